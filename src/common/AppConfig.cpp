@@ -1,0 +1,24 @@
+#include "common/AppConfig.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+#include "common/Cp1251.h"
+
+AppConfig DefaultAppConfig() {
+  AppConfig c;
+  c.DeveloperSiteAddress = "https://plover.example.org/";
+  return c;
+}
+
+AppConfig LoadAppConfig(const std::string& path) {
+  AppConfig c = DefaultAppConfig();
+  QString file = QString::fromLocal8Bit(path.c_str());
+  if (!QFileInfo::exists(file)) return c;
+  QSettings ini(file, QSettings::IniFormat);
+  if (ini.contains("DeveloperSiteAddress"))
+    c.DeveloperSiteAddress = ToCp1251(ini.value("DeveloperSiteAddress").toString());
+  if (ini.contains("AddressServiceBaseUrl"))
+    c.AddressServiceBaseUrl = ToCp1251(ini.value("AddressServiceBaseUrl").toString());
+  return c;
+}

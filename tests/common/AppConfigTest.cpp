@@ -1,0 +1,19 @@
+#include <gtest/gtest.h>
+
+#include "common/AppConfig.h"
+#include "support/TempWorkDir.h"
+
+TEST(AppConfig, MissingFileGivesDefaultsWithoutAddressService) {
+  TempWorkDir dir;
+  AppConfig c = LoadAppConfig();
+  EXPECT_EQ(c.DeveloperSiteAddress, DefaultAppConfig().DeveloperSiteAddress);
+  EXPECT_TRUE(c.AddressServiceBaseUrl.empty());
+}
+
+TEST(AppConfig, IniOverridesDefaults) {
+  TempWorkDir dir;
+  dir.write("plover.ini", "[General]\nAddressServiceBaseUrl=http://127.0.0.1:8080\nDeveloperSiteAddress=http://dev.example\n");
+  AppConfig c = LoadAppConfig();
+  EXPECT_EQ(c.AddressServiceBaseUrl, "http://127.0.0.1:8080");
+  EXPECT_EQ(c.DeveloperSiteAddress, "http://dev.example");
+}
