@@ -1,0 +1,9 @@
+#pragma once
+// Replaces a file whole or not at all: the bytes go to a temporary file in the
+// same folder, are flushed to disk, and the temporary file is renamed over the
+// target. A failure at any step leaves the old file as it was and no temporary
+// file behind.
+#include <string>
+
+// Returns 0 on success, else the errno of the failing step.
+int WriteFileAtomically(const std::string& path, const std::string& bytes);
