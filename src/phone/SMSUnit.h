@@ -1,0 +1,56 @@
+#pragma once
+// SMS operations of a phone or GSM modem in TS 27.005 text mode, built on
+// single exchanges of a ComPort. Success is decided by looking for fixed marks
+// anywhere in a reply (case-sensitive); nothing is parsed beyond that. Every
+// operation also has a form that takes the reply text alone, so the
+// inspection can be checked without a port.
+#include <string>
+
+class ComPort;
+
+struct ReadSmsResult {
+  bool ok = false;
+  std::string sender;
+  std::string timeStamp;  // yy/MM/dd,hh:mm:ss, up to 17 characters
+  std::string text;       // first line of the message body
+  std::string cleaned;    // the reply without the command echo and the closing OK
+};
+
+// --- Operations on a given port -------------------------------------------
+bool SetMessageFormat(ComPort& port, char mode, int wait);
+bool SetDeliveryReports(ComPort& port, bool on, int wait);
+// Capacity of the selected memory (1 = "SM", 2 = "ME"), or -1. Other numbers
+// give -1 without sending anything.
+int SelectStorage(ComPort& port, int number, int wait);
+ReadSmsResult ReadSms(ComPort& port, int cell, int wait);
+bool DeleteSms(ComPort& port, int cell, int wait);
+// Refuses, without sending anything, a number that could break out of the
+// quoted argument and a text holding a byte that ends or aborts text entry.
+bool SendSms(ComPort& port, const std::string& number, const std::string& text, int wait);
+
+// --- The same on the program's port (ComPort::Instance) ---------------------
+bool SetMessageFormat(char mode, int wait);
+bool SetDeliveryReports(bool on, int wait);
+int SelectStorage(int number, int wait);
+ReadSmsResult ReadSms(int cell, int wait);
+bool DeleteSms(int cell, int wait);
+bool SendSms(const std::string& number, const std::string& text, int wait);
+
+bool IsDeliveryReport(const std::string& text, const std::string& cleaned);
+
+// --- Commands and reply inspection -------------------------------------------
+// Memory name with its quotes ("SM", "ME"), or empty for another number.
+std::string StorageName(int number);
+bool ReplyHasOk(const std::string& reply);
+// +CPMS: used1,total1,used2,total2,used3,total3 -> total1, or -1.
+int StorageCountFromReply(const std::string& reply);
+ReadSmsResult ReadResultFromReply(const std::string& reply);
+bool DeleteSucceededFromReply(const std::string& reply);
+// Transliterated and cut to the 160 characters of one message.
+std::string PrepareSmsText(const std::string& text);
+bool SmsNumberIsSafe(const std::string& number);
+bool SmsTextIsSafe(const std::string& prepared);
+bool PromptInReply(const std::string& reply);
+// The answer to the text: its echo alone, or optionally the echo followed by
+// +CMGS: <mr> and OK; anything holding ERROR after the echo is a failure.
+bool SendAcceptedFromReply(const std::string& reply, const std::string& prepared);

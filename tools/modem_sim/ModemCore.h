@@ -1,0 +1,82 @@
+#pragma once
+// The AT command interpreter of the simulated GSM modem: TS 27.005 text mode
+// with two message memories. It turns received bytes into reply texts and
+// knows nothing of the pty, timing or faults.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace modem_sim {
+
+struct StoredSms {
+  std::string sender;
+  std::string time;  // yy/MM/dd,hh:mm:ss+zz
+  std::string body;  // any bytes, lines separated by CR LF
+  bool read = false;
+};
+
+struct SentSms {
+  std::string number;
+  std::string text;
+};
+
+enum class Memory { kSim, kPhone };
+
+class ModemCore {
+ public:
+  static constexpr int kCapacity = 20;
+
+  // Called for every message that left the modem.
+  using SentHook = std::function<void(const SentSms&)>;
+  void SetSentHook(SentHook hook) { sentHook_ = std::move(hook); }
+
+  // Replies for every command completed by these bytes, in order. A reply
+  // starts with the echo of its command when echo is on.
+  std::vector<std::string> Feed(const std::string& bytes);
+
+  // A fixed reply instead of the normal one for commands starting with prefix
+  // (compared without case); an empty reply makes the modem ignore them.
+  void SetReplyOverride(const std::string& prefix, const std::string& reply);
+  void ClearReplyOverrides() { overrides_.clear(); }
+  // When set, a message text is answered with this instead of being sent.
+  void SetSendFailure(const std::string& reply) { sendFailure_ = reply; }
+  void SetEcho(bool on) { echo_ = on; }
+
+  // Stores into the first free cell; 0 when the memory is full.
+  int Store(Memory memory, const StoredSms& sms);
+  void StoreAt(Memory memory, int cell, const StoredSms& sms);
+  std::optional<StoredSms> Cell(Memory memory, int cell) const;
+  int Used(Memory memory) const;
+  Memory ReadMemory() const { return readMemory_; }
+  bool Echo() const { return echo_; }
+
+  const std::vector<SentSms>& Sent() const { return sent_; }
+  const std::vector<std::string>& Commands() const { return commands_; }
+
+ private:
+  std::string Execute(const std::string& line);
+  std::string CompleteText(const std::string& text);
+  std::string Cpms(const std::string& args);
+  std::string Cmgr(const std::string& args);
+  std::string Cmgd(const std::string& args);
+  std::string Cmgs(const std::string& args);
+  std::map<int, StoredSms>& Cells(Memory memory) { return memories_[static_cast<int>(memory)]; }
+
+  std::map<int, StoredSms> memories_[2];
+  Memory readMemory_ = Memory::kSim;
+  bool echo_ = true;
+  bool pduMode_ = false;
+  std::string line_;
+  bool awaitingText_ = false;
+  std::string pendingNumber_;
+  int nextReference_ = 1;
+  std::vector<std::pair<std::string, std::string>> overrides_;
+  std::string sendFailure_;
+  std::vector<SentSms> sent_;
+  std::vector<std::string> commands_;
+  SentHook sentHook_;
+};
+
+}  // namespace modem_sim

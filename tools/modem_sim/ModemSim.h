@@ -1,0 +1,104 @@
+#pragma once
+// A simulated GSM modem on a pseudo-terminal, published as the link COM<n>
+// in a folder, so Plover opens it like a serial port. Usable in-process from
+// tests (this class) and as the program plover-modem-sim.
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ModemCore.h"
+#include "TrackerRoute.h"
+
+namespace modem_sim {
+
+struct ModemSimOptions {
+  std::string dir = ".";
+  int portNumber = 4;
+  int delayMs = 0;              // before every reply
+  std::string trackerNumber;    // texts sent here are answered with a report
+  int trackerDelayMs = 2000;    // from the sent text to the stored report
+  int reportEverySeconds = 0;   // 0: no reports of the tracker's own accord
+  int layout = 0;               // 1..3, or 0 to rotate
+};
+
+class ModemSim {
+ public:
+  explicit ModemSim(ModemSimOptions options);
+  ~ModemSim();
+  ModemSim(const ModemSim&) = delete;
+  ModemSim& operator=(const ModemSim&) = delete;
+
+  // Opens the pty, makes the modem's side raw, creates the link and starts
+  // answering. False with a reason when any step fails.
+  bool Start(std::string* error = nullptr);
+  // Stops answering, removes the link and closes the pty.
+  void Stop();
+  std::string LinkPath() const { return linkPath_; }
+
+  // Memory.
+  int Store(Memory memory, const StoredSms& sms);
+  void StoreAt(Memory memory, int cell, const StoredSms& sms);
+  std::optional<StoredSms> Cell(Memory memory, int cell);
+  int Used(Memory memory);
+  // A report of the tracker, stored into the memory selected for reading.
+  int StoreTrackerReport();
+
+  std::vector<SentSms> Sent();
+  std::vector<std::string> Commands();
+  void SetEcho(bool on);
+
+  // Faults.
+  void SetSilent(bool on);
+  // Replaces the reply to commands that start with prefix; an empty reply
+  // leaves them unanswered.
+  void SetReplyOverride(const std::string& prefix, const std::string& reply);
+  // Answer to a message text instead of sending it (e.g. "\r\n+CMS ERROR: 500\r\n").
+  void SetSendFailure(const std::string& reply);
+  void SetExtraDelay(int ms);                 // replies arrive this much later
+  void SetPieces(size_t bytes, int gapMs);     // replies arrive in pieces
+  void SetPadding(size_t bytes);               // an information line this long before the result
+  void InjectUnsolicitedOnce(const std::string& line);  // into the middle of the next reply
+  void ClearFaults();
+  // Closes the modem's side of the pty, as if the device was unplugged.
+  void Vanish();
+
+ private:
+  struct Faults {
+    bool silent = false;
+    int extraDelayMs = 0;
+    size_t pieceBytes = 0;
+    int pieceGapMs = 0;
+    size_t paddingBytes = 0;
+    std::string unsolicited;
+  };
+
+  void ServeLoop();
+  void TrackerLoop();
+  void Deliver(std::string reply, std::unique_lock<std::mutex>& lock);
+  bool WaitStopped(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds span);
+  void WriteAll(const std::string& bytes);
+  int StoreReportLocked();
+
+  ModemSimOptions options_;
+  std::string linkPath_;
+  int master_ = -1;
+  int slave_ = -1;  // held open so the pty survives between Plover's opens
+  int wake_[2] = {-1, -1};
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stopping_ = false;
+  bool vanishRequested_ = false;
+  ModemCore core_;
+  Faults faults_;
+  TrackerRoute route_;
+  std::vector<std::chrono::steady_clock::time_point> reportsDue_;
+  std::thread server_;
+  std::thread tracker_;
+};
+
+}  // namespace modem_sim
