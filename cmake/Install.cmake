@@ -49,3 +49,9 @@ if(PLOVER_TESTS)
                    $<IF:$<TARGET_EXISTS:plover>,1,0>)
   set_tests_properties(install.layout PROPERTIES TIMEOUT 120)
 endif()
+
+if(PLOVER_TESTS AND TARGET plover-modem-sim AND TARGET plover-tile-server AND TARGET plover-make-options)
+  add_test(NAME install.demo_script
+           COMMAND bash ${PLOVER_PACKAGING_DIR}/tests/demo_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+  set_tests_properties(install.demo_script PROPERTIES TIMEOUT 120)
+endif()
