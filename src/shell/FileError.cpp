@@ -1,0 +1,96 @@
+#include "shell/FileError.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/AtomicFile.h"
+#include "common/Cp1251.h"
+
+namespace {
+
+std::string Describe(FileErrorKind kind, int code) {
+  // Source files are UTF-8; the program's texts are code page 1251.
+  switch (kind) {
+    case FileErrorKind::NotFound:
+      return ToCp1251(QString::fromUtf8("Файл не найден"));
+    case FileErrorKind::AccessDenied:
+      return ToCp1251(QString::fromUtf8("Доступ запрещён"));
+    case FileErrorKind::ReadBeyondEnd:
+      return ToCp1251(QString::fromUtf8("Чтение за концом файла"));
+    case FileErrorKind::DiskFull:
+      return ToCp1251(QString::fromUtf8("Диск переполнен"));
+    case FileErrorKind::Io:
+      break;
+  }
+  return ToCp1251(QString::fromUtf8("Ошибка ввода-вывода ")) + std::to_string(code);
+}
+
+std::string Message(FileErrorKind kind, const std::string& path, int code) {
+  std::string text = Describe(kind, code);
+  if (!path.empty()) text += ": " + path;
+  return text;
+}
+
+int CloseChecked(int fd) {
+  if (close(fd) != 0 && errno != EINTR) return errno;
+  return 0;
+}
+
+}  // namespace
+
+FileError::FileError(FileErrorKind kind, const std::string& path, int code)
+    : std::runtime_error(Message(kind, path, code)), kind_(kind), code_(code), path_(path) {}
+
+FileError FileError::FromErrno(int err, const std::string& path) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      return FileError(FileErrorKind::NotFound, path, err);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:  // a folder where a file should be; Windows reports it the same way
+    case ETXTBSY:
+      return FileError(FileErrorKind::AccessDenied, path, err);
+    case ENOSPC:
+    case EDQUOT:
+      return FileError(FileErrorKind::DiskFull, path, err);
+    default:
+      return FileError(FileErrorKind::Io, path, err);
+  }
+}
+
+std::string ErrorBoxText(const FileError& error) {
+  std::string text = error.what();
+  if (text.empty() || text.back() != '.') text += '.';
+  return text;
+}
+
+std::string ReadFilePrefix(const std::string& path, std::size_t count) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw FileError::FromErrno(errno, path);
+  std::string bytes(count, '\0');
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = read(fd, bytes.data() + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      close(fd);
+      throw FileError::FromErrno(err, path);
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  if (int err = CloseChecked(fd)) throw FileError::FromErrno(err, path);
+  if (done < count) throw FileError(FileErrorKind::ReadBeyondEnd, path);
+  return bytes;
+}
+
+void ReplaceFile(const std::string& path, const std::string& bytes) {
+  // The rename below would replace even a write-protected file.
+  if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0) throw FileError::FromErrno(errno, path);
+  if (int err = WriteFileAtomically(path, bytes)) throw FileError::FromErrno(err, path);
+}

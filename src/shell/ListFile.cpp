@@ -1,0 +1,79 @@
+#include "shell/ListFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+
+#include "shell/FileError.h"
+
+namespace {
+
+// Splits a stream given in pieces; a CR LF may be cut between two pieces.
+class LineSplitter {
+ public:
+  explicit LineSplitter(std::size_t maxLines) : maxLines_(maxLines) {}
+
+  bool Full() const { return lines_.size() >= maxLines_; }
+
+  void Feed(std::string_view piece) {
+    for (char c : piece) {
+      if (Full()) return;
+      if (c == '\n' && afterCr_) {
+        afterCr_ = false;  // second half of a CR LF
+        continue;
+      }
+      afterCr_ = (c == '\r');
+      if (c == '\r' || c == '\n') {
+        lines_.push_back(std::move(current_));
+        current_.clear();
+      } else {
+        current_.push_back(c);
+      }
+    }
+  }
+
+  std::vector<std::string> Finish() {
+    if (!current_.empty() && !Full()) lines_.push_back(std::move(current_));
+    return std::move(lines_);
+  }
+
+ private:
+  std::size_t maxLines_;
+  std::vector<std::string> lines_;
+  std::string current_;
+  bool afterCr_ = false;
+};
+
+}  // namespace
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  LineSplitter splitter(std::numeric_limits<std::size_t>::max());
+  splitter.Feed(text);
+  return splitter.Finish();
+}
+
+std::vector<std::string> ReadTextLines(const std::string& path, std::size_t maxLines) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw FileError::FromErrno(errno, path);
+  LineSplitter splitter(maxLines);
+  char buffer[16384];
+  while (!splitter.Full()) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      close(fd);
+      throw FileError::FromErrno(err, path);
+    }
+    if (n == 0) break;
+    splitter.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+  }
+  if (close(fd) != 0 && errno != EINTR) throw FileError::FromErrno(errno, path);
+  return splitter.Finish();
+}
+
+std::vector<std::string> ReadListFile(const std::string& path) {
+  return ReadTextLines(path, std::numeric_limits<std::size_t>::max());
+}
