@@ -69,11 +69,11 @@ std::string PercentDecode(const std::string& text) {
 std::string HandleControlLine(ModemSim& sim, const std::string& line) {
   std::vector<std::string> w = Split(line);
   if (w.empty()) return "ERR empty request\n";
-  std::vector<std::string> a;
-  for (size_t i = 1; i < w.size(); ++i) a.push_back(PercentDecode(w[i]));
   const std::string& verb = w[0];
+  std::vector<std::string> a;
   auto onOff = [&](size_t i) { return a.size() > i && a[i] == "on"; };
   try {
+    for (size_t i = 1; i < w.size(); ++i) a.push_back(PercentDecode(w[i]));
     Memory memory;
     if (verb == "STORE" && a.size() == 4 && ParseMemory(a[0], memory)) {
       std::string time = a[2] == "-" ? CurrentSmsTime() : a[2];

@@ -1,0 +1,231 @@
+// The simulated modem itself: its command interpreter, the tracker it plays,
+// its control protocol and the program around it.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "ControlServer.h"
+#include "ModemCore.h"
+#include "SimulatedModem.h"
+#include "TrackerRoute.h"
+#include "phone/ComPort.h"
+#include "phone/SMSUnit.h"
+#include "phone/TrackerReport.h"
+
+namespace {
+
+using namespace modem_sim;
+using namespace std::chrono_literals;
+
+std::string FeedOne(ModemCore& core, const std::string& bytes) {
+  std::string all;
+  for (const auto& reply : core.Feed(bytes)) all += reply;
+  return all;
+}
+
+TEST(ModemCore, AnswersCommandsLikeATextModeModem) {
+  ModemCore core;
+  core.StoreAt(Memory::kPhone, 5, {"+7", "24/05/17,14:22:33+12", "Hi", false});
+  struct Case {
+    std::string sent, reply;
+  } cases[] = {
+      {"AT\r", "AT\r\r\nOK\r\n"},
+      {"\nat\r", "at\r\r\nOK\r\n"},  // a stray LF after the previous CR
+      {"AT+FOO\r", "AT+FOO\r\r\nERROR\r\n"},
+      {"AT+CPMS=\"XX\"\r", "AT+CPMS=\"XX\"\r\r\n+CMS ERROR: 302\r\n"},
+      {"AT+CPMS=\"ME\"\r", "AT+CPMS=\"ME\"\r\r\n+CPMS: 1,20,1,20,1,20\r\n\r\nOK\r\n"},
+      {"AT+CMGR=5\r", "AT+CMGR=5\r\r\n+CMGR: \"REC UNREAD\",\"+7\",,\"24/05/17,14:22:33+12\"\r\nHi\r\n\r\nOK\r\n"},
+      {"AT+CMGR=5\r", "AT+CMGR=5\r\r\n+CMGR: \"REC READ\",\"+7\",,\"24/05/17,14:22:33+12\"\r\nHi\r\n\r\nOK\r\n"},
+      {"AT+CMGD=5\r", "AT+CMGD=5\r\r\nOK\r\n"},
+      {"AT+CMGR=5\r", "AT+CMGR=5\r\r\n+CMS ERROR: 321\r\n"},
+      {"AT+CMGD=21\r", "AT+CMGD=21\r\r\n+CMS ERROR: 321\r\n"},
+      {"ATE0\r", "ATE0\r\r\nOK\r\n"},
+      {"AT\r", "\r\nOK\r\n"},
+      {"AT+CMGS=\"+7123\"\r", "\r\n> "},
+      {"two\r\nlines\x1a", "\r\n+CMGS: 1\r\n\r\nOK\r\n"},
+      {"ATE1\rAT+CMGS=\"1\"\rabc\x1b", "\r\nOK\r\nAT+CMGS=\"1\"\r\r\n> abc\r\nOK\r\n"},  // ATE1 itself is not echoed; ESC cancels
+      {"AT+CMGF=0\rAT+CMGR=1\r", "AT+CMGF=0\r\r\nOK\r\nAT+CMGR=1\r\r\n+CMS ERROR: 303\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FeedOne(core, c.sent), c.reply) << c.sent;
+  ASSERT_EQ(core.Sent().size(), 1u);
+  EXPECT_EQ(core.Sent()[0].number, "+7123");
+  EXPECT_EQ(core.Sent()[0].text, "two\r\nlines");
+}
+
+TEST(ModemCore, CommandsSplitAcrossReadsAndOverrides) {
+  ModemCore core;
+  EXPECT_EQ(FeedOne(core, "AT+CS"), "");
+  EXPECT_EQ(FeedOne(core, "MP=49,167,0,0\r"), "AT+CSMP=49,167,0,0\r\r\nOK\r\n");
+  core.SetReplyOverride("at+csmp", "\r\nERROR\r\n");
+  EXPECT_EQ(FeedOne(core, "AT+CSMP=49,167,0,0\r"), "AT+CSMP=49,167,0,0\r\r\nERROR\r\n");
+  core.SetReplyOverride("AT+CMGD", "");
+  EXPECT_EQ(FeedOne(core, "AT+CMGD=1\r"), "");
+  EXPECT_EQ(core.Commands(), (std::vector<std::string>{"AT+CSMP=49,167,0,0", "AT+CSMP=49,167,0,0", "AT+CMGD=1"}));
+}
+
+TEST(TrackerRoute, EveryLayoutReadsBackAsTheRoutePoint) {
+  TrackerRoute route;
+  for (int step = 0; step < 6; ++step) {
+    RoutePoint point = route.PointAt(step);
+    std::string text = route.NextReport();
+    TrackerReport report = ParseTrackerReport(text);
+    ASSERT_TRUE(report.ok) << text;
+    EXPECT_NEAR(std::stod(report.lat), point.lat, 1e-5) << text;
+    EXPECT_NEAR(std::stod(report.lon), point.lon, 1e-5) << text;
+  }
+  EXPECT_EQ(FormatReport(2, {55.753428, 37.612686}),
+            "Latitude = 55 45 12.34 N Longitude = 037 36 45.67 E Speed = 012.5 km/h");
+  EXPECT_EQ(FormatReport(3, {52.276247, 104.281808}), "Device Over !/52 16 34.49N,104 16 54.51E,Speed:10km Last:");
+  EXPECT_EQ(FormatReport(1, {55.753428, 37.612686}), "TR101 GPS fix 55.753428,37.612686 ok");
+  // Seconds that round up carry into the minutes.
+  EXPECT_EQ(FormatReport(3, {10.0 + 59.999999 / 3600, 20.0}).substr(0, 25), "Device Over !/10 01 00.00");
+}
+
+TEST(TrackerRoute, SmsTimeHasTheModemLayout) {
+  std::string stamp = CurrentSmsTime();
+  ASSERT_EQ(stamp.size(), 20u) << stamp;
+  EXPECT_EQ(stamp[2], '/');
+  EXPECT_EQ(stamp[8], ',');
+  EXPECT_TRUE(stamp[17] == '+' || stamp[17] == '-');
+}
+
+ModemSimOptions TrackerOptions() {
+  ModemSimOptions options;
+  options.trackerNumber = "+79990000001";
+  options.trackerDelayMs = 100;
+  options.layout = 2;
+  return options;
+}
+
+class TrackerSimTest : public SimulatedModemTest {
+ protected:
+  TrackerSimTest() : SimulatedModemTest(TrackerOptions()) {}
+};
+
+TEST_F(TrackerSimTest, TrackerAnswersATextSentToItWithAReport) {
+  ComPort port(300ms);
+  ASSERT_TRUE(port.OpenPort(kPortNumber));
+  ASSERT_TRUE(port.ConfigurePort(9600));
+  EXPECT_TRUE(SendSms(port, "+79161234567", "to someone else", 20));
+  EXPECT_TRUE(SendSms(port, "+79990000001", "WHERE", 20));
+  for (int i = 0; i < 50 && sim_.Used(Memory::kSim) == 0; ++i) std::this_thread::sleep_for(100ms);
+  ASSERT_EQ(sim_.Used(Memory::kSim), 1);
+  ReadSmsResult r = ReadSms(port, 1, 20);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.sender, "+79990000001");
+  EXPECT_EQ(r.text.substr(0, 11), "Latitude = ");
+  EXPECT_TRUE(ParseTrackerReport(r.text).ok);
+}
+
+ModemSimOptions PeriodicOptions() {
+  ModemSimOptions options;
+  options.reportEverySeconds = 1;
+  return options;
+}
+
+class PeriodicSimTest : public SimulatedModemTest {
+ protected:
+  PeriodicSimTest() : SimulatedModemTest(PeriodicOptions()) {}
+};
+
+TEST_F(PeriodicSimTest, ReportsArriveOnTheirOwn) {
+  for (int i = 0; i < 50 && sim_.Used(Memory::kSim) < 2; ++i) std::this_thread::sleep_for(100ms);
+  EXPECT_GE(sim_.Used(Memory::kSim), 2);
+  auto first = sim_.Cell(Memory::kSim, 1);
+  auto second = sim_.Cell(Memory::kSim, 2);
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first->body, second->body);  // the tracker moves along its route
+}
+
+TEST(ControlProtocol, PercentEncodingRoundTripsAnyBytes) {
+  std::string bytes = "a b%\r\n\xCF\xF0";
+  bytes += '\0';
+  EXPECT_EQ(PercentEncode(bytes), "a%20b%25%0D%0A%CF%F0%00");
+  EXPECT_EQ(PercentDecode(PercentEncode(bytes)), bytes);
+  EXPECT_EQ(PercentDecode(PercentEncode("")), "");
+}
+
+class ControlSimTest : public SimulatedModemTest {};
+
+TEST_F(ControlSimTest, RequestsDriveTheModem) {
+  EXPECT_EQ(HandleControlLine(sim_, "STORE ME +7916 24/05/17,14:22:33+12 %CF%F0%0D%0Ax"), "OK 1\n");
+  auto cell = sim_.Cell(Memory::kPhone, 1);
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->body, "\xCF\xF0\r\nx");
+  EXPECT_EQ(HandleControlLine(sim_, "CELL ME 1"), "+7916 24/05/17,14:22:33+12 %CF%F0%0D%0Ax\nOK\n");
+  EXPECT_EQ(HandleControlLine(sim_, "CELL ME 2"), "ERR empty\n");
+  EXPECT_EQ(HandleControlLine(sim_, "STORE XX a b c"), "ERR unknown request\n");
+  EXPECT_EQ(HandleControlLine(sim_, "SILENT on"), "OK\n");
+  EXPECT_EQ(HandleControlLine(sim_, "ERROR AT+CSMP %0D%0AERROR%0D%0A"), "OK\n");
+  EXPECT_EQ(HandleControlLine(sim_, "LATE x"), "OK\n");  // no delay from a bad number
+  EXPECT_EQ(HandleControlLine(sim_, "CLEAR"), "OK\n");
+  EXPECT_EQ(HandleControlLine(sim_, "SENT"), "OK\n");
+  EXPECT_EQ(HandleControlLine(sim_, "REPORT"), "OK 1\n");
+  EXPECT_EQ(HandleControlLine(sim_, "STORE SM +7 - %ZZ"), "ERR stoi\n");
+}
+
+TEST_F(ControlSimTest, ServerListensOnLoopback) {
+  ControlServer server(sim_);
+  int port = server.Start(0);
+  ASSERT_GT(port, 0);
+  int client = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(client, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::string request = "REPORT\r\nCOMMANDS\n";
+  ASSERT_EQ(write(client, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+  std::string answer;
+  char buffer[256];
+  while (answer.size() < 8) {
+    ssize_t n = read(client, buffer, sizeof buffer);
+    if (n <= 0) break;
+    answer.append(buffer, static_cast<size_t>(n));
+  }
+  close(client);
+  EXPECT_EQ(answer, "OK 1\nOK\n");
+}
+
+TEST(ModemSimProgram, PublishesTheLinkUntilTerminated) {
+  TempWorkDir dir;
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    execl(PLOVER_MODEM_SIM_EXE, PLOVER_MODEM_SIM_EXE, "--dir", dir.path().c_str(), "--port-number", "300", nullptr);
+    _exit(127);
+  }
+  close(out[1]);
+  FILE* output = fdopen(out[0], "r");
+  char line[64] = {};
+  ASSERT_NE(fgets(line, sizeof line, output), nullptr);
+  EXPECT_STREQ(line, "ready\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "/COM300"));
+
+  ComPort port;
+  EXPECT_TRUE(port.OpenPort(300));  // COM300 of the working directory
+  EXPECT_TRUE(port.ConfigurePort(9600));
+  EXPECT_EQ(port.SendReceive("AT\r", 20), "AT\r\r\nOK\r\n");
+  port.ClosePort();
+
+  kill(child, SIGTERM);
+  int status = 0;
+  waitpid(child, &status, 0);
+  fclose(output);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.path() + "/COM300")));
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// Reply inspection of the SMS command set, on reply texts alone.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "phone/ComPort.h"
+#include "phone/SMSUnit.h"
+
+namespace {
+
+const std::string kOkTail = "\r\n\r\nOK\r\n";
+
+struct CountCase {
+  const char* name;
+  std::string reply;
+  int expected;
+};
+
+TEST(StorageCountFromReply, TakesTheCapacityOfTheSelectedMemory) {
+  const CountCase cases[] = {
+      {"standard", "\r\n+CPMS: 3,20,3,20,3,20" + kOkTail, 20},
+      {"with echo", "AT+CPMS=\"SM\"\r\r\n+CPMS: 0,50,0,50,0,50" + kOkTail, 50},
+      {"leading blanks", "\r\n+CPMS: 3, 20, 3, 20, 3, 20" + kOkTail, 20},
+      {"signed", "\r\n+CPMS: 3,-7,3,20" + kOkTail, -7},
+      {"OK without comma", "\r\nOK\r\n", -1},
+      {"one comma only", "\r\n+CPMS: 3,20" + kOkTail, -1},
+      {"error answer", "\r\n+CMS ERROR: 302\r\n", -1},
+      {"no OK", "\r\n+CPMS: 3,20,3,20,3,20\r\n", -1},
+      {"trailing blank", "\r\n+CPMS: 3,20 ,3,20" + kOkTail, -1},
+      {"not a number", "\r\n+CPMS: 3,x,3" + kOkTail, -1},
+      {"empty field", "\r\n+CPMS: 3,,3" + kOkTail, -1},
+      {"overflow", "\r\n+CPMS: 3,99999999999,3" + kOkTail, -1},
+      {"port error text", kReadErrorReply, -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StorageCountFromReply(c.reply), c.expected) << c.name;
+}
+
+TEST(StorageName, NamesOnlyTheTwoMemories) {
+  EXPECT_EQ(StorageName(1), "\"SM\"");
+  EXPECT_EQ(StorageName(2), "\"ME\"");
+  EXPECT_EQ(StorageName(0), "");
+  EXPECT_EQ(StorageName(3), "");
+}
+
+const std::string kHeader = "+CMGR: \"REC UNREAD\",\"+79161234567\",,\"24/05/17,14:22:33+12\"";
+
+struct ReadCase {
+  const char* name;
+  std::string reply;
+  ReadSmsResult expected;
+};
+
+TEST(ReadResultFromReply, FindsSenderStampTextAndCleanedReply) {
+  const ReadCase cases[] = {
+      {"echo on", "AT+CMGR=1\r\r\n" + kHeader + "\r\nHello" + kOkTail,
+       {true, "+79161234567", "24/05/17,14:22:33", "Hello", kHeader + "\r\nHello"}},
+      {"echo off keeps the leading line end", "\r\n" + kHeader + "\r\nHello" + kOkTail,
+       {true, "+79161234567", "24/05/17,14:22:33", "Hello", "\r\n" + kHeader + "\r\nHello"}},
+      {"two lines", "AT+CMGR=2\r\r\n" + kHeader + "\r\nfirst\r\nsecond" + kOkTail,
+       {true, "+79161234567", "24/05/17,14:22:33", "first", kHeader + "\r\nfirst\r\nsecond"}},
+      {"stale bytes before the echo", "junk\r\nAT+CMGR=1\r\r\n" + kHeader + "\r\nHi" + kOkTail,
+       {true, "+79161234567", "24/05/17,14:22:33", "Hi",
+        "junk\r\nAT+CMGR=1\r\r\n" + kHeader + "\r\nHi"}},
+      {"empty body", "\r\n" + kHeader + "\r\n" + kOkTail,
+       {true, "+79161234567", "24/05/17,14:22:33", "", "\r\n" + kHeader + "\r\n"}},
+      {"cut before the OK", "AT+CMGR=1\r\r\n" + kHeader + "\r\nlong text",
+       {true, "+79161234567", "24/05/17,14:22:33", "", kHeader + "\r\nlong text"}},
+      {"sent message", "\r\n+CMGR: \"STO SENT\",\"123\",,\r\nx" + kOkTail,
+       {true, "123", "", "x", "\r\n+CMGR: \"STO SENT\",\"123\",,\r\nx"}},
+      {"slash near the start", "1/2\r\n+CMGR: \"REC READ\"\r\nx\r\n",
+       {true, "", "1/2\r\n+CMGR: \"REC ", "x", "1/2\r\n+CMGR: \"REC READ\"\r\nx\r\n"}},
+  };
+  for (const auto& c : cases) {
+    ReadSmsResult r = ReadResultFromReply(c.reply);
+    EXPECT_EQ(r.ok, c.expected.ok) << c.name;
+    EXPECT_EQ(r.sender, c.expected.sender) << c.name;
+    EXPECT_EQ(r.timeStamp, c.expected.timeStamp) << c.name;
+    EXPECT_EQ(r.text, c.expected.text) << c.name;
+    EXPECT_EQ(r.cleaned, c.expected.cleaned) << c.name;
+  }
+}
+
+TEST(ReadResultFromReply, FailsWithoutStatusWordOrOnError) {
+  const std::string replies[] = {
+      "AT+CMGR=1\r\r\n+CMS ERROR: 321\r\n",
+      "AT+CMGR=1\r\r\nOK\r\n",
+      "\r\n+CMS ERROR: 500\r\n" + kHeader + "\r\nHello\r\n" + kOkTail,  // error wins over the status word
+      "+CMGR: \"REC unread\",\"1\",,\"x\"\r\nHi\r\n" + kOkTail,             // marks are case-sensitive
+      "",
+      kWriteErrorReply,
+  };
+  for (const auto& reply : replies) {
+    ReadSmsResult r = ReadResultFromReply(reply);
+    EXPECT_FALSE(r.ok) << reply;
+    EXPECT_EQ(r.sender, "");
+    EXPECT_EQ(r.timeStamp, "");
+    EXPECT_EQ(r.text, "");
+    EXPECT_EQ(r.cleaned, reply);
+  }
+}
+
+TEST(DeleteSucceededFromReply, OnlyCmsErrorIsAFailure) {
+  EXPECT_TRUE(DeleteSucceededFromReply("AT+CMGD=1\r\r\nOK\r\n"));
+  EXPECT_TRUE(DeleteSucceededFromReply(""));
+  EXPECT_TRUE(DeleteSucceededFromReply(kReadErrorReply));
+  EXPECT_FALSE(DeleteSucceededFromReply("AT+CMGD=1\r\r\n+CMS ERROR: 321\r\n"));
+}
+
+TEST(IsDeliveryReport, NeedsTheMarkAndAnEmptyText) {
+  const std::string withMark = "+CMGR: \"REC UNREAD\", \"1\", \"0\"\r\n";
+  EXPECT_TRUE(IsDeliveryReport("", withMark));
+  EXPECT_FALSE(IsDeliveryReport("Hello", withMark));
+  EXPECT_FALSE(IsDeliveryReport("", "+CMGR: \"REC UNREAD\",\"1\",\"0\"\r\n"));
+}
+
+struct SendCase {
+  const char* name;
+  std::string reply;
+  bool accepted;
+};
+
+TEST(SendAcceptedFromReply, EchoOrStandardAnswerIsSuccessErrorIsNot) {
+  const std::string text = "STATUS";
+  const SendCase cases[] = {
+      {"echo alone", "STATUS", true},
+      {"echo and standard answer", "STATUS\r\n+CMGS: 17\r\n\r\nOK\r\n", true},
+      {"standard answer without echo", "\r\n+CMGS: 17\r\n\r\nOK\r\n", true},
+      {"echo and error", "STATUS\r\n+CMS ERROR: 500\r\n", false},
+      {"plain error", "\r\nERROR\r\n", false},
+      {"reference without OK yet", "STATUS\r\n+CMGS: 17\r\n", false},
+      {"OK without reference", "STATUS\r\nOK\r\n", false},
+      {"nothing", "", false},
+      {"other echo", "STATUX", false},
+      {"port error", kReadErrorReply, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SendAcceptedFromReply(c.reply, text), c.accepted) << c.name;
+  // A text that itself says ERROR is judged by what follows its echo.
+  EXPECT_TRUE(SendAcceptedFromReply("ERROR 5\r\n+CMGS: 1\r\n\r\nOK\r\n", "ERROR 5"));
+}
+
+TEST(PrepareSmsText, TransliteratesThenCutsTo160) {
+  // 160 times the cp1251 letter CHE becomes 320 Latin letters, cut to 160.
+  std::string expected;
+  for (int i = 0; i < 80; ++i) expected += "CH";
+  EXPECT_EQ(PrepareSmsText(std::string(160, '\xD7')), expected);
+  EXPECT_EQ(PrepareSmsText(std::string(200, 'a')), std::string(160, 'a'));
+  EXPECT_EQ(PrepareSmsText("\xD9\xF3\xEA\xE0 1"), "SHuka 1");
+}
+
+TEST(SmsNumberIsSafe, RefusesBytesThatLeaveTheQuotedArgument) {
+  EXPECT_TRUE(SmsNumberIsSafe("+79161234567"));
+  EXPECT_TRUE(SmsNumberIsSafe(""));
+  for (const char* bad : {"+7916\"", "123\r", "123\nAT", "12\x1a"}) {
+    EXPECT_FALSE(SmsNumberIsSafe(bad)) << bad;
+  }
+}
+
+TEST(SmsTextIsSafe, RefusesBytesThatEndOrAbortTextEntry) {
+  EXPECT_TRUE(SmsTextIsSafe("line one\r\nline two"));
+  EXPECT_FALSE(SmsTextIsSafe("stop\x1a" "AT+CMGD=1\r"));
+  EXPECT_FALSE(SmsTextIsSafe("abort\x1b"));
+}
+
+}  // namespace
