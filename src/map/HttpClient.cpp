@@ -1,0 +1,159 @@
+#include "map/HttpClient.h"
+
+#include <curl/curl.h>
+#include <strings.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A connect that hangs would hold up every later tile, because requests wait
+// for each other; there is no overall limit, since "Стоп" breaks a transfer off.
+constexpr long kConnectTimeoutSeconds = 15;
+constexpr auto kProgressInterval = std::chrono::milliseconds(50);
+
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer {
+  CURL* handle = nullptr;
+  uint64_t id = 0;
+  const std::atomic<uint64_t>* brokenRequest = nullptr;
+  const HttpClient::Progress* progress = nullptr;
+  std::string body;
+  int64_t received = 0;  // also counts a discarded error body, for the size limit
+  bool statusChecked = false;
+  bool successStatus = false;
+  bool tooLarge = false;
+  Clock::time_point lastReport = Clock::now();
+};
+
+bool HasWebScheme(const std::string& url) {
+  auto starts = [&](const char* prefix) { return strncasecmp(url.c_str(), prefix, std::strlen(prefix)) == 0; };
+  return starts("http://") || starts("https://");
+}
+
+bool IsSuccess(long status) { return status >= 200 && status <= 299; }
+
+size_t OnBody(char* data, size_t size, size_t count, void* userdata) {
+  auto& t = *static_cast<Transfer*>(userdata);
+  size_t n = size * count;
+  if (!t.statusChecked) {
+    long status = 0;
+    curl_easy_getinfo(t.handle, CURLINFO_RESPONSE_CODE, &status);
+    t.successStatus = IsSuccess(status);
+    t.statusChecked = true;
+  }
+  t.received += static_cast<int64_t>(n);
+  if (t.received > HttpClient::kMaxBodyBytes) {
+    t.tooLarge = true;
+    return CURL_WRITEFUNC_ERROR;
+  }
+  // The body of an error reply is read to keep the connection usable, but it
+  // is neither kept nor reported: the caller counts only tile and address bodies.
+  if (!t.successStatus) return n;
+  t.body.append(data, n);
+  if (*t.progress) {
+    auto now = Clock::now();
+    if (now - t.lastReport >= kProgressInterval) {
+      t.lastReport = now;
+      (*t.progress)(static_cast<int64_t>(t.body.size()));
+    }
+  }
+  return n;
+}
+
+int OnTransferInfo(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto& t = *static_cast<Transfer*>(userdata);
+  return t.brokenRequest->load() == t.id ? 1 : 0;
+}
+
+}  // namespace
+
+HttpClient::HttpClient() {
+  InitCurlOnce();
+  handle_ = curl_easy_init();
+  headers_ = curl_slist_append(nullptr, "Accept: text/html, */*");
+}
+
+HttpClient::~HttpClient() {
+  curl_easy_cleanup(static_cast<CURL*>(handle_));
+  curl_slist_free_all(static_cast<curl_slist*>(headers_));
+}
+
+void HttpClient::SetUserAgent(const std::string& userAgent) {
+  std::lock_guard lock(agentMutex_);
+  userAgent_ = userAgent;
+}
+
+std::string HttpClient::UserAgent() const {
+  std::lock_guard lock(agentMutex_);
+  return userAgent_;
+}
+
+void HttpClient::Disconnect() { brokenRequest_.store(lastRequest_.load()); }
+
+HttpResult HttpClient::Get(const std::string& url, const std::string& proxyHost, int proxyPort,
+                           const Progress& progress) {
+  std::lock_guard lock(requestMutex_);
+  HttpResult result;
+  auto* curl = static_cast<CURL*>(handle_);
+  if (!curl || !headers_) {
+    result.curlCode = CURLE_FAILED_INIT;
+    return result;
+  }
+  // Without a scheme libcurl would guess one and look the first word up as a
+  // host name; an empty server box must simply fail.
+  if (!HasWebScheme(url)) {
+    result.curlCode = CURLE_UNSUPPORTED_PROTOCOL;
+    return result;
+  }
+  Transfer t;
+  t.handle = curl;
+  t.id = lastRequest_.fetch_add(1) + 1;
+  t.brokenRequest = &brokenRequest_;
+  t.progress = &progress;
+  std::string agent = UserAgent();
+
+  // Options are set afresh for every request; the handle itself is kept so
+  // that its connection cache survives from one request to the next.
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(headers_));
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  // An empty proxy means a direct connection even when http_proxy is set; an
+  // empty no-proxy list keeps no_proxy from bypassing a proxy that was chosen.
+  curl_easy_setopt(curl, CURLOPT_PROXY, proxyHost.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
+  curl_easy_setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+  curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(proxyPort));
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnTransferInfo);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+
+  CURLcode code = curl_easy_perform(curl);
+  // Nothing of this transfer may point into the stack frame after it.
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
+
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+  result.curlCode = static_cast<int>(code);
+  result.ok = code == CURLE_OK && IsSuccess(result.status);
+  if (result.ok) {
+    result.body = std::move(t.body);
+    if (progress) progress(static_cast<int64_t>(result.body.size()));
+  }
+  return result;
+}

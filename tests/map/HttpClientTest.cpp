@@ -1,0 +1,261 @@
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <thread>
+
+#include "map/HttpClient.h"
+#include "map/RecordingServer.h"
+#include "map/TileRequest.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+ScriptedReply Body(std::string body) {
+  ScriptedReply reply;
+  reply.body = std::move(body);
+  return reply;
+}
+
+// A port on which nothing listens: taken from a server that is gone again.
+int ClosedPort() {
+  RecordingServer gone;
+  return gone.port();
+}
+
+}  // namespace
+
+TEST(HttpClient, BothTileFormsArriveWithAcceptAndCurrentUserAgent) {
+  RecordingServer server;
+  server.Script("/kh", Body("jpeg bytes"));
+  server.Script("/mt", Body("png bytes"));
+  HttpClient client;
+  EXPECT_EQ(client.UserAgent(), kFormUserAgent);
+
+  HttpResult sat = client.Get(SatelliteTileUrl(server.base() + "/", 24, "trsqtrtrqqqsttsrss"), "", 0);
+  client.SetUserAgent(kTileUserAgent);
+  HttpResult map = client.Get(StreetMapTileUrl(server.base() + "/", "2.43", 103503, 43131, 18), "", 0);
+
+  EXPECT_TRUE(sat.ok);
+  EXPECT_EQ(sat.status, 200);
+  EXPECT_EQ(sat.body, "jpeg bytes");
+  EXPECT_TRUE(map.ok);
+  EXPECT_EQ(map.body, "png bytes");
+  auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].method, "GET");
+  EXPECT_EQ(requests[0].target, "/kh?v=24&t=trsqtrtrqqqsttsrss");
+  EXPECT_EQ(requests[0].Header("user-agent"), "Mozilla/3.0 (compatible; Indy Library)");
+  EXPECT_EQ(requests[0].Header("accept"), "text/html, */*");
+  EXPECT_EQ(requests[1].target, "/mt?v=w2.43&x=103503&y=43131&zoom=0");
+  EXPECT_EQ(requests[1].Header("user-agent"), "Mozilla/4.0 (compatible; MSIE 6.0; Windows 98)");
+  EXPECT_EQ(requests[1].Header("accept"), "text/html, */*");
+  EXPECT_EQ(requests[1].Header("host"), "127.0.0.1:" + std::to_string(server.port()));
+}
+
+TEST(HttpClient, ErrorStatusesAndRedirectsFailWithoutBody) {
+  RecordingServer server;
+  for (int status : {404, 500, 301, 302, 204}) {
+    ScriptedReply reply = Body("<html>status page</html>");
+    reply.status = status;
+    if (status == 204) reply.body.clear();
+    reply.headers.emplace("Location", server.base() + "/elsewhere");
+    server.Script("/s" + std::to_string(status), reply);
+  }
+  server.Script("/elsewhere", Body("followed"));
+  HttpClient client;
+  for (int status : {404, 500, 301, 302}) {
+    int progressCalls = 0;
+    HttpResult r = client.Get(server.base() + "/s" + std::to_string(status), "", 0, [&](int64_t) { ++progressCalls; });
+    EXPECT_FALSE(r.ok) << status;
+    EXPECT_EQ(r.status, status);
+    EXPECT_EQ(r.body, "") << status;
+    EXPECT_EQ(progressCalls, 0) << status;
+  }
+  // Any 2xx is a success, also one without a body.
+  HttpResult empty = client.Get(server.base() + "/s204", "", 0);
+  EXPECT_TRUE(empty.ok);
+  EXPECT_EQ(empty.body, "");
+  for (const auto& r : server.Requests()) EXPECT_NE(r.target, "/elsewhere") << "a redirect was followed";
+}
+
+TEST(HttpClient, ProgressGrowsAndEndsWithTheTotal) {
+  RecordingServer server;
+  std::string big(3 * 1024 * 1024, 'x');
+  server.Script("/big", Body(big));
+  HttpClient client;
+  std::vector<int64_t> seen;
+  HttpResult r = client.Get(server.base() + "/big", "", 0, [&](int64_t bytes) { seen.push_back(bytes); });
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.body.size(), big.size());
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), static_cast<int64_t>(big.size()));
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+}
+
+TEST(HttpClient, BodyCutShortFails) {
+  RecordingServer server;
+  ScriptedReply reply = Body(std::string(1000, 'j'));
+  reply.ending = ScriptedReply::Ending::kCloseEarly;
+  reply.sentBytes = 100;
+  server.Script("/cut", reply);
+  HttpClient client;
+  HttpResult r = client.Get(server.base() + "/cut", "", 0);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.body, "");
+  EXPECT_NE(r.curlCode, 0);
+}
+
+TEST(HttpClient, OversizedBodyIsBrokenOff) {
+  RecordingServer server;
+  server.Script("/huge", Body(std::string(HttpClient::kMaxBodyBytes + 1, 'h')));
+  server.Script("/fits", Body(std::string(HttpClient::kMaxBodyBytes, 'h')));
+  HttpClient client;
+  HttpResult huge = client.Get(server.base() + "/huge", "", 0);
+  EXPECT_FALSE(huge.ok);
+  EXPECT_EQ(huge.curlCode, CURLE_WRITE_ERROR);
+  EXPECT_TRUE(huge.body.empty());
+  EXPECT_TRUE(client.Get(server.base() + "/fits", "", 0).ok);
+}
+
+TEST(HttpClient, DisconnectBreaksOffAStalledTransferOnly) {
+  struct Case {
+    const char* name;
+    ScriptedReply::Ending ending;
+    std::chrono::milliseconds delay;
+  };
+  const Case cases[] = {
+      {"stalled body", ScriptedReply::Ending::kStall, 0ms},      // headers and part of the body, then silence
+      {"no reply at all", ScriptedReply::Ending::kComplete, 1h},  // nothing after the request
+  };
+  for (const auto& c : cases) {
+    RecordingServer server;
+    ScriptedReply stalled = Body(std::string(5000, 's'));
+    stalled.ending = c.ending;
+    stalled.sentBytes = 1000;
+    stalled.delay = c.delay;
+    server.Script("/stall", stalled);
+    server.Script("/next", Body("next tile"));
+    HttpClient client;
+
+    auto pending = std::async(std::launch::async, [&] { return client.Get(server.base() + "/stall", "", 0); });
+    ASSERT_TRUE(server.WaitForRequests(1, 5s)) << c.name;
+    std::this_thread::sleep_for(200ms);
+    ASSERT_EQ(pending.wait_for(0ms), std::future_status::timeout) << c.name << ": the transfer should still hang";
+    auto start = std::chrono::steady_clock::now();
+    client.Disconnect();
+    ASSERT_EQ(pending.wait_for(3s), std::future_status::ready) << c.name;
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    HttpResult broken = pending.get();
+    EXPECT_FALSE(broken.ok) << c.name;
+    EXPECT_EQ(broken.curlCode, CURLE_ABORTED_BY_CALLBACK) << c.name;
+    EXPECT_EQ(broken.body, "") << c.name;
+    EXPECT_LT(elapsed, 2s) << c.name;
+
+    // The disconnect belonged to that transfer; the next one goes through.
+    HttpResult next = client.Get(server.base() + "/next", "", 0);
+    EXPECT_TRUE(next.ok) << c.name;
+    EXPECT_EQ(next.body, "next tile") << c.name;
+  }
+}
+
+TEST(HttpClient, DisconnectWithoutTransferDoesNotAffectTheNextRequest) {
+  RecordingServer server;
+  ScriptedReply slow = Body("slow but whole");
+  slow.delay = 300ms;
+  server.Script("/slow", slow);
+  HttpClient client;
+  client.Disconnect();
+  HttpResult r = client.Get(server.base() + "/slow", "", 0);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.body, "slow but whole");
+}
+
+TEST(HttpClient, ConsecutiveRequestsReuseTheConnection) {
+  RecordingServer server;
+  server.Script("/a", Body("a"));
+  server.Script("/b", Body("b"));
+  HttpClient client;
+  ASSERT_TRUE(client.Get(server.base() + "/a", "", 0).ok);
+  ASSERT_TRUE(client.Get(server.base() + "/b", "", 0).ok);
+  auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].remotePort, requests[1].remotePort);
+}
+
+TEST(HttpClient, RequestsFromSeveralThreadsNeverOverlap) {
+  RecordingServer server;
+  ScriptedReply slow = Body("tile");
+  slow.delay = 60ms;
+  server.Script("/t", slow);
+  HttpClient client;
+  std::vector<std::future<HttpResult>> results;
+  for (int i = 0; i < 4; ++i) {
+    results.push_back(std::async(std::launch::async, [&] { return client.Get(server.base() + "/t", "", 0); }));
+  }
+  for (auto& f : results) EXPECT_TRUE(f.get().ok);
+  EXPECT_EQ(server.Requests().size(), 4u);
+  EXPECT_EQ(server.MaxConcurrent(), 1);
+}
+
+TEST(HttpClient, ProxyReceivesTheAbsoluteTarget) {
+  RecordingServer proxy;
+  proxy.Script("/kh", Body("via proxy"));
+  HttpClient client;
+  HttpResult r = client.Get("http://tiles.example.test/kh?v=24&t=trs", "127.0.0.1", proxy.port());
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.body, "via proxy");
+  auto requests = proxy.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].target, "http://tiles.example.test/kh?v=24&t=trs");
+  EXPECT_EQ(requests[0].Header("host"), "tiles.example.test");
+  EXPECT_EQ(requests[0].Header("user-agent"), kFormUserAgent);
+}
+
+TEST(HttpClient, ProxyVariablesOfTheEnvironmentAreIgnored) {
+  RecordingServer server;
+  RecordingServer envProxy;
+  server.Script("/direct", Body("direct"));
+  envProxy.Script("/direct", Body("from the environment's proxy"));
+  RecordingServer chosenProxy;
+  chosenProxy.Script("/direct", Body("from the chosen proxy"));
+  std::string proxyUrl = envProxy.base();
+  setenv("http_proxy", proxyUrl.c_str(), 1);
+  setenv("no_proxy", "*", 1);
+  HttpClient client;
+  HttpResult direct = client.Get(server.base() + "/direct", "", 0);
+  HttpResult proxied = client.Get(server.base() + "/direct", "127.0.0.1", chosenProxy.port());
+  unsetenv("http_proxy");
+  unsetenv("no_proxy");
+  EXPECT_EQ(direct.body, "direct");
+  EXPECT_EQ(proxied.body, "from the chosen proxy");
+  EXPECT_TRUE(envProxy.Requests().empty());
+}
+
+TEST(HttpClient, ConnectionFailuresGiveNoStatus) {
+  struct Case {
+    const char* name;
+    std::string url;
+    std::string proxy;
+    int proxyPort;
+    int curlCode;
+  };
+  int closed = ClosedPort();
+  const Case cases[] = {
+      {"server down", "http://127.0.0.1:" + std::to_string(closed) + "/kh", "", 0, CURLE_COULDNT_CONNECT},
+      {"proxy down", "http://tiles.example.test/kh", "127.0.0.1", closed, CURLE_COULDNT_CONNECT},
+      {"not http", "file:///etc/passwd", "", 0, CURLE_UNSUPPORTED_PROTOCOL},
+      {"not an address", "kh?v=24&t=t", "", 0, CURLE_UNSUPPORTED_PROTOCOL},
+  };
+  HttpClient client;
+  for (const auto& c : cases) {
+    HttpResult r = client.Get(c.url, c.proxy, c.proxyPort);
+    EXPECT_FALSE(r.ok) << c.name;
+    EXPECT_EQ(r.status, 0) << c.name;
+    EXPECT_EQ(r.body, "") << c.name;
+    EXPECT_EQ(r.curlCode, c.curlCode) << c.name;
+  }
+}

@@ -1,0 +1,121 @@
+#include "map/RecordingServer.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <condition_variable>
+
+namespace {
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// "/kh?v=1" for "/kh?v=1" and for "http://host:80/kh?v=1".
+std::string PathOf(const std::string& target) {
+  std::string rest = target;
+  auto scheme = rest.find("://");
+  if (scheme != std::string::npos && scheme < rest.find('/')) {
+    auto slash = rest.find('/', scheme + 3);
+    rest = slash == std::string::npos ? "/" : rest.substr(slash);
+  }
+  return rest.substr(0, rest.find('?'));
+}
+
+}  // namespace
+
+std::string RecordedRequest::Header(const std::string& lowerCaseName) const {
+  auto it = headers.find(lowerCaseName);
+  return it == headers.end() ? std::string() : it->second;
+}
+
+RecordingServer::RecordingServer() : server_(std::make_unique<httplib::Server>()) {
+  auto handler = [this](const httplib::Request& request, httplib::Response& response) { Handle(request, response); };
+  server_->Get(".*", handler);
+  server_->Post(".*", handler);
+  server_->Put(".*", handler);
+  server_->Delete(".*", handler);
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  while (port_ > 0 && !server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+RecordingServer::~RecordingServer() {
+  stopping_ = true;
+  server_->stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+std::string RecordingServer::base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+void RecordingServer::Script(const std::string& path, ScriptedReply reply) {
+  std::lock_guard lock(mutex_);
+  scripts_[path] = std::move(reply);
+}
+
+std::vector<RecordedRequest> RecordingServer::Requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+bool RecordingServer::WaitForRequests(size_t count, std::chrono::milliseconds limit) const {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    {
+      std::lock_guard lock(mutex_);
+      if (requests_.size() >= count) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+// Sleeps in short steps so that a server being shut down is not held up.
+bool RecordingServer::Pause(std::chrono::milliseconds duration) const {
+  auto end = std::chrono::steady_clock::now() + duration;
+  while (!stopping_ && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return !stopping_;
+}
+
+void RecordingServer::Handle(const httplib::Request& request, httplib::Response& response) {
+  int now = ++concurrent_;
+  int seen = maxConcurrent_.load();
+  while (now > seen && !maxConcurrent_.compare_exchange_weak(seen, now)) {
+  }
+  RecordedRequest record;
+  record.method = request.method;
+  record.target = request.target;
+  record.remotePort = request.remote_port;
+  for (const auto& [name, value] : request.headers) record.headers.emplace(Lower(name), value);
+  ScriptedReply reply;
+  reply.status = 404;
+  reply.body = "not found";
+  reply.contentType = "text/plain";
+  {
+    std::lock_guard lock(mutex_);
+    requests_.push_back(record);
+    auto it = scripts_.find(PathOf(request.target));
+    if (it != scripts_.end()) reply = it->second;
+  }
+  Pause(reply.delay);
+  response.status = reply.status;
+  for (const auto& [name, value] : reply.headers) response.set_header(name, value);
+  if (reply.ending == ScriptedReply::Ending::kComplete) {
+    response.set_content(reply.body, reply.contentType.c_str());
+  } else {
+    auto body = std::make_shared<std::string>(reply.body);
+    size_t sent = std::min(reply.sentBytes, reply.body.size());
+    bool stall = reply.ending == ScriptedReply::Ending::kStall;
+    response.set_content_provider(
+        body->size(), reply.contentType.c_str(), [this, body, sent, stall](size_t, size_t, httplib::DataSink& sink) {
+          if (sent > 0) sink.write(body->data(), sent);
+          if (stall) Pause(std::chrono::hours(1));
+          return false;  // the connection is closed with the body short
+        });
+  }
+  --concurrent_;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// An HTTP server on 127.0.0.1 for tests: it records every request and answers
+// each path with a scripted reply. It also serves as the proxy endpoint in
+// proxy tests, where requests arrive with an absolute target.
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+struct RecordedRequest {
+  std::string method;
+  std::string target;  // as on the request line: "/kh?v=1&t=t", or "http://host/kh?..." through a proxy
+  std::multimap<std::string, std::string> headers;  // names in lower case
+  int remotePort = 0;                               // tells connections apart
+  std::string Header(const std::string& lowerCaseName) const;
+};
+
+struct ScriptedReply {
+  enum class Ending {
+    kComplete,    // the whole body
+    kCloseEarly,  // announce the whole length, send sentBytes of it, close the connection
+    kStall,       // announce the whole length, send sentBytes of it, then nothing until the server ends
+  };
+  int status = 200;
+  std::string body;
+  std::string contentType = "application/octet-stream";
+  std::multimap<std::string, std::string> headers;
+  std::chrono::milliseconds delay{0};  // before anything of the reply is sent
+  Ending ending = Ending::kComplete;
+  size_t sentBytes = 0;
+};
+
+class RecordingServer {
+ public:
+  RecordingServer();  // listens on 127.0.0.1 at a free port
+  ~RecordingServer();
+  RecordingServer(const RecordingServer&) = delete;
+  RecordingServer& operator=(const RecordingServer&) = delete;
+
+  int port() const { return port_; }
+  std::string base() const;  // "http://127.0.0.1:<port>"
+
+  // The reply for a path (without query); paths without a script get 404.
+  // Requests through a proxy match by the path of their absolute target.
+  void Script(const std::string& path, ScriptedReply reply);
+
+  std::vector<RecordedRequest> Requests() const;
+  // Waits until at least count requests have arrived; false on time-out.
+  bool WaitForRequests(size_t count, std::chrono::milliseconds limit) const;
+  // The largest number of requests that were being answered at the same time.
+  int MaxConcurrent() const { return maxConcurrent_.load(); }
+
+ private:
+  void Handle(const httplib::Request& request, httplib::Response& response);
+  bool Pause(std::chrono::milliseconds duration) const;
+
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::atomic<int> concurrent_{0};
+  std::atomic<int> maxConcurrent_{0};
+  mutable std::mutex mutex_;
+  std::map<std::string, ScriptedReply> scripts_;
+  std::vector<RecordedRequest> requests_;
+};

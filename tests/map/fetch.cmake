@@ -1,0 +1,18 @@
+# Tests of the HTTP client, tile requests, decoders and the tile cache.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(PLOVER_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+
+add_library(plover_recording_server STATIC ${CMAKE_CURRENT_LIST_DIR}/RecordingServer.cpp)
+target_include_directories(plover_recording_server PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(plover_recording_server PUBLIC PkgConfig::PLOVER_HTTPLIB Threads::Threads)
+
+add_executable(map_fetch_tests
+  ${CMAKE_CURRENT_LIST_DIR}/HttpClientTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TileRequestTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TileDecoderTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TileStoreTest.cpp
+)
+# The JPEG fixtures are written with Qt's image plugins, which want an application object.
+target_link_libraries(map_fetch_tests PRIVATE plover_map plover_recording_server plover_test_support
+  plover_gui_test_main PNG::PNG ZLIB::ZLIB CURL::libcurl)
+gtest_discover_tests(map_fetch_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
