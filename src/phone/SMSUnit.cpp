@@ -60,9 +60,12 @@ std::string Between(const std::string& s, long long first, long long second) {
 
 std::string StorageName(int number) {
   switch (number) {
-    case 1: return "\"SM\"";
-    case 2: return "\"ME\"";
-    default: return {};
+    case 1:
+      return "\"SM\"";
+    case 2:
+      return "\"ME\"";
+    default:
+      return {};
   }
 }
 

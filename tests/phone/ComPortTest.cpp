@@ -1,6 +1,4 @@
 // The serial link over a real pseudo-terminal served by the simulated modem.
-#include "phone/ComPort.h"
-
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -9,6 +7,7 @@
 #include <thread>
 
 #include "SimulatedModem.h"
+#include "phone/ComPort.h"
 
 namespace {
 

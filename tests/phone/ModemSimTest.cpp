@@ -51,7 +51,8 @@ TEST(ModemCore, AnswersCommandsLikeATextModeModem) {
       {"AT\r", "\r\nOK\r\n"},
       {"AT+CMGS=\"+7123\"\r", "\r\n> "},
       {"two\r\nlines\x1a", "\r\n+CMGS: 1\r\n\r\nOK\r\n"},
-      {"ATE1\rAT+CMGS=\"1\"\rabc\x1b", "\r\nOK\r\nAT+CMGS=\"1\"\r\r\n> abc\r\nOK\r\n"},  // ATE1 itself is not echoed; ESC cancels
+      {"ATE1\rAT+CMGS=\"1\"\rabc\x1b",
+       "\r\nOK\r\nAT+CMGS=\"1\"\r\r\n> abc\r\nOK\r\n"},  // ATE1 itself is not echoed; ESC cancels
       {"AT+CMGF=0\rAT+CMGR=1\r", "AT+CMGF=0\r\r\nOK\r\nAT+CMGR=1\r\r\n+CMS ERROR: 303\r\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(FeedOne(core, c.sent), c.reply) << c.sent;

@@ -52,22 +52,29 @@ struct ReadCase {
 
 TEST(ReadResultFromReply, FindsSenderStampTextAndCleanedReply) {
   const ReadCase cases[] = {
-      {"echo on", "AT+CMGR=1\r\r\n" + kHeader + "\r\nHello" + kOkTail,
+      {"echo on",
+       "AT+CMGR=1\r\r\n" + kHeader + "\r\nHello" + kOkTail,
        {true, "+79161234567", "24/05/17,14:22:33", "Hello", kHeader + "\r\nHello"}},
-      {"echo off keeps the leading line end", "\r\n" + kHeader + "\r\nHello" + kOkTail,
+      {"echo off keeps the leading line end",
+       "\r\n" + kHeader + "\r\nHello" + kOkTail,
        {true, "+79161234567", "24/05/17,14:22:33", "Hello", "\r\n" + kHeader + "\r\nHello"}},
-      {"two lines", "AT+CMGR=2\r\r\n" + kHeader + "\r\nfirst\r\nsecond" + kOkTail,
+      {"two lines",
+       "AT+CMGR=2\r\r\n" + kHeader + "\r\nfirst\r\nsecond" + kOkTail,
        {true, "+79161234567", "24/05/17,14:22:33", "first", kHeader + "\r\nfirst\r\nsecond"}},
-      {"stale bytes before the echo", "junk\r\nAT+CMGR=1\r\r\n" + kHeader + "\r\nHi" + kOkTail,
-       {true, "+79161234567", "24/05/17,14:22:33", "Hi",
-        "junk\r\nAT+CMGR=1\r\r\n" + kHeader + "\r\nHi"}},
-      {"empty body", "\r\n" + kHeader + "\r\n" + kOkTail,
+      {"stale bytes before the echo",
+       "junk\r\nAT+CMGR=1\r\r\n" + kHeader + "\r\nHi" + kOkTail,
+       {true, "+79161234567", "24/05/17,14:22:33", "Hi", "junk\r\nAT+CMGR=1\r\r\n" + kHeader + "\r\nHi"}},
+      {"empty body",
+       "\r\n" + kHeader + "\r\n" + kOkTail,
        {true, "+79161234567", "24/05/17,14:22:33", "", "\r\n" + kHeader + "\r\n"}},
-      {"cut before the OK", "AT+CMGR=1\r\r\n" + kHeader + "\r\nlong text",
+      {"cut before the OK",
+       "AT+CMGR=1\r\r\n" + kHeader + "\r\nlong text",
        {true, "+79161234567", "24/05/17,14:22:33", "", kHeader + "\r\nlong text"}},
-      {"sent message", "\r\n+CMGR: \"STO SENT\",\"123\",,\r\nx" + kOkTail,
+      {"sent message",
+       "\r\n+CMGR: \"STO SENT\",\"123\",,\r\nx" + kOkTail,
        {true, "123", "", "x", "\r\n+CMGR: \"STO SENT\",\"123\",,\r\nx"}},
-      {"slash near the start", "1/2\r\n+CMGR: \"REC READ\"\r\nx\r\n",
+      {"slash near the start",
+       "1/2\r\n+CMGR: \"REC READ\"\r\nx\r\n",
        {true, "", "1/2\r\n+CMGR: \"REC ", "x", "1/2\r\n+CMGR: \"REC READ\"\r\nx\r\n"}},
   };
   for (const auto& c : cases) {
@@ -85,7 +92,7 @@ TEST(ReadResultFromReply, FailsWithoutStatusWordOrOnError) {
       "AT+CMGR=1\r\r\n+CMS ERROR: 321\r\n",
       "AT+CMGR=1\r\r\nOK\r\n",
       "\r\n+CMS ERROR: 500\r\n" + kHeader + "\r\nHello\r\n" + kOkTail,  // error wins over the status word
-      "+CMGR: \"REC unread\",\"1\",,\"x\"\r\nHi\r\n" + kOkTail,             // marks are case-sensitive
+      "+CMGR: \"REC unread\",\"1\",,\"x\"\r\nHi\r\n" + kOkTail,         // marks are case-sensitive
       "",
       kWriteErrorReply,
   };
@@ -157,7 +164,9 @@ TEST(SmsNumberIsSafe, RefusesBytesThatLeaveTheQuotedArgument) {
 
 TEST(SmsTextIsSafe, RefusesBytesThatEndOrAbortTextEntry) {
   EXPECT_TRUE(SmsTextIsSafe("line one\r\nline two"));
-  EXPECT_FALSE(SmsTextIsSafe("stop\x1a" "AT+CMGD=1\r"));
+  EXPECT_FALSE(
+      SmsTextIsSafe("stop\x1a"
+                    "AT+CMGD=1\r"));
   EXPECT_FALSE(SmsTextIsSafe("abort\x1b"));
 }
 

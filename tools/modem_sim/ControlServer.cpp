@@ -22,9 +22,12 @@ std::vector<std::string> Split(const std::string& line) {
 }
 
 bool ParseMemory(const std::string& word, Memory& memory) {
-  if (word == "SM") memory = Memory::kSim;
-  else if (word == "ME") memory = Memory::kPhone;
-  else return false;
+  if (word == "SM")
+    memory = Memory::kSim;
+  else if (word == "ME")
+    memory = Memory::kPhone;
+  else
+    return false;
   return true;
 }
 

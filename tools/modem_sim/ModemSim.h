@@ -18,11 +18,11 @@ namespace modem_sim {
 struct ModemSimOptions {
   std::string dir = ".";
   int portNumber = 4;
-  int delayMs = 0;              // before every reply
-  std::string trackerNumber;    // texts sent here are answered with a report
-  int trackerDelayMs = 2000;    // from the sent text to the stored report
-  int reportEverySeconds = 0;   // 0: no reports of the tracker's own accord
-  int layout = 0;               // 1..3, or 0 to rotate
+  int delayMs = 0;             // before every reply
+  std::string trackerNumber;   // texts sent here are answered with a report
+  int trackerDelayMs = 2000;   // from the sent text to the stored report
+  int reportEverySeconds = 0;  // 0: no reports of the tracker's own accord
+  int layout = 0;              // 1..3, or 0 to rotate
 };
 
 class ModemSim {
@@ -58,9 +58,9 @@ class ModemSim {
   void SetReplyOverride(const std::string& prefix, const std::string& reply);
   // Answer to a message text instead of sending it (e.g. "\r\n+CMS ERROR: 500\r\n").
   void SetSendFailure(const std::string& reply);
-  void SetExtraDelay(int ms);                 // replies arrive this much later
-  void SetPieces(size_t bytes, int gapMs);     // replies arrive in pieces
-  void SetPadding(size_t bytes);               // an information line this long before the result
+  void SetExtraDelay(int ms);                           // replies arrive this much later
+  void SetPieces(size_t bytes, int gapMs);              // replies arrive in pieces
+  void SetPadding(size_t bytes);                        // an information line this long before the result
   void InjectUnsolicitedOnce(const std::string& line);  // into the middle of the next reply
   void ClearFaults();
   // Closes the modem's side of the pty, as if the device was unplugged.

@@ -39,14 +39,22 @@ int main(int argc, char** argv) {
     }
     const char* value = argv[++i];
     bool ok = true;
-    if (flag == "--dir") options.dir = value;
-    else if (flag == "--port-number") ok = ParseInt(value, 1, 999, options.portNumber);
-    else if (flag == "--tracker-number") options.trackerNumber = value;
-    else if (flag == "--report-every") ok = ParseInt(value, 0, 86400, options.reportEverySeconds);
-    else if (flag == "--delay-ms") ok = ParseInt(value, 0, 60000, options.delayMs);
-    else if (flag == "--control-port") ok = ParseInt(value, 0, 65535, controlPort);
-    else if (flag == "--layout") ok = ParseInt(value, 0, 3, options.layout);
-    else ok = false;
+    if (flag == "--dir")
+      options.dir = value;
+    else if (flag == "--port-number")
+      ok = ParseInt(value, 1, 999, options.portNumber);
+    else if (flag == "--tracker-number")
+      options.trackerNumber = value;
+    else if (flag == "--report-every")
+      ok = ParseInt(value, 0, 86400, options.reportEverySeconds);
+    else if (flag == "--delay-ms")
+      ok = ParseInt(value, 0, 60000, options.delayMs);
+    else if (flag == "--control-port")
+      ok = ParseInt(value, 0, 65535, controlPort);
+    else if (flag == "--layout")
+      ok = ParseInt(value, 0, 3, options.layout);
+    else
+      ok = false;
     if (!ok) {
       Usage();
       return 2;
