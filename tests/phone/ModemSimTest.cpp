@@ -230,3 +230,21 @@ TEST(ModemSimProgram, PublishesTheLinkUntilTerminated) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ModemSimStart, LeavesAnotherFileOfTheSameNameAlone) {
+  TempWorkDir dir;
+  dir.write("COM4", "not ours");
+  {
+    modem_sim::ModemSimOptions options;
+    options.dir = dir.path();
+    modem_sim::ModemSim sim(options);
+    std::string error;
+    EXPECT_FALSE(sim.Start(&error));
+    EXPECT_NE(error.find("COM4"), std::string::npos) << error;
+  }
+  EXPECT_EQ(dir.read("COM4"), "not ours");
+}
+
+}  // namespace

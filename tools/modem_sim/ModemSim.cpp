@@ -57,16 +57,17 @@ bool ModemSim::Start(std::string* error) {
   fcntl(slave_, F_SETFD, FD_CLOEXEC);
   if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return Fail(error, "pipe");
 
-  linkPath_ = options_.dir + "/COM" + std::to_string(options_.portNumber);
+  std::string link = options_.dir + "/COM" + std::to_string(options_.portNumber);
   struct stat st;
-  if (lstat(linkPath_.c_str(), &st) == 0) {
+  if (lstat(link.c_str(), &st) == 0) {
     if (!S_ISLNK(st.st_mode)) {
       errno = EEXIST;
-      return Fail(error, linkPath_);
+      return Fail(error, link);
     }
-    unlink(linkPath_.c_str());  // left behind by an earlier run
+    unlink(link.c_str());  // left behind by an earlier run
   }
-  if (symlink(slaveName, linkPath_.c_str()) != 0) return Fail(error, "symlink " + linkPath_);
+  if (symlink(slaveName, link.c_str()) != 0) return Fail(error, "symlink " + link);
+  linkPath_ = link;  // only a link made here is removed again
 
   server_ = std::thread([this] { ServeLoop(); });
   tracker_ = std::thread([this] { TrackerLoop(); });
