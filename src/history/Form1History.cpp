@@ -1,0 +1,12 @@
+// The main window's history button.
+#include <QRadioButton>
+
+#include "history/Form2.h"
+#include "shell/Form1.h"
+
+void TForm1::Button5Click() {
+  if (!Form2 || Form2->isVisible()) return;
+  // Lines of the history are decimal degrees; the fields follow.
+  SetTicked(RadioButton1, true);
+  Form2->show();
+}

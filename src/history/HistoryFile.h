@@ -1,0 +1,30 @@
+#pragma once
+// History lines and history files, without widgets.
+//
+// A history line is  lat + " " + lon + " (" + extra + ") " + time  in code
+// page 1251. Only the first two blank-separated fields are ever read back.
+#include <QLocale>
+#include <QString>
+#include <QTime>
+#include <string>
+#include <vector>
+
+std::string ComposeHistoryLine(const std::string& lat, const std::string& lon, const std::string& extra,
+                               const std::string& time);
+
+// The locale's long time format with any time-zone part removed: a history
+// line carries the time of day only.
+QString TimeOfDayFormat(const QString& longTimeFormat);
+// A time of day as a history line shows it in the given locale.
+std::string HistoryTimeText(const QLocale& locale, const QTime& time);
+
+// Every line followed by CR LF, the last one included.
+std::string EncodeHistory(const std::vector<std::string>& lines);
+// A line ends at CR, LF or CR LF; a NUL ends the text; an empty line is an
+// entry; a line end at the very end adds none.
+std::vector<std::string> DecodeHistory(const std::string& bytes);
+
+// The latitude and longitude texts of a line: what stands before its first
+// blank and between its first and second blanks. False when the line has
+// fewer than two blanks.
+bool SplitHistoryLine(const std::string& line, std::string& lat, std::string& lon);

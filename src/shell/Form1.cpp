@@ -1,0 +1,253 @@
+#include "shell/Form1.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include "common/Cp1251.h"
+#include "map/MapCells.h"
+#include "shell/FileError.h"
+#include "shell/SpinEdit.h"
+#include "shell/StatusBar.h"
+
+namespace {
+constexpr char kAppTitle[] = "Plover";
+constexpr char kHelpFile[] = "help/help.htm";
+constexpr int kWheelNotch = 120;
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent), appConfig(LoadAppConfig()) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Plover v1.1.1"));
+  setFont(DesignFont());
+  InstallDefaultHooks();
+  BuildLayout();
+  resize(kDesignWidth, kDesignHeight);
+  ConnectHandlers();
+  FormCreate();
+}
+
+TForm1::~TForm1() { bridge.Close(); }
+
+QFont TForm1::DesignFont() {
+  // The layout was drawn for a narrow 11-pixel sans; the condensed cut keeps
+  // the captions within the places the controls leave them.
+  QFont font;
+  font.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(11);
+  return font;
+}
+
+void TForm1::InstallDefaultHooks() {
+  shellOpen = [](const QString& target, bool) {
+    // The desktop picks the window state of what it opens.
+    const QUrl url = QUrl::fromUserInput(target, QDir::currentPath(), QUrl::AssumeLocalFile);
+    QDesktopServices::openUrl(url);
+  };
+  showErrorBox = [this](const QString& text) {
+    QMessageBox::critical(this, QString::fromLatin1(kAppTitle), text);
+  };
+  askKeepWaiting = [this]() {
+    return QMessageBox::question(this, QString::fromLatin1(kAppTitle), QString(),
+                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+  };
+  closePort = [this]() { ClosePhonePort(); };
+}
+
+void TForm1::ConnectHandlers() {
+  connect(PageControl1, &QTabWidget::currentChanged, this, &TForm1::PageControl1Change);
+  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+  connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+
+  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+  connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+  connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+  connect(CheckBox2, &QCheckBox::clicked, this, &TForm1::CheckBox2Click);
+
+  connect(PaintBox1, &MapOverlay::Clicked, this, &TForm1::PaintBox1Click);
+  connect(PaintBox1, &MapOverlay::DoubleClicked, this, &TForm1::PaintBox1DblClick);
+  connect(PaintBox1, &MapOverlay::PointerMoved, this, &TForm1::PaintBox1MouseMove);
+
+  // A program tick runs the handler the same way as a user's click; a click on
+  // the ticked button changes nothing and so runs nothing.
+  connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) RadioButton1Click();
+  });
+  connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) RadioButton2Click();
+  });
+  connect(RadioButton3, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) RadioButton3Click();
+  });
+
+  // The window sees the wheel before the map and the tab row do: the map's
+  // scrolling is the window's, and a wheel over the tabs must never select the
+  // help or exit tab.
+  PageControl1->tabBar()->installEventFilter(this);
+  ScrollBox1->viewport()->installEventFilter(this);
+}
+
+MapCell* TForm1::Cell(int k) const {
+  const MapCell* const cells[] = {Image2, Image3, Image4, Image5, Image6, Image7, Image8, Image9, Image10};
+  if (k < 1 || k > 9) return nullptr;
+  return const_cast<MapCell*>(cells[k - 1]);
+}
+
+void TForm1::SetTicked(QRadioButton* button, bool ticked) {
+  if (button->isChecked() == ticked) return;
+  if (ticked) {
+    button->setChecked(true);
+    return;
+  }
+  // An exclusive group refuses to untick its ticked button.
+  QButtonGroup* group = button->group();
+  const bool exclusive = group && group->exclusive();
+  if (exclusive) group->setExclusive(false);
+  button->setChecked(false);
+  if (exclusive) group->setExclusive(true);
+}
+
+void TForm1::SetItemIndex(QComboBox* box, int index) {
+  box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+}
+
+std::string TForm1::TextOf(const QLineEdit* edit) { return ToCp1251(edit->text()); }
+std::string TForm1::TextOf(const QComboBox* box) { return ToCp1251(box->currentText()); }
+
+void TForm1::FormCreate() {
+  try {
+    LoadSettings();
+    LoadPosition();
+    Timer1->setInterval(1000 * SpinEdit4->Value());
+  } catch (const FileError& e) {
+    startupError = FromCp1251(ErrorBoxText(e));
+    // The box comes once the event loop runs, over a usable window.
+    QTimer::singleShot(0, this, [this]() { showErrorBox(startupError); });
+  }
+  runState.PhoneConnected = false;
+  runState.PollBusy = false;
+  mapOrigin.MapOriginX = 0;
+}
+
+bool TForm1::FormClose() {
+  try {
+    SaveSettings();
+    SavePosition();
+  } catch (const FileError& e) {
+    showErrorBox(FromCp1251(ErrorBoxText(e)));
+    return false;
+  }
+  Timer1->stop();
+  for (int round = 0; round < kPollWaitRounds && runState.PollBusy; ++round) {
+    QApplication::processEvents();
+    QThread::msleep(static_cast<unsigned long>(pollWaitStep.count()));
+  }
+  if (closePort) closePort();
+  if (CheckBox5->isChecked()) shellOpen(FromCp1251(appConfig.DeveloperSiteAddress), true);
+  return true;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // A second close request while the sequence waits for a polling pass is
+  // part of the same close.
+  if (closing_) {
+    event->ignore();
+    return;
+  }
+  closing_ = true;
+  const bool done = FormClose();
+  closing_ = false;
+  if (!done) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  Timer2->stop();
+  emit Closed();
+}
+
+void TForm1::FormResize() {
+  const int outer = frameGeometry().width();
+  if (outer > kMaxWidth) resize(width() - (outer - kMaxWidth), height());
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FormResize();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  if (QScreen* screen = this->screen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+  }
+}
+
+void TForm1::PageControl1Change(int index) {
+  if (index == 4) {
+    close();
+  } else if (index == 3) {
+    shellOpen(QString::fromLatin1(kHelpFile), false);
+    PageControl1->setCurrentIndex(0);
+  }
+}
+
+void TForm1::Timer2Timer() { StatusBar1->SetPanelText(4, runState.PollBusy ? "!!!" : ""); }
+
+void TForm1::Label16Click() { shellOpen(Label16->text(), false); }
+
+void TForm1::WheelNotches(int angleDelta) {
+  // A fine-grained wheel sends parts of a notch; they add up to whole notches.
+  wheelRemainder_ += angleDelta;
+  while (wheelRemainder_ >= kWheelNotch) {
+    wheelRemainder_ -= kWheelNotch;
+    FormMouseWheelUp();
+  }
+  while (wheelRemainder_ <= -kWheelNotch) {
+    wheelRemainder_ += kWheelNotch;
+    FormMouseWheelDown();
+  }
+}
+
+void TForm1::wheelEvent(QWheelEvent* event) {
+  WheelNotches(event->angleDelta().y());
+  event->accept();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel &&
+      (watched == PageControl1->tabBar() || watched == ScrollBox1->viewport())) {
+    WheelNotches(static_cast<QWheelEvent*>(event)->angleDelta().y());
+    return true;
+  }
+  if (watched == Label16 && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    Label16Click();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,37 @@
+#include "shell/StatusBar.h"
+
+#include "common/Cp1251.h"
+
+StatusBar::StatusBar(const std::vector<int>& widths, QWidget* parent) : QFrame(parent) {
+  int x = 0;
+  for (size_t i = 0; i < widths.size(); ++i) {
+    auto* panel = new QLabel(this);
+    panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setIndent(2);
+    panel->setTextFormat(Qt::PlainText);
+    panel->setGeometry(x, 0, widths[i], 19);
+    panel->setAccessibleName(QString());
+    x += widths[i];
+    panels_.push_back(panel);
+  }
+  setFixedHeight(19);
+}
+
+void StatusBar::SetPanelText(int index, const std::string& text) {
+  QLabel* panel = Panel(index);
+  if (!panel) return;
+  const QString t = FromCp1251(text);
+  panel->setText(t);
+  panel->setAccessibleName(t);
+}
+
+std::string StatusBar::PanelText(int index) const {
+  QLabel* panel = Panel(index);
+  return panel ? ToCp1251(panel->text()) : std::string();
+}
+
+QLabel* StatusBar::Panel(int index) const {
+  if (index < 0 || index >= PanelCount()) return nullptr;
+  return panels_[static_cast<size_t>(index)];
+}

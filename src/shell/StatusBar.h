@@ -1,0 +1,25 @@
+#pragma once
+// The map tab's status bar: a row of fixed-width text panels. Each panel is a
+// label whose accessible name follows its text, so screen readers and
+// end-to-end drivers can read the message line.
+#include <QFrame>
+#include <QLabel>
+#include <string>
+#include <vector>
+
+class StatusBar : public QFrame {
+  Q_OBJECT
+
+ public:
+  // One panel per width, left to right.
+  StatusBar(const std::vector<int>& widths, QWidget* parent = nullptr);
+
+  int PanelCount() const { return static_cast<int>(panels_.size()); }
+  // text is code page 1251. An index outside the panels is ignored.
+  void SetPanelText(int index, const std::string& text);
+  std::string PanelText(int index) const;
+  QLabel* Panel(int index) const;
+
+ private:
+  std::vector<QLabel*> panels_;
+};

@@ -1,0 +1,31 @@
+// Program entry. Plover takes no command line; its state lives in the working directory.
+#include <QApplication>
+#include <chrono>
+#include <cstdlib>
+
+#include "common/Workers.h"
+#include "history/Form2.h"
+#include "shell/Form1.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  app.setApplicationName(QStringLiteral("Plover"));
+  // The program ends when the main window closes, also while the history window is open.
+  app.setQuitOnLastWindowClosed(false);
+
+  int result = 0;
+  {
+    TForm1 form1;
+    TForm2 form2(&form1);
+    form1.Form2 = &form2;
+    QObject::connect(&form1, &TForm1::Closed, &app, &QCoreApplication::quit);
+    form1.show();
+    result = app.exec();
+    // Workers still running must find the window gone rather than touch it.
+    form1.bridge.Close();
+    // One that is still running after that may hold the window's run state:
+    // end the process without tearing the window down under it.
+    if (!WaitForWorkers(std::chrono::seconds(2))) std::_Exit(result);
+  }
+  return result;
+}
