@@ -72,9 +72,9 @@ void MaskEdit::keyPressEvent(QKeyEvent* event) {
     CutSelection();
   } else if (event == QKeySequence::Paste) {
     PasteClipboard();
-  } else if (event == QKeySequence::Undo || event == QKeySequence::Redo ||
-             event == QKeySequence::DeleteEndOfWord || event == QKeySequence::DeleteStartOfWord ||
-             event == QKeySequence::DeleteEndOfLine || event == QKeySequence::DeleteCompleteLine) {
+  } else if (event == QKeySequence::Undo || event == QKeySequence::Redo || event == QKeySequence::DeleteEndOfWord ||
+             event == QKeySequence::DeleteStartOfWord || event == QKeySequence::DeleteEndOfLine ||
+             event == QKeySequence::DeleteCompleteLine) {
     // Word and line edits and undo would shift the fixed positions; a masked field has none of them.
   } else if (event->key() == Qt::Key_Backspace) {
     if (!isReadOnly()) Show(model_.Backspace(cursorPosition(), SelStart(), SelEnd()), true);
@@ -118,11 +118,13 @@ void MaskEdit::contextMenuEvent(QContextMenuEvent* event) {
   // The rest of the program speaks Russian, so the field's own menu does as well.
   QMenu menu(this);
   const bool editable = !isReadOnly();
-  menu.addAction(QString::fromUtf8("Вырезать"), this, &MaskEdit::CutSelection)->setEnabled(editable && hasSelectedText());
+  menu.addAction(QString::fromUtf8("Вырезать"), this, &MaskEdit::CutSelection)
+      ->setEnabled(editable && hasSelectedText());
   menu.addAction(QString::fromUtf8("Копировать"), this, &MaskEdit::CopySelection)->setEnabled(hasSelectedText());
   menu.addAction(QString::fromUtf8("Вставить"), this, &MaskEdit::PasteClipboard)
       ->setEnabled(editable && !QApplication::clipboard()->text().isEmpty());
-  menu.addAction(QString::fromUtf8("Удалить"), this, &MaskEdit::DeleteSelectionOrNext)->setEnabled(editable && hasSelectedText());
+  menu.addAction(QString::fromUtf8("Удалить"), this, &MaskEdit::DeleteSelectionOrNext)
+      ->setEnabled(editable && hasSelectedText());
   menu.addSeparator();
   menu.addAction(QString::fromUtf8("Выделить всё"), this, &QLineEdit::selectAll)->setEnabled(!text().isEmpty());
   menu.exec(event->globalPos());

@@ -6,9 +6,9 @@ namespace {
 
 // Latin replacement of each byte 0xC0..0xFF (А..я), in code page order.
 constexpr std::array<const char*, 64> kLetters = {
-    "A", "B", "V", "G", "D", "E", "J", "Z", "I", "Y", "K", "L", "M", "N", "O",  "P",  //
+    "A", "B", "V", "G", "D", "E", "J", "Z",  "I",  "Y",  "K", "L", "M", "N", "O",  "P",   //
     "R", "S", "T", "U", "F", "H", "C", "CH", "SH", "SH", "'", "Y", "'", "E", "YU", "YA",  //
-    "a", "b", "v", "g", "d", "e", "j", "z", "i", "y", "k", "l", "m", "n", "o",  "p",  //
+    "a", "b", "v", "g", "d", "e", "j", "z",  "i",  "y",  "k", "l", "m", "n", "o",  "p",   //
     "r", "s", "t", "u", "f", "h", "c", "ch", "sh", "sh", "'", "y", "'", "e", "yu", "ya"};
 
 constexpr unsigned char kUpperYo = 0xA8;  // Ё

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <string>
+
+#include "common/Cp1251.h"
+#include "phone/SmsText.h"
+
+namespace {
+
+std::string Cp(const char* utf8) { return ToCp1251(QString::fromUtf8(utf8)); }
+
+TEST(NthPos, CountsOverlappingOccurrences) {
+  struct Case {
+    std::string sub, text;
+    long long n, expected;
+  };
+  const Case cases[] = {
+      {",", "a,b,c", 1, 2},  {",", "a,b,c", 2, 4}, {",", "a,b,c", 3, 0},  {",", "a,b,c", 0, 0},
+      {",", "a,b,c", -1, 0}, {"aa", "aaa", 2, 2},  {"aa", "aaaa", 3, 3},  {"aa", "aaaa", 4, 0},
+      {"", "abc", 1, 0},     {"x", "", 1, 0},      {"bc", "abcbc", 2, 4}, {"abcd", "abc", 1, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NthPos(c.sub, c.text, c.n), c.expected) << "\"" << c.sub << "\" in \"" << c.text << "\" n " << c.n;
+  }
+}
+
+TEST(Translit, CyrillicToLatin) {
+  const std::pair<std::string, std::string> cases[] = {
+      {Cp("Щука"), "SHuka"},
+      {Cp("объезд"), "ob'ezd"},
+      {"Latin 123 ,.!?", "Latin 123 ,.!?"},
+      {Cp("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"), "ABVGDEEJZIYKLMNOPRSTUFHCCHSHSH'Y'EYUYA"},
+      {Cp("абвгдеёжзийклмнопрстуфхцчшщъыьэюя"), "abvgdeejziyklmnoprstufhcchshsh'y'eyuya"},
+      {Cp("іїєґ№"), Cp("іїєґ№")},  // other letters and signs pass as they are
+      {"", ""},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(Translit(text), expected) << expected;
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+add_executable(phone_report_tests ${CMAKE_CURRENT_LIST_DIR}/SmsTextTest.cpp ${CMAKE_CURRENT_LIST_DIR}/TrackerReportTest.cpp)
+target_link_libraries(phone_report_tests PRIVATE plover_phone GTest::gtest_main)
+gtest_discover_tests(phone_report_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
