@@ -82,8 +82,8 @@ bool DecodeJpegInto(const unsigned char* data, unsigned long size, PixelAllocato
   cinfo.out_color_space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
   jpeg_start_decompress(&cinfo);
   int bytesPerLine = 0;
-  unsigned char* pixels = allocate(context, static_cast<int>(cinfo.output_width),
-                                   static_cast<int>(cinfo.output_height), &bytesPerLine);
+  unsigned char* pixels =
+      allocate(context, static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), &bytesPerLine);
   if (!pixels) {
     jpeg_destroy_decompress(&cinfo);
     return false;

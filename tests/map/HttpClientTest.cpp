@@ -128,7 +128,7 @@ TEST(HttpClient, DisconnectBreaksOffAStalledTransferOnly) {
     std::chrono::milliseconds delay;
   };
   const Case cases[] = {
-      {"stalled body", ScriptedReply::Ending::kStall, 0ms},      // headers and part of the body, then silence
+      {"stalled body", ScriptedReply::Ending::kStall, 0ms},       // headers and part of the body, then silence
       {"no reply at all", ScriptedReply::Ending::kComplete, 1h},  // nothing after the request
   };
   for (const auto& c : cases) {

@@ -110,12 +110,12 @@ void RecordingServer::Handle(const httplib::Request& request, httplib::Response&
     auto body = std::make_shared<std::string>(reply.body);
     size_t sent = std::min(reply.sentBytes, reply.body.size());
     bool stall = reply.ending == ScriptedReply::Ending::kStall;
-    response.set_content_provider(
-        body->size(), reply.contentType.c_str(), [this, body, sent, stall](size_t, size_t, httplib::DataSink& sink) {
-          if (sent > 0) sink.write(body->data(), sent);
-          if (stall) Pause(std::chrono::hours(1));
-          return false;  // the connection is closed with the body short
-        });
+    response.set_content_provider(body->size(), reply.contentType.c_str(),
+                                  [this, body, sent, stall](size_t, size_t, httplib::DataSink& sink) {
+                                    if (sent > 0) sink.write(body->data(), sent);
+                                    if (stall) Pause(std::chrono::hours(1));
+                                    return false;  // the connection is closed with the body short
+                                  });
   }
   --concurrent_;
 }

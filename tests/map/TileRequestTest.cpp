@@ -29,7 +29,8 @@ TEST(TileRequest, StreetMapUrlCarriesZoomFromLevel) {
 TEST(TileRequest, AddressUrlMatchesPlainValues) {
   EXPECT_EQ(AddressUrl("http://site.example.test", "52.276246", "104.281969", "89001234567", "secret"),
             "http://site.example.test/g/addr.pl?B=52.276246&L=104.281969&tel=89001234567&pass=secret");
-  EXPECT_EQ(AddressUrl("http://s", "1.000000", "2.000000", "", "p"), "http://s/g/addr.pl?B=1.000000&L=2.000000&tel=&pass=p");
+  EXPECT_EQ(AddressUrl("http://s", "1.000000", "2.000000", "", "p"),
+            "http://s/g/addr.pl?B=1.000000&L=2.000000&tel=&pass=p");
 }
 
 TEST(TileRequest, TypedValuesCannotReshapeTheRequest) {
@@ -47,7 +48,8 @@ TEST(TileRequest, TypedValuesCannotReshapeTheRequest) {
   };
   for (const auto& c : cases) EXPECT_EQ(PercentEncode(c.in), c.out) << c.in;
 
-  EXPECT_EQ(AddressUrl("http://s", "1", "2", "+7 900", "a&b#c"), "http://s/g/addr.pl?B=1&L=2&tel=%2B7%20900&pass=a%26b%23c");
+  EXPECT_EQ(AddressUrl("http://s", "1", "2", "+7 900", "a&b#c"),
+            "http://s/g/addr.pl?B=1&L=2&tel=%2B7%20900&pass=a%26b%23c");
   EXPECT_EQ(StreetMapTileUrl("http://m/", "2&x=1", 3, 4, 18), "http://m/mt?v=w2%26x%3D1&x=3&y=4&zoom=0");
 }
 

@@ -84,8 +84,8 @@ TEST_F(TileDownloadTest, StoresTheBodyUnderTheTileUserAgent) {
   server.Script("/mt", Body(body));
   std::string path = TileCachePath("map/18_103503_43131", ".png");
   dir.write(path, "an older copy");  // downloads overwrite what the cache holds
-  EXPECT_TRUE(DownloadTileToCache(
-      client, Request("/mt?v=w2.43&x=103503&y=43131&zoom=0", path), stop, recorder.Hooks()));
+  EXPECT_TRUE(
+      DownloadTileToCache(client, Request("/mt?v=w2.43&x=103503&y=43131&zoom=0", path), stop, recorder.Hooks()));
   EXPECT_EQ(dir.read("sat/map/18_103503_43131.png"), body);
   EXPECT_EQ(recorder.traffic, static_cast<int64_t>(body.size()));
   EXPECT_EQ(recorder.accepted, 1);

@@ -11,8 +11,12 @@ add_executable(map_fetch_tests
   ${CMAKE_CURRENT_LIST_DIR}/TileRequestTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TileDecoderTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TileStoreTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TileServerArtTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TileServerToolTest.cpp
 )
+target_compile_definitions(map_fetch_tests PRIVATE PLOVER_TILE_SERVER_PATH="$<TARGET_FILE:plover-tile-server>")
+add_dependencies(map_fetch_tests plover-tile-server)
 # The JPEG fixtures are written with Qt's image plugins, which want an application object.
-target_link_libraries(map_fetch_tests PRIVATE plover_map plover_recording_server plover_test_support
+target_link_libraries(map_fetch_tests PRIVATE plover_map plover_recording_server plover_tile_art plover_test_support
   plover_gui_test_main PNG::PNG ZLIB::ZLIB CURL::libcurl)
 gtest_discover_tests(map_fetch_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -1,0 +1,140 @@
+// plover-tile-server --port N [--bind 127.0.0.1]
+//
+// Answers the satellite request ".../kh?v=..&t=<quadtree key>" with a JPEG,
+// the street-map request ".../mt?v=w..&x=..&y=..&zoom=.." with a PNG, both at
+// any path prefix, and "/g/addr.pl?B=..&L=.." with an address text in code
+// page 1251. Prints "listening <port>" once it accepts connections.
+#include <httplib.h>
+
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "TileArt.h"
+#include "common/Cp1251.h"
+
+namespace {
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool ParseInt(const std::string& text, int64_t& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  value = v;
+  return true;
+}
+
+bool ParseDouble(const std::string& text, double& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return *end == '\0';
+}
+
+// Fonts and painting belong to the application's thread; the server's
+// threads hand the drawing over and wait for it.
+std::string DrawOnAppThread(const TileId& tile, bool satellite) {
+  std::string bytes;
+  QMetaObject::invokeMethod(
+      qApp, [&] { bytes = EncodeImage(DrawTile(tile, satellite), satellite ? "JPG" : "PNG"); },
+      Qt::BlockingQueuedConnection);
+  return bytes;
+}
+
+std::string AddressText(const httplib::Request& request) {
+  double lat = 0, lon = 0;
+  if (!ParseDouble(request.get_param_value("B"), lat) || !ParseDouble(request.get_param_value("L"), lon)) {
+    return ToCp1251(QString::fromUtf8("Адрес не определён"));
+  }
+  int house = static_cast<int>(std::fabs(lat * 1000 + lon * 100)) % 200 + 1;
+  return ToCp1251(QString::fromUtf8("Россия, г. Тестовск, ул. Меридианная, д. %1 (%2, %3)")
+                      .arg(house)
+                      .arg(lat, 0, 'f', 6)
+                      .arg(lon, 0, 'f', 6));
+}
+
+void Answer(const httplib::Request& request, httplib::Response& response) {
+  // Through a proxy the path is the whole absolute address; the endings still tell the forms apart.
+  const std::string& path = request.path;
+  if (EndsWith(path, "/g/addr.pl")) {
+    response.set_content(AddressText(request), "text/plain; charset=windows-1251");
+    return;
+  }
+  std::optional<TileId> tile;
+  bool satellite = EndsWith(path, "/kh") || path == "kh";
+  if (satellite) {
+    tile = TileFromQuadKey(request.get_param_value("t"));
+  } else if (EndsWith(path, "/mt") || path == "mt") {
+    int64_t x = 0, y = 0, zoom = 0;
+    if (ParseInt(request.get_param_value("x"), x) && ParseInt(request.get_param_value("y"), y) &&
+        ParseInt(request.get_param_value("zoom"), zoom) && zoom >= -2 && zoom <= 17) {
+      tile = TileFromStreetMap(x, y, static_cast<int>(zoom));
+    }
+  }
+  if (!tile) {
+    response.status = 404;
+    response.set_content("no such tile\n", "text/plain");
+    return;
+  }
+  std::string bytes = DrawOnAppThread(*tile, satellite);
+  if (bytes.empty()) {
+    response.status = 500;
+    return;
+  }
+  response.set_content(bytes, satellite ? "image/jpeg" : "image/png");
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: plover-tile-server --port N [--bind 127.0.0.1]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int64_t port = -1;
+  std::string bind = "127.0.0.1";
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--port" && i + 1 < argc) {
+      if (!ParseInt(argv[++i], port) || port < 0 || port > 65535) return Usage();
+    } else if (arg == "--bind" && i + 1 < argc) {
+      bind = argv[++i];
+    } else {
+      return Usage();
+    }
+  }
+  if (port < 0) return Usage();
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+
+  httplib::Server server;
+  server.Get(".*", Answer);
+  int bound = port == 0 ? server.bind_to_any_port(bind)
+                        : (server.bind_to_port(bind, static_cast<int>(port)) ? static_cast<int>(port) : -1);
+  if (bound <= 0) {
+    std::fprintf(stderr, "cannot listen on %s:%lld\n", bind.c_str(), static_cast<long long>(port));
+    return 1;
+  }
+  std::thread listener([&] {
+    server.listen_after_bind();
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::quit(); });
+  });
+  std::printf("listening %d\n", bound);
+  std::fflush(stdout);
+  int rc = app.exec();
+  server.stop();
+  listener.join();
+  return rc;
+}
