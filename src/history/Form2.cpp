@@ -131,7 +131,9 @@ void TForm2::Button1Click() { hide(); }
 void TForm2::Button2Click() { ListBox1->clear(); }
 
 FileDialogRequest TForm2::DialogRequest(const char* titleUtf8) const {
-  return {U(titleUtf8), QStringLiteral("history"), {QStringLiteral("*.txt (*.txt)"), QStringLiteral("*.* (*)")},
+  return {U(titleUtf8),
+          QStringLiteral("history"),
+          {QStringLiteral("*.txt (*.txt)"), QStringLiteral("*.* (*)")},
           QStringLiteral("txt")};
 }
 

@@ -63,9 +63,7 @@ void TForm1::InstallDefaultHooks() {
     const QUrl url = QUrl::fromUserInput(target, QDir::currentPath(), QUrl::AssumeLocalFile);
     QDesktopServices::openUrl(url);
   };
-  showErrorBox = [this](const QString& text) {
-    QMessageBox::critical(this, QString::fromLatin1(kAppTitle), text);
-  };
+  showErrorBox = [this](const QString& text) { QMessageBox::critical(this, QString::fromLatin1(kAppTitle), text); };
   askKeepWaiting = [this]() {
     return QMessageBox::question(this, QString::fromLatin1(kAppTitle), QString(),
                                  QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
@@ -239,8 +237,7 @@ void TForm1::wheelEvent(QWheelEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Wheel &&
-      (watched == PageControl1->tabBar() || watched == ScrollBox1->viewport())) {
+  if (event->type() == QEvent::Wheel && (watched == PageControl1->tabBar() || watched == ScrollBox1->viewport())) {
     WheelNotches(static_cast<QWheelEvent*>(event)->angleDelta().y());
     return true;
   }

@@ -277,8 +277,8 @@ void TForm1::BuildSettingsTab() {
   CheckBox5 = MakeButtonLike<QCheckBox>(GroupBox7, "CheckBox5", U("Показывать сайт разработчика"), 8, 40, 193, 17);
 
   GroupBox8 = MakeGroup(t, "GroupBox8", U(" Формат ввода координат "), 216, 288, 441, 97);
-  RadioButton1 = MakeButtonLike<QRadioButton>(GroupBox8, "RadioButton1",
-                                              U("Градусы (Например: 52.276246 104.281969)"), 8, 24, 345, 17);
+  RadioButton1 = MakeButtonLike<QRadioButton>(GroupBox8, "RadioButton1", U("Градусы (Например: 52.276246 104.281969)"),
+                                              8, 24, 345, 17);
   RadioButton2 = MakeButtonLike<QRadioButton>(GroupBox8, "RadioButton2",
                                               U("Градусы минуты (Например: 52 16.5748 104 16.9181)"), 8, 48, 345, 17);
   RadioButton3 = MakeButtonLike<QRadioButton>(

@@ -92,6 +92,4 @@ void SpinEdit::focusOutEvent(QFocusEvent* event) {
   if (Clamp(v) != v) SetValue(v);
 }
 
-int SpinEdit::Clamp(long long value) const {
-  return static_cast<int>(std::clamp<long long>(value, min_, max_));
-}
+int SpinEdit::Clamp(long long value) const { return static_cast<int>(std::clamp<long long>(value, min_, max_)); }

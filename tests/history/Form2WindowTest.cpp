@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/Cp1251.h"
+#include "coords/CoordText.h"
+#include "coords/MaskEdit.h"
+#include "history/Form2.h"
+#include "shell/Form1.h"
+#include "support/TempWorkDir.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class Form2Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    work = std::make_unique<TempWorkDir>();
+    form1 = std::make_unique<TForm1>();
+    form1->showErrorBox = [this](const QString& text) { errors.push_back(text.toStdString()); };
+    form1->shellOpen = [](const QString&, bool) {};
+    form2 = std::make_unique<TForm2>(form1.get());
+    form1->Form2 = form2.get();
+    form2->showErrorBox = [this](const QString& text) { errors.push_back(text.toStdString()); };
+    form2->runSaveDialog = [this](const FileDialogRequest& r) {
+      requests.push_back(r);
+      return chosen;
+    };
+    form2->runOpenDialog = form2->runSaveDialog;
+  }
+  void TearDown() override {
+    form2.reset();
+    form1.reset();
+    work.reset();
+  }
+
+  void AddLines(const Lines& lines) {
+    form2->ListBox1->clear();
+    for (const std::string& line : lines) form2->ListBox1->addItem(FromCp1251(line));
+  }
+  void DoubleClickRow(int row) {
+    QListWidget* list = form2->ListBox1;
+    const QRect rect = list->visualItemRect(list->item(row));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+  }
+  std::string Lat() const { return form1->MaskEdit1->text().toStdString(); }
+  std::string Lon() const { return form1->MaskEdit2->text().toStdString(); }
+
+  std::unique_ptr<TempWorkDir> work;
+  std::unique_ptr<TForm1> form1;
+  std::unique_ptr<TForm2> form2;
+  QString chosen;
+  std::vector<FileDialogRequest> requests;
+  std::vector<std::string> errors;
+};
+
+TEST_F(Form2Test, HasItsDesignLayout) {
+  EXPECT_EQ(form2->windowTitle(), QString::fromUtf8("История полученных координат"));
+  EXPECT_FALSE(form2->isVisible());
+  EXPECT_EQ(form2->pos(), QPoint(751, 102));
+  EXPECT_EQ(form2->size(), QSize(272, 469));
+  EXPECT_FALSE(form2->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(form2->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(form2->windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_EQ(form2->ListBox1->selectionMode(), QAbstractItemView::SingleSelection);
+  struct Row {
+    QPushButton* button;
+    QRect place;
+    const char* text;
+  } rows[] = {{form2->Button1, {16, 16, 113, 25}, "Закрыть"},
+              {form2->Button2, {136, 16, 115, 25}, "Очистить"},
+              {form2->Button3, {16, 48, 113, 25}, "Сохранить"},
+              {form2->Button4, {136, 48, 115, 25}, "Загрузить"}};
+  for (const Row& r : rows) {
+    EXPECT_EQ(r.button->geometry(), r.place) << r.text;
+    EXPECT_EQ(r.button->text(), QString::fromUtf8(r.text));
+  }
+  form2->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form2.get()));
+  EXPECT_EQ(form2->GroupBox1->height(), 82);
+  EXPECT_EQ(form2->GroupBox1->width(), form2->width());
+  EXPECT_EQ(form2->GroupBox1->geometry().bottom(), form2->height() - 1);
+  EXPECT_EQ(form2->ListBox1->geometry().bottom() + 1, form2->GroupBox1->y());
+  form2->AddHistoryLine("1", "2", "");
+  EXPECT_EQ(form2->ListBox1->visualItemRect(form2->ListBox1->item(0)).height(), 13);
+}
+
+TEST_F(Form2Test, LinesFromAWorkerArriveInOrderWithTheTimeOfDay) {
+  constexpr int kCount = 40;
+  std::thread worker([this]() {
+    for (int i = 0; i < kCount; ++i) form2->AddHistoryLine(std::to_string(i), "104.281969", i % 2 ? "" : "5 km/h");
+  });
+  worker.join();
+  QTRY_COMPARE_WITH_TIMEOUT(form2->ListBox1->count(), kCount, 5000);
+  const Lines lines = form2->Lines();
+  const QRegularExpression time(QStringLiteral(R"(^\d{1,2}[:.]\d{2}[:.]\d{2}( ?[AaPp]\.?[Mm]\.?)?$)"));
+  for (int i = 0; i < kCount; ++i) {
+    const std::string head = std::to_string(i) + " 104.281969 (" + (i % 2 ? "" : "5 km/h") + ") ";
+    ASSERT_EQ(lines[i].substr(0, head.size()), head) << lines[i];
+    EXPECT_TRUE(time.match(QString::fromStdString(lines[i].substr(head.size()))).hasMatch()) << lines[i];
+  }
+}
+
+TEST_F(Form2Test, AddingKeepsTheSelection) {
+  AddLines({"a 1 x", "b 2 x", "c 3 x"});
+  form2->ListBox1->setCurrentRow(1);
+  form2->AddHistoryLine("d", "4", "");
+  EXPECT_EQ(form2->ListBox1->count(), 4);
+  ASSERT_EQ(form2->ListBox1->selectedItems().size(), 1);
+  EXPECT_EQ(form2->ListBox1->selectedItems().first()->text(), "b 2 x");
+}
+
+TEST_F(Form2Test, ClearAndCloseButtons) {
+  form2->show();
+  AddLines({"a 1 x", "b 2 x"});
+  QTest::mouseClick(form2->Button1, Qt::LeftButton);
+  EXPECT_FALSE(form2->isVisible());
+  EXPECT_EQ(form2->ListBox1->count(), 2) << "hiding keeps the list";
+  QTest::mouseClick(form2->Button2, Qt::LeftButton);
+  EXPECT_EQ(form2->ListBox1->count(), 0);
+}
+
+TEST_F(Form2Test, SavedHistoryLoadsBackTheSame) {
+  const Lines lines = {"52.276246 104.281969 () 14:05:09", "", "\xC0\xE1\xE2 1 (\xE3)", " 1 2"};
+  AddLines(lines);
+  chosen = QString::fromStdString(work->path() + "/saved.txt");
+  QTest::mouseClick(form2->Button3, Qt::LeftButton);
+  EXPECT_EQ(work->read("saved.txt"), "52.276246 104.281969 () 14:05:09\r\n\r\n\xC0\xE1\xE2 1 (\xE3)\r\n 1 2\r\n");
+
+  form2->ListBox1->clear();
+  QTest::mouseClick(form2->Button4, Qt::LeftButton);
+  EXPECT_EQ(form2->Lines(), lines);
+  EXPECT_TRUE(errors.empty());
+
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].title, QString::fromUtf8("Сохранить историю получения координат"));
+  EXPECT_EQ(requests[1].title, QString::fromUtf8("Загрузить историю получения координат"));
+  for (const FileDialogRequest& r : requests) {
+    EXPECT_EQ(r.directory, "history");
+    EXPECT_EQ(r.filters, (QStringList{"*.txt (*.txt)", "*.* (*)"}));
+    EXPECT_EQ(r.defaultSuffix, "txt");
+  }
+}
+
+TEST_F(Form2Test, SavingAnEmptyListGivesAnEmptyFileAndLoadingItAnEmptyList) {
+  chosen = QString::fromStdString(work->path() + "/empty.txt");
+  QTest::mouseClick(form2->Button3, Qt::LeftButton);
+  EXPECT_TRUE(work->exists("empty.txt"));
+  EXPECT_EQ(work->read("empty.txt"), "");
+  AddLines({"x 1 y"});
+  QTest::mouseClick(form2->Button4, Qt::LeftButton);
+  EXPECT_EQ(form2->ListBox1->count(), 0);
+}
+
+TEST_F(Form2Test, FailedFileStepsReportAndRestoreTheWorkingDirectory) {
+  const std::string elsewhere = work->path() + "/elsewhere";
+  std::filesystem::create_directory(elsewhere);
+  std::filesystem::create_directory(work->path() + "/folder.txt");
+  const QString workDir = QDir::currentPath();
+  // A dialog that moves the working directory, as some platforms' dialogs do.
+  auto movingDialog = [&](const FileDialogRequest&) {
+    QDir::setCurrent(QString::fromStdString(elsewhere));
+    return chosen;
+  };
+  form2->runSaveDialog = movingDialog;
+  form2->runOpenDialog = movingDialog;
+  AddLines({"a 1 x"});
+
+  struct Case {
+    QPushButton* button;
+    std::string file;
+    std::string message;
+  } cases[] = {
+      {form2->Button3, work->path() + "/missing/h.txt", "Cannot create file " + work->path() + "/missing/h.txt."},
+      {form2->Button3, work->path() + "/folder.txt", "Cannot create file " + work->path() + "/folder.txt."},
+      {form2->Button4, work->path() + "/absent.txt", "Cannot open file " + work->path() + "/absent.txt."},
+      {form2->Button4, work->path() + "/folder.txt", "Cannot open file " + work->path() + "/folder.txt."},
+  };
+  for (const Case& c : cases) {
+    errors.clear();
+    chosen = QString::fromStdString(c.file);
+    QTest::mouseClick(c.button, Qt::LeftButton);
+    EXPECT_EQ(errors, Lines{c.message});
+    EXPECT_EQ(QDir::currentPath(), workDir) << c.file;
+    EXPECT_EQ(form2->Lines(), Lines{"a 1 x"}) << c.file;
+  }
+
+  // A cancelled dialog does nothing but still leaves the working directory as it was.
+  errors.clear();
+  chosen.clear();
+  QTest::mouseClick(form2->Button3, Qt::LeftButton);
+  QTest::mouseClick(form2->Button4, Qt::LeftButton);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(QDir::currentPath(), workDir);
+  EXPECT_EQ(form2->Lines(), Lines{"a 1 x"});
+}
+
+TEST_F(Form2Test, DoubleClickShowsTheLinesPositionInDecimalNotation) {
+  struct Case {
+    bool degMinFirst;  // the user had chosen degrees and minutes before
+    const char* line;
+    const char* lat;
+    const char* lon;
+  } cases[] = {
+      {false, "52.276246 104.281969 () 14:05:09", "52.276246", "104.281969"},
+      {true, "52.276246 104.281969 () 14:05:09", "52.276246", "104.281969"},
+      {false, " 104.500000 () 1:00:00", "00.000000", "104.500000"},
+  };
+  form2->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form2.get()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TForm1::SetTicked(form1->RadioButton1, true);
+    form1->MaskEdit1->SetMaskedText("11.111111");
+    form1->MaskEdit2->SetMaskedText("22.222222");
+    if (c.degMinFirst) TForm1::SetTicked(form1->RadioButton2, true);
+    AddLines({"first 1 2", c.line});
+    DoubleClickRow(1);
+    EXPECT_TRUE(form1->RadioButton1->isChecked());
+    EXPECT_EQ(form1->MaskEdit1->EditMask(), kLatMaskDeg);
+    EXPECT_EQ(Lat(), c.lat);
+    EXPECT_EQ(Lon(), c.lon);
+  }
+}
+
+TEST_F(Form2Test, DoubleClickWithoutTwoBlanksOrWithoutSelectionDoesNothing) {
+  form2->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form2.get()));
+  TForm1::SetTicked(form1->RadioButton2, true);
+  form1->MaskEdit1->SetMaskedText("52 16.5748");
+  for (const char* line : {"52.1 104.2", "", "abc"}) {
+    AddLines({line});
+    DoubleClickRow(0);
+    EXPECT_TRUE(form1->RadioButton2->isChecked()) << line;
+    EXPECT_EQ(Lat(), "52 16.5748") << line;
+  }
+  AddLines({"52.1 104.2 ()"});
+  form2->ListBox1->clearSelection();
+  form2->ListBox1DblClick();
+  EXPECT_TRUE(form1->RadioButton2->isChecked());
+}
+
+TEST_F(Form2Test, HistoryButtonShowsTheWindowInDecimalNotationOnlyWhenHidden) {
+  form1->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form1.get()));
+  form2->AddHistoryLine("1.5", "2.5", "");  // arrives while hidden
+  TForm1::SetTicked(form1->RadioButton2, true);
+  QTest::mouseClick(form1->Button5, Qt::LeftButton);
+  EXPECT_TRUE(form2->isVisible());
+  EXPECT_TRUE(form1->RadioButton1->isChecked());
+  EXPECT_EQ(form2->ListBox1->count(), 1);
+
+  // Pressed again while open: the notation the user picked meanwhile stays.
+  TForm1::SetTicked(form1->RadioButton3, true);
+  const std::string lat = Lat();
+  QTest::mouseClick(form1->Button5, Qt::LeftButton);
+  EXPECT_TRUE(form1->RadioButton3->isChecked());
+  EXPECT_EQ(Lat(), lat);
+
+  // Shown again where it was left.
+  form2->move(300, 200);
+  const QPoint left = form2->pos();
+  form2->hide();
+  QTest::mouseClick(form1->Button5, Qt::LeftButton);
+  EXPECT_EQ(form2->pos(), left);
+}
+
+TEST_F(Form2Test, ShowAndRaiseKeepsTheNotation) {
+  TForm1::SetTicked(form1->RadioButton3, true);
+  form2->ShowAndRaise();
+  EXPECT_TRUE(form2->isVisible());
+  form2->ShowAndRaise();
+  EXPECT_TRUE(form2->isVisible());
+  EXPECT_TRUE(form1->RadioButton3->isChecked());
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "history/HistoryFile.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(HistoryFileTest, ComposesTheLineFromItsParts) {
+  EXPECT_EQ(ComposeHistoryLine("52.276246", "104.281969", "", "14:05:09"), "52.276246 104.281969 () 14:05:09");
+  EXPECT_EQ(ComposeHistoryLine("1.5", "2.5", "Speed: 5 km/h", "9:00:00"), "1.5 2.5 (Speed: 5 km/h) 9:00:00");
+}
+
+TEST(HistoryFileTest, DecodesEveryKindOfLineEnd) {
+  struct Case {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"", {}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\r\n\r\nb\n", {"a", "", "b"}},
+      {"\r\n", {""}},
+      {"\n\r", {"", ""}},  // LF then a lone CR: two ends
+      {std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},
+      {std::string("\0abc", 4), {}},
+      {"\xC1\xE5\xE7 \xE8\xEC\xE5\xED\xE8\r\n", {"\xC1\xE5\xE7 \xE8\xEC\xE5\xED\xE8"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeHistory(c.bytes), c.lines) << testing::PrintToString(c.bytes);
+}
+
+TEST(HistoryFileTest, EncodedListsComeBackTheSame) {
+  const Lines lists[] = {{}, {""}, {"", ""}, {"52.1 104.2 () 1:02:03", "", "x"}, {"\xC0\xE1 (\xE2)"}};
+  for (const Lines& list : lists) {
+    const std::string bytes = EncodeHistory(list);
+    EXPECT_EQ(DecodeHistory(bytes), list) << testing::PrintToString(bytes);
+  }
+  EXPECT_EQ(EncodeHistory({"a", ""}), "a\r\n\r\n");
+}
+
+TEST(HistoryFileTest, SplitsLatitudeAndLongitudeAtTheFirstTwoBlanks) {
+  struct Case {
+    std::string line;
+    bool ok;
+    std::string lat, lon;
+  } cases[] = {
+      {"52.276246 104.281969 () 14:05:09", true, "52.276246", "104.281969"},
+      {"52.1 104.2 ", true, "52.1", "104.2"},
+      {" 104.2 x", true, "", "104.2"},
+      {"52.1  x", true, "52.1", ""},
+      {"52.1 104.2", false, "", ""},
+      {"52.1", false, "", ""},
+      {"", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string lat = "unset", lon = "unset";
+    EXPECT_EQ(SplitHistoryLine(c.line, lat, lon), c.ok) << c.line;
+    if (c.ok) {
+      EXPECT_EQ(lat, c.lat) << c.line;
+      EXPECT_EQ(lon, c.lon) << c.line;
+    }
+  }
+}
+
+TEST(HistoryFileTest, TimeOfDayFormatDropsTheZone) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"HH:mm:ss t", "HH:mm:ss"}, {"h:mm:ss AP t", "h:mm:ss AP"}, {"HH:mm:ss tttt", "HH:mm:ss"},
+      {"t HH:mm:ss", "HH:mm:ss"}, {"HH:mm:ss", "HH:mm:ss"},       {"HH 'ч' mm", "HH 'ч' mm"},
+      {"t", "HH:mm:ss"},
+  };
+  for (auto [in, out] : cases) EXPECT_EQ(TimeOfDayFormat(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+}
+
+TEST(HistoryFileTest, TimeTextIsTheTimeOfDayOnly) {
+  for (const char* name : {"C", "ru_RU", "en_US", "de_DE"}) {
+    const std::string text = HistoryTimeText(QLocale(QString::fromLatin1(name)), QTime(14, 5, 9));
+    EXPECT_NE(text.find("05"), std::string::npos) << name << ": " << text;
+    EXPECT_EQ(text.find("UTC"), std::string::npos) << name << ": " << text;
+    EXPECT_EQ(text.find("GMT"), std::string::npos) << name << ": " << text;
+    EXPECT_TRUE((text.back() >= '0' && text.back() <= '9') || text.back() == 'M') << name << ": " << text;
+  }
+}
+
+}  // namespace
