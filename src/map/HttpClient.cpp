@@ -68,9 +68,44 @@ size_t OnBody(char* data, size_t size, size_t count, void* userdata) {
   return n;
 }
 
-int OnTransferInfo(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  auto& t = *static_cast<Transfer*>(userdata);
-  return t.brokenRequest->load() == t.id ? 1 : 0;
+// Runs the transfer on the multi handle, which wakes up as soon as Disconnect
+// asks it to; libcurl's own progress callback can take a second to come round
+// while the server sends nothing.
+CURLcode RunTransfer(CURLM* multi, CURL* easy, const Transfer& t) {
+  if (curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
+  CURLcode code = CURLE_OK;
+  bool done = false;
+  while (!done) {
+    if (t.brokenRequest->load() == t.id) {
+      code = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      code = CURLE_FAILED_INIT;
+      break;
+    }
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+      if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
+        code = message->data.result;
+        done = true;
+      }
+    }
+    if (done) break;
+    if (running == 0) {
+      code = CURLE_GOT_NOTHING;
+      break;
+    }
+    if (curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) {
+      code = CURLE_FAILED_INIT;
+      break;
+    }
+  }
+  // Taking the handle off mid-transfer closes its connection; a finished
+  // transfer leaves the connection in the multi handle's cache for the next one.
+  curl_multi_remove_handle(multi, easy);
+  return code;
 }
 
 }  // namespace
@@ -78,11 +113,13 @@ int OnTransferInfo(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_
 HttpClient::HttpClient() {
   InitCurlOnce();
   handle_ = curl_easy_init();
+  multi_ = curl_multi_init();
   headers_ = curl_slist_append(nullptr, "Accept: text/html, */*");
 }
 
 HttpClient::~HttpClient() {
   curl_easy_cleanup(static_cast<CURL*>(handle_));
+  curl_multi_cleanup(static_cast<CURLM*>(multi_));
   curl_slist_free_all(static_cast<curl_slist*>(headers_));
 }
 
@@ -96,14 +133,17 @@ std::string HttpClient::UserAgent() const {
   return userAgent_;
 }
 
-void HttpClient::Disconnect() { brokenRequest_.store(lastRequest_.load()); }
+void HttpClient::Disconnect() {
+  brokenRequest_.store(lastRequest_.load());
+  if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
 
 HttpResult HttpClient::Get(const std::string& url, const std::string& proxyHost, int proxyPort,
                            const Progress& progress) {
   std::lock_guard lock(requestMutex_);
   HttpResult result;
   auto* curl = static_cast<CURL*>(handle_);
-  if (!curl || !headers_) {
+  if (!curl || !multi_ || !headers_) {
     result.curlCode = CURLE_FAILED_INIT;
     return result;
   }
@@ -139,14 +179,10 @@ HttpResult HttpClient::Get(const std::string& url, const std::string& proxyHost,
   curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(proxyPort));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnTransferInfo);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
 
-  CURLcode code = curl_easy_perform(curl);
+  CURLcode code = RunTransfer(static_cast<CURLM*>(multi_), curl, t);
   // Nothing of this transfer may point into the stack frame after it.
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
 
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
   result.curlCode = static_cast<int>(code);

@@ -52,6 +52,7 @@ class HttpClient {
  private:
   std::mutex requestMutex_;  // one request at a time over handle_
   void* handle_ = nullptr;   // CURL*
+  void* multi_ = nullptr;    // CURLM*, holds the open connection between requests
   void* headers_ = nullptr;  // curl_slist*
 
   mutable std::mutex agentMutex_;

@@ -37,6 +37,9 @@ RecordingServer::RecordingServer() : server_(std::make_unique<httplib::Server>()
   server_->Post(".*", handler);
   server_->Put(".*", handler);
   server_->Delete(".*", handler);
+  // Headers and body go out in separate writes; without this each reply on a
+  // kept-alive connection waits for the client's delayed acknowledgement.
+  server_->set_tcp_nodelay(true);
   port_ = server_->bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   while (port_ > 0 && !server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
 
   httplib::Server server;
   server.Get(".*", Answer);
+  server.set_tcp_nodelay(true);  // else every kept-alive reply waits for a delayed acknowledgement
   int bound = port == 0 ? server.bind_to_any_port(bind)
                         : (server.bind_to_port(bind, static_cast<int>(port)) ? static_cast<int>(port) : -1);
   if (bound <= 0) {
