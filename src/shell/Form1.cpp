@@ -32,6 +32,14 @@ namespace {
 constexpr char kAppTitle[] = "Plover";
 constexpr char kHelpFile[] = "help/help.htm";
 constexpr int kWheelNotch = 120;
+
+// The developer's address comes from a settings file; only a web page is
+// opened from it, never a local program or document.
+bool IsWebAddress(const QString& address) {
+  const QUrl url(address, QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https");
+}
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), appConfig(LoadAppConfig()) {
@@ -65,8 +73,9 @@ void TForm1::InstallDefaultHooks() {
   };
   showErrorBox = [this](const QString& text) { QMessageBox::critical(this, QString::fromLatin1(kAppTitle), text); };
   askKeepWaiting = [this]() {
-    return QMessageBox::question(this, QString::fromLatin1(kAppTitle), QString(),
-                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    QMessageBox box(QMessageBox::Information, QString::fromLatin1(kAppTitle),
+                    QString::fromUtf8("Подождите пару секунд."), QMessageBox::Ok | QMessageBox::Cancel, this);
+    return box.exec() == QMessageBox::Ok;
   };
   closePort = [this]() { ClosePhonePort(); };
 }
@@ -162,7 +171,8 @@ bool TForm1::FormClose() {
     QThread::msleep(static_cast<unsigned long>(pollWaitStep.count()));
   }
   if (closePort) closePort();
-  if (CheckBox5->isChecked()) shellOpen(FromCp1251(appConfig.DeveloperSiteAddress), true);
+  const QString site = FromCp1251(appConfig.DeveloperSiteAddress);
+  if (CheckBox5->isChecked() && IsWebAddress(site)) shellOpen(site, true);
   return true;
 }
 
@@ -216,7 +226,9 @@ void TForm1::PageControl1Change(int index) {
 
 void TForm1::Timer2Timer() { StatusBar1->SetPanelText(4, runState.PollBusy ? "!!!" : ""); }
 
-void TForm1::Label16Click() { shellOpen(Label16->text(), false); }
+void TForm1::Label16Click() {
+  if (IsWebAddress(Label16->text())) shellOpen(Label16->text(), false);
+}
 
 void TForm1::WheelNotches(int angleDelta) {
   // A fine-grained wheel sends parts of a notch; they add up to whole notches.

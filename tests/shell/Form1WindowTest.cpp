@@ -373,6 +373,28 @@ TEST_F(Form1Test, LinkLabelOpensTheDevelopersPage) {
   EXPECT_EQ(events, std::vector<std::string>{"open https://dev.example.test/plover normal"});
 }
 
+TEST_F(Form1Test, OnlyAWebAddressIsOpenedAsTheDevelopersPage) {
+  const std::pair<const char*, bool> cases[] = {
+      {"http://dev.example.test/", true},
+      {"/usr/bin/xterm", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"", false},
+  };
+  for (auto [address, opened] : cases) {
+    SCOPED_TRACE(address);
+    work->write("plover.ini", std::string("[General]\nDeveloperSiteAddress=") + address + "\n");
+    form = std::make_unique<TForm1>();
+    form->shellOpen = [this](const QString& t, bool) { events.push_back("open " + t.toStdString()); };
+    form->closePort = []() {};
+    events.clear();
+    form->Label16Click();
+    form->CheckBox5->setChecked(true);
+    EXPECT_TRUE(form->FormClose());
+    EXPECT_EQ(events.size(), opened ? 2u : 0u);
+  }
+}
+
 TEST_F(Form1Test, WheelOverTheTabsNeverSelectsATab) {
   ShowAndWait();
   QTabBar* bar = form->PageControl1->tabBar();
