@@ -1,7 +1,11 @@
 // Map handlers of the main window: filled in by the map code.
+#include "common/Workers.h"
+#include "map/MapView.h"
 #include "shell/Form1.h"
 
-void TForm1::Button1Click() {}
+void TForm1::Button1Click() {
+  StartWorker([this] { MapThreadProc(*this); });
+}
 
 void TForm1::Button2Click() {}
 

@@ -1,5 +1,6 @@
-# The map view's widgets and the main window's map handlers.
+# The map view's widgets, the view build and the main window's map handlers.
 target_sources(plover_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MapCells.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MapView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Form1Map.cpp
 )
