@@ -29,7 +29,6 @@ struct Transfer {
   int64_t received = 0;  // also counts a discarded error body, for the size limit
   bool statusChecked = false;
   bool successStatus = false;
-  bool tooLarge = false;
   Clock::time_point lastReport = Clock::now();
 };
 
@@ -50,10 +49,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* userdata) {
     t.statusChecked = true;
   }
   t.received += static_cast<int64_t>(n);
-  if (t.received > HttpClient::kMaxBodyBytes) {
-    t.tooLarge = true;
-    return CURL_WRITEFUNC_ERROR;
-  }
+  if (t.received > HttpClient::kMaxBodyBytes) return CURL_WRITEFUNC_ERROR;
   // The body of an error reply is read to keep the connection usable, but it
   // is neither kept nor reported: the caller counts only tile and address bodies.
   if (!t.successStatus) return n;
@@ -153,6 +149,11 @@ HttpResult HttpClient::Get(const std::string& url, const std::string& proxyHost,
     result.curlCode = CURLE_UNSUPPORTED_PROTOCOL;
     return result;
   }
+  // libcurl would take port 0 for its default proxy port; nothing listens on port 0.
+  if (!proxyHost.empty() && (proxyPort <= 0 || proxyPort > 65535)) {
+    result.curlCode = CURLE_COULDNT_CONNECT;
+    return result;
+  }
   Transfer t;
   t.handle = curl;
   t.id = lastRequest_.fetch_add(1) + 1;
@@ -173,7 +174,9 @@ HttpResult HttpClient::Get(const std::string& url, const std::string& proxyHost,
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
   // An empty proxy means a direct connection even when http_proxy is set; an
   // empty no-proxy list keeps no_proxy from bypassing a proxy that was chosen.
-  curl_easy_setopt(curl, CURLOPT_PROXY, proxyHost.c_str());
+  // The scheme is fixed, so a typed "socks5://..." cannot change the proxy's kind.
+  std::string proxy = proxyHost.empty() ? std::string() : "http://" + proxyHost;
+  curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
   curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
   curl_easy_setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
   curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(proxyPort));

@@ -247,6 +247,7 @@ TEST(HttpClient, ConnectionFailuresGiveNoStatus) {
   const Case cases[] = {
       {"server down", "http://127.0.0.1:" + std::to_string(closed) + "/kh", "", 0, CURLE_COULDNT_CONNECT},
       {"proxy down", "http://tiles.example.test/kh", "127.0.0.1", closed, CURLE_COULDNT_CONNECT},
+      {"proxy port 0", "http://tiles.example.test/kh", "127.0.0.1", 0, CURLE_COULDNT_CONNECT},
       {"not http", "file:///etc/passwd", "", 0, CURLE_UNSUPPORTED_PROTOCOL},
       {"not an address", "kh?v=24&t=t", "", 0, CURLE_UNSUPPORTED_PROTOCOL},
   };
