@@ -197,6 +197,9 @@ class TForm1 : public QWidget {
   void LoadPosition();
   void SaveSettings();
   void SavePosition();
+  // The address-service password lives in the desktop's secret store.
+  std::string LoadPassword(const std::string& fromRecord);
+  void SavePassword(const std::string& password);
 
   // --- Map handlers (map/Form1Map.cpp). ---
   void Button1Click();

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "SettingsWindowFixture.h"
+#include "common/Cp1251.h"
+#include "coords/MaskEdit.h"
+#include "shell/SettingsRecord.h"
+#include "shell/SpinEdit.h"
+#include "shell/StatusBar.h"
+
+namespace {
+
+std::string ReadFixture(const std::string& name) {
+  std::ifstream in(std::string(PLOVER_SHELL_FIXTURES) + "/" + name, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string Cp(const char* utf8) { return ToCp1251(QString::fromUtf8(utf8)); }
+
+TSettingsRecord DesignRecord() {
+  TSettingsRecord r;
+  r.ZoomIndex = 2;
+  r.SatServerIndex = -1;
+  r.SatVersion = 24;
+  r.UseCache = true;
+  r.ComPortNumber = 4;
+  r.PollPeriod = 5;
+  r.SmsCellCount = 5;
+  r.BaudRate = 9600;
+  r.TrackerPhone = "80000000000";
+  r.AddressLookupOn = true;
+  r.CoordFormat = 1;
+  r.SmsStorageIndex = 1;
+  r.MapServerIndex = -1;
+  return r;
+}
+
+void WriteRecord(const TempWorkDir& dir, const TSettingsRecord& r) {
+  auto bytes = EncodeSettings(r);
+  dir.write("options.dat", std::string(bytes.begin(), bytes.end()));
+}
+
+void Pump() { QCoreApplication::processEvents(); }
+
+}  // namespace
+
+TEST(SettingsWindow, CloseAtDesignValuesWritesTheDesignRecord) {
+  TempWorkDir dir;
+  dir.write("toTracker.txt", "");
+  dir.write("GoogleServers.txt", "");
+  dir.write("MapServers.txt", "");
+  auto w = StartWindow();
+  Pump();
+  ASSERT_EQ(w->errorBoxes.size(), 1);  // no options.dat yet
+  ASSERT_TRUE(w->form->FormClose());
+  EXPECT_EQ(dir.read("options.dat"), ReadFixture("options-design.dat"));
+  EXPECT_EQ(dir.read("koord.dat"), Cp("00.000000\r\n000.000000\r\n!99.999999;1;0\r\n!999.999999;1;0\r\nС\r\nВ\r\n"));
+}
+
+TEST(SettingsWindow, SaveThenLoadRestoresEveryControl) {
+  TempWorkDir dir;
+  WriteListFiles(dir);
+  WriteRecord(dir, DesignRecord());
+  dir.write("koord.dat", "");
+  {
+    auto w = StartWindow();
+    TForm1& f = *w->form;
+    Pump();
+    ASSERT_TRUE(w->errorBoxes.isEmpty()) << w->errorBoxes.join("|").toStdString();
+    f.ComboBox1->setCurrentIndex(5);
+    f.ComboBox3->setEditText("TRACK ON");
+    f.Edit1->setText("10.0.0.1");
+    f.SpinEdit1->SetValue(3128);
+    f.ComboBox2->setCurrentIndex(1);
+    f.SpinEdit2->SetValue(123);
+    f.CheckBox3->setChecked(false);
+    f.SpinEdit3->SetValue(300);
+    f.SpinEdit4->SetValue(60);
+    f.SpinEdit5->SetValue(20);
+    f.SpinEdit6->SetValue(115200);
+    f.Edit6->setText("+79161234567");
+    f.CheckBox1->setChecked(false);
+    f.CheckBox4->setChecked(true);
+    TForm1::SetTicked(f.RadioButton3, true);
+    f.ComboBox4->setCurrentIndex(0);
+    TForm1::SetTicked(f.RadioButton5, true);
+    f.ComboBox5->setCurrentIndex(2);
+    f.Edit2->setText("2.89");
+    f.CheckBox5->setChecked(true);
+    f.MaskEdit1->SetMaskedText("52 16 34.49");
+    f.MaskEdit2->SetMaskedText("104 16 55.09");
+    f.Edit3->setText(FromCp1251(Cp("Ю")));
+    f.Edit4->setText(FromCp1251(Cp("З")));
+    ASSERT_TRUE(f.FormClose());
+  }
+  auto w = StartWindow();
+  TForm1& f = *w->form;
+  Pump();
+  EXPECT_TRUE(w->errorBoxes.isEmpty());
+  EXPECT_EQ(f.ComboBox1->currentIndex(), 5);
+  EXPECT_EQ(TForm1::TextOf(f.ComboBox3), "TRACK ON");
+  EXPECT_EQ(TForm1::TextOf(f.Edit1), "10.0.0.1");
+  EXPECT_EQ(f.SpinEdit1->Value(), 3128);
+  EXPECT_EQ(f.ComboBox2->currentIndex(), 1);
+  EXPECT_EQ(f.SpinEdit2->Value(), 123);
+  EXPECT_FALSE(f.CheckBox3->isChecked());
+  EXPECT_EQ(f.SpinEdit3->Value(), 300);
+  EXPECT_EQ(f.SpinEdit4->Value(), 60);
+  EXPECT_EQ(f.Timer1->interval(), 60000);
+  EXPECT_EQ(f.SpinEdit5->Value(), 20);
+  EXPECT_EQ(f.SpinEdit6->Value(), 115200);
+  EXPECT_EQ(TForm1::TextOf(f.Edit6), "+79161234567");
+  EXPECT_FALSE(f.CheckBox1->isChecked());
+  EXPECT_TRUE(f.CheckBox4->isChecked());
+  EXPECT_TRUE(f.RadioButton3->isChecked());
+  EXPECT_EQ(f.ComboBox4->currentIndex(), 0);
+  EXPECT_FALSE(f.RadioButton4->isChecked());
+  EXPECT_TRUE(f.RadioButton5->isChecked());
+  EXPECT_EQ(f.ComboBox5->currentIndex(), 2);
+  EXPECT_EQ(TForm1::TextOf(f.Edit2), "2.89");
+  EXPECT_TRUE(f.CheckBox5->isChecked());
+  EXPECT_EQ(f.MaskEdit1->EditMask(), "!99 99 99.99;1;0");
+  EXPECT_EQ(f.MaskEdit1->MaskedText(), "52 16 34.49");
+  EXPECT_EQ(f.MaskEdit2->MaskedText(), "1 4 16 55. 9");  // shown zeros read as blanks
+  EXPECT_EQ(TForm1::TextOf(f.Edit3), Cp("Ю"));
+  EXPECT_EQ(TForm1::TextOf(f.Edit4), Cp("З"));
+}
+
+// Which file fails at start decides how much is restored; the polling period
+// then stays at its design value for the run.
+TEST(SettingsWindow, AFailingFileAtStartRestoresOnlyWhatCameBefore) {
+  struct Case {
+    const char* missing;
+    int smsItems, satItems, mapItems;
+    bool recordApplied;
+  } cases[] = {
+      {"toTracker.txt", 0, 0, 0, false},
+      {"options.dat", 2, 0, 0, false},
+      {"GoogleServers.txt", 2, 0, 0, false},
+      {"MapServers.txt", 2, 2, 0, false},
+      {"koord.dat", 2, 2, 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missing);
+    TempWorkDir dir;
+    WriteListFiles(dir);
+    TSettingsRecord r = DesignRecord();
+    r.PollPeriod = 30;
+    r.SatServerIndex = 1;
+    r.CoordFormat = 2;
+    WriteRecord(dir, r);
+    dir.write("koord.dat", "55.753428\r\n037.612686\r\n!99.999999;1;0\r\n!999.999999;1;0\r\nN\r\nE\r\n");
+    std::filesystem::remove(c.missing);
+    auto w = StartWindow();
+    TForm1& f = *w->form;
+    Pump();
+    ASSERT_EQ(w->errorBoxes.size(), 1);
+    EXPECT_TRUE(w->errorBoxes[0].endsWith('.'));
+    EXPECT_EQ(f.ComboBox3->count(), c.smsItems);
+    EXPECT_EQ(f.ComboBox2->count(), c.satItems);
+    EXPECT_EQ(f.ComboBox5->count(), c.mapItems);
+    EXPECT_EQ(f.SpinEdit4->Value(), c.recordApplied ? 30 : 5);
+    EXPECT_EQ(f.Timer1->interval(), 5000);
+    EXPECT_EQ(f.ComboBox2->currentIndex(), c.recordApplied ? 1 : -1);
+    // The notation of the record converted the design fields; koord.dat never arrived.
+    EXPECT_EQ(f.MaskEdit1->MaskedText(), c.recordApplied ? "     .    " : "  .      ");
+  }
+}
+
+TEST(SettingsWindow, OutOfRangeValuesAreClampedOrIgnoredByTheControls) {
+  TempWorkDir dir;
+  WriteListFiles(dir);
+  struct Case {
+    int zoomIndex, satIndex, pollPeriod, coordFormat;
+    int expectZoom, expectSat, expectPoll;
+  } cases[] = {
+      {-1, 2, 2, 0, -1, -1, 5},
+      {19, 1, 1000, 4, 19, 1, 300},
+      {20, -5, 300, 1, -1, -1, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pollPeriod);
+    TSettingsRecord r = DesignRecord();
+    r.ZoomIndex = c.zoomIndex;
+    r.SatServerIndex = c.satIndex;
+    r.PollPeriod = c.pollPeriod;
+    r.CoordFormat = c.coordFormat;
+    WriteRecord(dir, r);
+    dir.write("koord.dat", "");
+    auto w = StartWindow();
+    TForm1& f = *w->form;
+    Pump();
+    EXPECT_TRUE(w->errorBoxes.isEmpty());
+    EXPECT_EQ(f.ComboBox1->currentIndex(), c.expectZoom);
+    if (c.expectZoom < 0) EXPECT_TRUE(f.ComboBox1->currentText().isEmpty());
+    EXPECT_EQ(f.ComboBox2->currentIndex(), c.expectSat);
+    EXPECT_EQ(f.SpinEdit4->Value(), c.expectPoll);
+    EXPECT_TRUE(f.RadioButton1->isChecked());
+  }
+}
+
+TEST(SettingsWindow, BothLayerFlagsLeaveOnlyTheStreetMapTicked) {
+  TempWorkDir dir;
+  WriteListFiles(dir);
+  TSettingsRecord r = DesignRecord();
+  r.SatelliteLayerOn = true;
+  r.MapLayerOn = true;
+  WriteRecord(dir, r);
+  dir.write("koord.dat", "");
+  auto w = StartWindow();
+  EXPECT_FALSE(w->form->RadioButton4->isChecked());
+  EXPECT_TRUE(w->form->RadioButton5->isChecked());
+}
+
+TEST(SettingsWindow, ShortPositionFileLeavesTheHemispheresEmpty) {
+  TempWorkDir dir;
+  WriteListFiles(dir);
+  WriteRecord(dir, DesignRecord());
+  dir.write("koord.dat", "52.276246\r\n104.281969\r\n!99.999999;1;0\r\n!999.999999;1;0\r\n");
+  auto w = StartWindow();
+  TForm1& f = *w->form;
+  Pump();
+  EXPECT_TRUE(w->errorBoxes.isEmpty());
+  EXPECT_EQ(f.MaskEdit1->MaskedText(), "52.276246");
+  EXPECT_EQ(f.MaskEdit2->MaskedText(), "1 4.281969");
+  EXPECT_TRUE(f.Edit3->text().isEmpty());
+  EXPECT_TRUE(f.Edit4->text().isEmpty());
+}
+
+TEST(SettingsWindow, AFailedSaveAbandonsTheCloseAndKeepsTheOldFile) {
+  TempWorkDir dir;
+  WriteListFiles(dir);
+  WriteRecord(dir, DesignRecord());
+  dir.write("koord.dat", "");
+  auto w = StartWindow();
+  TForm1& f = *w->form;
+  Pump();
+  bool portClosed = false;
+  f.closePort = [&] { portClosed = true; };
+  // koord.dat cannot be replaced while a folder stands in its place.
+  std::filesystem::remove("koord.dat");
+  std::filesystem::create_directory("koord.dat");
+  f.SpinEdit3->SetValue(7);
+  f.Timer1->start();
+  EXPECT_FALSE(f.FormClose());
+  ASSERT_EQ(w->errorBoxes.size(), 1);
+  EXPECT_TRUE(w->errorBoxes[0].contains("koord.dat"));
+  EXPECT_FALSE(portClosed);
+  EXPECT_TRUE(f.Timer1->isActive());
+  // options.dat came first and was written whole.
+  EXPECT_EQ(ReadSettingsFile("options.dat").ComPortNumber, 7);
+}
+
+TEST(SettingsWindow, APasswordStoreOutOfReachKeepsThePasswordOutOfTheFile) {
+  TempWorkDir dir;
+  WriteListFiles(dir);
+  TSettingsRecord r = DesignRecord();
+  r.Password = "s3cret";
+  WriteRecord(dir, r);
+  dir.write("koord.dat", "");
+  auto w = StartWindow();
+  TForm1& f = *w->form;
+  Pump();
+  EXPECT_EQ(TForm1::TextOf(f.Edit5), "s3cret");
+  ASSERT_TRUE(f.FormClose());
+  EXPECT_EQ(dir.read("options.dat").find("s3cret"), std::string::npos);
+  EXPECT_TRUE(ReadSettingsFile("options.dat").Password.empty());
+  EXPECT_NE(f.StatusBar1->PanelText(2), "");  // says the password could not be kept
+}

@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLineEdit>
+
+#include "SettingsWindowFixture.h"
+#include "shell/PasswordStore.h"
+#include "shell/SettingsRecord.h"
+
+// Runs inside a private D-Bus session with an unlocked keyring.
+TEST(SettingsPassword, APasswordFromAnOldFileMovesToTheStoreAndComesBack) {
+  TempWorkDir dir;
+  WriteListFiles(dir);
+  TSettingsRecord r;
+  r.PollPeriod = 5;
+  r.Password = "old-file-pass";
+  auto bytes = EncodeSettings(r);
+  dir.write("options.dat", std::string(bytes.begin(), bytes.end()));
+  dir.write("koord.dat", "");
+  {
+    auto w = StartWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TForm1::TextOf(w->form->Edit5), "old-file-pass");
+    ASSERT_TRUE(w->form->FormClose());
+  }
+  EXPECT_TRUE(ReadSettingsFile("options.dat").Password.empty());
+  EXPECT_EQ(PasswordStore().Load(std::chrono::seconds(5)).value_or(""), "old-file-pass");
+  auto w = StartWindow();
+  EXPECT_EQ(TForm1::TextOf(w->form->Edit5), "old-file-pass");
+  // Clearing the field removes it from the store at the next close.
+  w->form->Edit5->clear();
+  ASSERT_TRUE(w->form->FormClose());
+  PasswordStore store;
+  EXPECT_FALSE(store.Load(std::chrono::seconds(5)).has_value());
+  EXPECT_EQ(store.LastStatus(), PasswordStoreStatus::NotFound);
+}

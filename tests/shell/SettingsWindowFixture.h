@@ -1,0 +1,31 @@
+#pragma once
+// A working folder with the files the start-up sequence reads, and a main
+// window built in it with every outside hook replaced.
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <string>
+
+#include "shell/Form1.h"
+#include "support/TempWorkDir.h"
+
+struct StartedWindow {
+  std::unique_ptr<TForm1> form;
+  QStringList errorBoxes;
+};
+
+inline std::unique_ptr<StartedWindow> StartWindow() {
+  auto w = std::make_unique<StartedWindow>();
+  w->form = std::make_unique<TForm1>();
+  StartedWindow* raw = w.get();
+  w->form->showErrorBox = [raw](const QString& text) { raw->errorBoxes << text; };
+  w->form->shellOpen = [](const QString&, bool) {};
+  w->form->closePort = [] {};
+  return w;
+}
+
+inline void WriteListFiles(const TempWorkDir& dir) {
+  dir.write("toTracker.txt", "WHERE\r\nSTATUS\r\n");
+  dir.write("GoogleServers.txt", "http://a.example/sat/\r\nhttp://b.example/sat/\r\n");
+  dir.write("MapServers.txt", "http://a.example/map/\r\nhttp://b.example/map/\r\nhttp://c.example/map/\r\n");
+}
