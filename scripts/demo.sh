@@ -38,7 +38,8 @@ mkdir -p "$demo"
 # Complete the folder from data/ without replacing what an earlier demo left
 # (settings, cache, history, the SMS log).
 (cd data && find . -type d) | while IFS= read -r dir; do mkdir -p "$demo/$dir"; done
-(cd data && find . -type f ! -name .keep ! -name .gitattributes) | while IFS= read -r file; do
+# The demo writes its own settings below, so the installation's defaults are left out.
+(cd data && find . -type f ! -name .keep ! -name .gitattributes ! -name options.dat) | while IFS= read -r file; do
   [ -e "$demo/$file" ] || cp "data/$file" "$demo/$file"
 done
 # Settings that make the demo work at once: the tracker's number, port 4, the
