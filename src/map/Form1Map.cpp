@@ -1,20 +1,20 @@
-// Map handlers of the main window: filled in by the map code.
+// Map handlers of the main window: starting and stopping map builds.
 #include "common/Workers.h"
+#include "map/HttpClient.h"
 #include "map/MapView.h"
 #include "shell/Form1.h"
 
 void TForm1::Button1Click() {
+  // No thread to be had: the click does nothing, as a busy system would.
   StartWorker([this] { MapThreadProc(*this); });
 }
 
-void TForm1::Button2Click() {}
+void TForm1::Button2Click() {
+  runState.StopRequested = true;
+  http->Disconnect();
+}
 
-void TForm1::PaintBox1Click() {}
-
-void TForm1::PaintBox1DblClick() {}
-
-void TForm1::PaintBox1MouseMove(int, int) {}
-
-void TForm1::FormMouseWheelDown() {}
-
-void TForm1::FormMouseWheelUp() {}
+void TForm1::StopMapBuilds() {
+  mapBuildGeneration.fetch_add(1);
+  http->Disconnect();
+}

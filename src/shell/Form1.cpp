@@ -23,6 +23,7 @@
 #include <QWheelEvent>
 
 #include "common/Cp1251.h"
+#include "map/HttpClient.h"
 #include "map/MapCells.h"
 #include "shell/FileError.h"
 #include "shell/SpinEdit.h"
@@ -42,7 +43,8 @@ bool IsWebAddress(const QString& address) {
 }
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent), appConfig(LoadAppConfig()) {
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent), appConfig(LoadAppConfig()), http(std::make_shared<HttpClient>()) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Plover v1.1.1"));
   setFont(DesignFont());
@@ -192,6 +194,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   Timer2->stop();
+  // A build still loading tiles would hold up the end of the program.
+  StopMapBuilds();
   emit Closed();
 }
 

@@ -5,8 +5,11 @@
 // history/Form1History.cpp).
 #include <QFont>
 #include <QWidget>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "common/AppConfig.h"
@@ -25,6 +28,7 @@ class QRadioButton;
 class QScrollArea;
 class QTabWidget;
 class QTimer;
+class HttpClient;
 class MapCell;
 class MapOverlay;
 class MaskEdit;
@@ -63,8 +67,14 @@ class TForm1 : public QWidget {
   MapOrigin mapOrigin;
   UiBridge bridge{this};
   AppConfig appConfig;
-  // The HTTP client of the whole program joins here, next to the state the
-  // workers share, once the map code needs it.
+  // The HTTP client of the whole program. Each map build holds a reference of
+  // its own, so a build still running at close never finds the client gone.
+  std::shared_ptr<HttpClient> http;
+  // Every map build takes the next number; a build whose number is no longer
+  // the latest stops at its next check and changes no control after that.
+  std::atomic<uint64_t> mapBuildGeneration{0};
+  // Pause before a build draws its final marker; benchmarks set it to zero.
+  std::chrono::milliseconds mapMarkerPause{50};
 
   TForm2* Form2 = nullptr;  // set by the program entry after creating it
 
@@ -209,6 +219,9 @@ class TForm1 : public QWidget {
   void PaintBox1MouseMove(int x, int y);
   void FormMouseWheelDown();
   void FormMouseWheelUp();
+  // Ends every map build in progress: they stop at their next check, their
+  // transfer is broken off, and they change no control any more.
+  void StopMapBuilds();
 
   // --- Phone handlers (phone/Form1Phone.cpp). ---
   void CheckBox2Click();

@@ -1,0 +1,81 @@
+#include "map/AddressLookup.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "coords/CoordText.h"
+#include "coords/MaskEdit.h"
+#include "map/MapBuild.h"
+#include "map/TileFetch.h"
+#include "map/TileRequest.h"
+#include "shell/Form1.h"
+#include "shell/SpinEdit.h"
+#include "shell/StatusBar.h"
+
+namespace {
+
+constexpr int kMessagePanel = 2;
+// The phone box's text until the user has entered the tracker's number.
+constexpr char kPhoneNotEntered[] = "80000000000";
+
+struct AddressInputs {
+  std::string base;
+  std::string phone;
+  std::string password;
+  bool wanted = false;
+  std::string latitude;
+  std::string longitude;
+  std::string proxyHost;
+  int proxyPort = 0;
+};
+
+AddressInputs ReadInputs(const TForm1& form) {
+  AddressInputs in;
+  in.base = form.appConfig.AddressServiceBaseUrl;
+  in.phone = TForm1::TextOf(form.Edit6);
+  in.password = TForm1::TextOf(form.Edit5);
+  in.wanted = form.CheckBox1->isChecked();
+  in.latitude = MaskedToDegrees(form.MaskEdit1->MaskedText(), form.MaskEdit1->EditMask());
+  in.longitude = MaskedToDegrees(form.MaskEdit2->MaskedText(), form.MaskEdit2->EditMask());
+  in.proxyHost = TForm1::TextOf(form.Edit1);
+  in.proxyPort = form.SpinEdit1->Value();
+  return in;
+}
+
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+}  // namespace
+
+std::string AddressMessage(const std::string& body) {
+  size_t end = body.size();
+  while (end > 0 && IsLineBreak(body[end - 1])) --end;
+  std::string line;
+  line.reserve(end);
+  for (size_t i = 0; i < end; ++i) {
+    if (!IsLineBreak(body[i])) {
+      line += body[i];
+    } else if (i == 0 || !IsLineBreak(body[i - 1])) {
+      line += ' ';
+    }
+  }
+  return line;
+}
+
+void ShowAddress(const MapBuild& build) {
+  TForm1& form = build.Form();
+  AddressInputs in;
+  if (!build.Ui([&] { in = ReadInputs(form); })) return;
+  // Without a service chosen for this installation the phone number and the
+  // password go nowhere.
+  if (in.base.empty()) return;
+  if (in.phone == kPhoneNotEntered || in.password.empty() || !in.wanted) return;
+
+  const std::string url = AddressUrl(in.base, in.latitude, in.longitude, in.phone, in.password);
+  if (!build.Ui([&] { form.StatusBar1->SetPanelText(kMessagePanel, std::string()); })) return;
+  const HttpResult reply = build.Http().Get(url, in.proxyHost, in.proxyPort, build.TransferProgress());
+  if (!reply.ok) return;
+  form.bridge.Run([&] { AddTraffic(form, static_cast<int64_t>(reply.body.size())); });
+  if (build.Stopped()) return;
+  const std::string message = AddressMessage(reply.body);
+  build.Ui([&] { form.StatusBar1->SetPanelText(kMessagePanel, message); });
+}

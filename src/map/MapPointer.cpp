@@ -1,0 +1,88 @@
+// The mouse on the map: coordinates under the pointer, recentring on a
+// double-click, focus on a click, and the wheel scrolling the view.
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <charconv>
+#include <string>
+
+#include "common/Cp1251.h"
+#include "coords/MaskEdit.h"
+#include "map/TileGeometry.h"
+#include "shell/Form1.h"
+#include "shell/StatusBar.h"
+
+namespace {
+
+constexpr int kMessagePanel = 2;
+constexpr int kWheelStep = 5;
+
+// Six decimals with "." whatever the locale (to_chars never looks at it); a value that rounds to zero
+// carries no sign, so a double-click never reads it as south or west.
+std::string DegreesText(double value) {
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+  std::string text(buffer, result.ptr);
+  if (text == "-0.000000") text.erase(0, 1);
+  return text;
+}
+
+std::string Cp1251(const char* utf8) { return ToCp1251(QString::fromUtf8(utf8)); }
+
+}  // namespace
+
+void TForm1::PaintBox1MouseMove(int x, int y) {
+  if (mapOrigin.MapOriginX == 0 || !CheckBox4->isChecked()) return;
+  double lat = 0;
+  double lon = 0;
+  PixelToLatLon(mapOrigin.MapZoom, mapOrigin.MapOriginX + x, mapOrigin.MapOriginY + y, lat, lon);
+  StatusBar1->SetPanelText(kMessagePanel, DegreesText(lat) + " " + DegreesText(lon));
+}
+
+void TForm1::PaintBox1DblClick() {
+  if (mapOrigin.MapOriginX == 0 || !CheckBox4->isChecked()) return;
+  SetTicked(RadioButton1, true);
+  ApplyCoordFormat();
+
+  const std::string s = StatusBar1->PanelText(kMessagePanel);
+  const size_t blank = s.find(' ');
+  if (blank == std::string::npos) return;
+  std::string latitude = s.substr(0, blank);
+  std::string longitude = s.substr(blank + 1);
+
+  static const std::string kNorth = Cp1251("С"), kSouth = Cp1251("Ю"), kEast = Cp1251("В"), kWest = Cp1251("З");
+  const bool south = !latitude.empty() && latitude[0] == '-';
+  if (south) latitude.erase(0, 1);
+  Edit3->setText(FromCp1251(south ? kSouth : kNorth));
+  const bool west = !longitude.empty() && longitude[0] == '-';
+  if (west) longitude.erase(0, 1);
+  Edit4->setText(FromCp1251(west ? kWest : kEast));
+
+  MaskEdit1->SetMaskedText(latitude);
+  MaskEdit2->SetMaskedText(longitude);
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(FromCp1251(s));
+  Button1Click();
+}
+
+void TForm1::PaintBox1Click() { ScrollBox1->setFocus(); }
+
+// While another page is shown the map cannot take the focus; the wheel then
+// leaves the hidden view alone.
+void TForm1::FormMouseWheelDown() {
+  if (PageControl1->currentWidget() != TabSheet1) return;
+  ScrollBox1->setFocus();
+  QScrollBar* bar = ScrollBox1->verticalScrollBar();
+  bar->setValue(bar->value() + kWheelStep);
+}
+
+void TForm1::FormMouseWheelUp() {
+  if (PageControl1->currentWidget() != TabSheet1) return;
+  ScrollBox1->setFocus();
+  QScrollBar* bar = ScrollBox1->verticalScrollBar();
+  bar->setValue(bar->value() - kWheelStep);
+}
