@@ -1,12 +1,72 @@
-// Phone handlers of the main window: filled in by the phone code.
+// The main window's phone handlers: the connect box, the polling timer, the
+// log viewer and the port release at close. Sending lives in TrackerSend.cpp.
+#include <QApplication>
+#include <QCheckBox>
+#include <QThread>
+#include <QTimer>
+
+#include "common/Cp1251.h"
+#include "common/Workers.h"
+#include "history/Form2.h"
+#include "phone/ComPort.h"
+#include "phone/PhoneLink.h"
+#include "phone/PollingPass.h"
+#include "phone/SmsLog.h"
 #include "shell/Form1.h"
+#include "shell/SpinEdit.h"
+#include "shell/StatusBar.h"
 
-void TForm1::CheckBox2Click() {}
+namespace {
 
-void TForm1::Timer1Timer() {}
+constexpr int kMessagePanel = 2;
 
-void TForm1::Button3Click() {}
+// Waits, handling events, until no polling pass runs or the rounds are used
+// up; true when none runs.
+bool WaitForPollingPass(TForm1& form) {
+  for (int round = 0; round < TForm1::kPollWaitRounds && form.runState.PollBusy; ++round) {
+    QApplication::processEvents();
+    QThread::msleep(static_cast<unsigned long>(form.pollWaitStep.count()));
+  }
+  return !form.runState.PollBusy;
+}
 
-void TForm1::Button4Click() {}
+}  // namespace
 
-void TForm1::ClosePhonePort() {}
+void TForm1::CheckBox2Click() {
+  // The sequence blocks the window thread; each step's sentence is painted at
+  // once so the user sees how far it got.
+  auto show = [this](const std::string& text) {
+    StatusBar1->SetPanelText(kMessagePanel, text);
+    StatusBar1->repaint();
+  };
+  if (!CheckBox2->isChecked()) {
+    DisconnectPhone(ComPort::Instance(), show);
+    Timer1->stop();
+    runState.PhoneConnected = false;
+    return;
+  }
+  runState.PhoneConnected = false;
+  Timer1->stop();
+  // A pass of an earlier connection may still be finishing; it must not
+  // exchange alongside the new handshake. The box takes no clicks meanwhile.
+  CheckBox2->setEnabled(false);
+  const bool idle = WaitForPollingPass(*this);
+  CheckBox2->setEnabled(true);
+  if (!idle) {
+    show(ToCp1251(QString::fromUtf8("Предыдущий опрос телефона ещё не завершён. Подключитесь снова.")));
+    return;
+  }
+  if (!ConnectPhone(ComPort::Instance(), SpinEdit3->Value(), SpinEdit6->Value(), show)) return;
+  Timer1->start();
+  runState.PhoneConnected = true;
+  if (Form2) Form2->ShowAndRaise();
+}
+
+void TForm1::Timer1Timer() {
+  // A thread that cannot be started leaves this tick without a pass.
+  StartWorker([this] { PollThreadProc(*this); });
+}
+
+void TForm1::Button4Click() { shellOpen(QString::fromLatin1(kSmsLogFile), false); }
+
+void TForm1::ClosePhonePort() { ComPort::Instance().ClosePort(); }

@@ -172,6 +172,8 @@ bool TForm1::FormClose() {
     QApplication::processEvents();
     QThread::msleep(static_cast<unsigned long>(pollWaitStep.count()));
   }
+  // A pass still running past the wait must reach neither the window nor the port.
+  bridge.Close();
   if (closePort) closePort();
   const QString site = FromCp1251(appConfig.DeveloperSiteAddress);
   if (CheckBox5->isChecked() && IsWebAddress(site)) shellOpen(site, true);

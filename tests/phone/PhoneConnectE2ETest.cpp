@@ -1,0 +1,88 @@
+// Ticking and unticking the connect box against the simulated modem.
+#include <unistd.h>
+
+#include <QTimer>
+
+#include "PhoneWindowFixture.h"
+#include "history/Form2.h"
+#include "shell/SpinEdit.h"
+
+namespace {
+
+enum class Phone { kMissing, kSilent, kRefusesTextMode, kRefusesDeliveryReports, kGood };
+
+struct ConnectCase {
+  const char* name;
+  Phone phone;
+  const char* finalStatus;  // UTF-8
+  bool polls;
+  bool portStaysOpen;
+};
+
+void PrintTo(const ConnectCase& c, std::ostream* os) { *os << c.name; }
+
+class ConnectTest : public PhoneWindowTest, public ::testing::WithParamInterface<ConnectCase> {};
+
+TEST_P(ConnectTest, EndsInTheStateItsLastStepLeaves) {
+  const ConnectCase& c = GetParam();
+  switch (c.phone) {
+    case Phone::kMissing:
+      // A link whose device has gone: the configured port exists in name only.
+      ASSERT_EQ(symlink("/nonexistent/tty", (dir_.path() + "/COM7").c_str()), 0);
+      form().SpinEdit3->SetValue(7);
+      break;
+    case Phone::kSilent:
+      sim_.SetSilent(true);
+      break;
+    case Phone::kRefusesTextMode:
+      sim_.SetReplyOverride("AT+CMGF", "\r\nERROR\r\n");
+      break;
+    case Phone::kRefusesDeliveryReports:
+      sim_.SetReplyOverride("AT+CSMP", "\r\nERROR\r\n");
+      break;
+    case Phone::kGood:
+      break;
+  }
+  form().SpinEdit5->SetValue(1);
+
+  form().CheckBox2->click();
+
+  EXPECT_EQ(Status(), Ru(c.finalStatus));
+  EXPECT_TRUE(form().CheckBox2->isChecked());
+  EXPECT_EQ(form().runState.PhoneConnected.load(), c.polls);
+  EXPECT_EQ(form().Timer1->isActive(), c.polls);
+  EXPECT_EQ(window_->history().isVisible(), c.polls);
+  EXPECT_EQ(ComPort::Instance().PortIsOpen(), c.portStaysOpen);
+
+  if (c.polls) {
+    EXPECT_EQ(sim_.Commands(), (std::vector<std::string>{"AT", "AT+CMGF=1", "AT+CSMP=49,167,0,0"}));
+    // The timer's own ticks run passes: the phone's memory is selected and
+    // the tick's time shows.
+    form().Timer1->setInterval(50);
+    ASSERT_TRUE(WaitForCommand("AT+CPMS=\"ME\""));
+    form().Timer1->setInterval(60000);
+    WaitForWorkersToEnd();
+    EXPECT_FALSE(form().StatusBar1->PanelText(3).empty());
+  }
+
+  form().CheckBox2->click();
+
+  EXPECT_FALSE(form().CheckBox2->isChecked());
+  EXPECT_EQ(Status(), Ru("Отключились от телефона."));
+  EXPECT_FALSE(form().runState.PhoneConnected.load());
+  EXPECT_FALSE(form().Timer1->isActive());
+  EXPECT_FALSE(ComPort::Instance().PortIsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phones, ConnectTest,
+    ::testing::Values(ConnectCase{"MissingPort", Phone::kMissing, "Невозможно открыть порт телефона.", false, false},
+                      ConnectCase{"NoAnswerToAt", Phone::kSilent, "Отклик от телефона: отсутствует.", false, true},
+                      ConnectCase{"RefusesTextMode", Phone::kRefusesTextMode,
+                                  "Невозможно установить текстовый режим SMS.", false, true},
+                      ConnectCase{"RefusesDeliveryReports", Phone::kRefusesDeliveryReports,
+                                  "Невозможно сконфигурировать получение отчетов о доставке СМС.", true, true},
+                      ConnectCase{"GoodPhone", Phone::kGood, "Отклик от телефона: успешно. Подключились.", true, true}),
+    [](const ::testing::TestParamInfo<ConnectCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,88 @@
+#pragma once
+// The main window in a staged working folder beside a simulated modem
+// (published as COM4 there) and a recording tile server on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QString>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ModemSim.h"
+#include "common/Cp1251.h"
+#include "common/Workers.h"
+#include "map/RecordingServer.h"
+#include "phone/ComPort.h"
+#include "shell/Form1.h"
+#include "shell/StatusBar.h"
+#include "support/TempWorkDir.h"
+#include "support/WindowFixture.h"
+
+inline std::string Ru(const char* utf8) { return ToCp1251(QString::fromUtf8(utf8)); }
+
+class PhoneWindowTest : public ::testing::Test {
+ protected:
+  PhoneWindowTest() : sim_(SimOptions(dir_.path())) {}
+
+  void SetUp() override {
+    StageWorkFolder(dir_, settings_, server_.base() + "/sat/");
+    std::string error;
+    ASSERT_TRUE(sim_.Start(&error)) << error;
+    window_ = std::make_unique<WindowFixture>();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window_->errorBoxes.isEmpty()) << window_->errorBoxes.join('\n').toStdString();
+  }
+
+  void TearDown() override { window_.reset(); }
+
+  TForm1& form() { return window_->form(); }
+  std::string Status() { return form().StatusBar1->PanelText(2); }
+
+  // The state a completed connect sequence leaves, without its exchanges:
+  // box ticked, port open and configured, phone marked connected. Timer1
+  // stays off so that only the passes a test starts run.
+  void ConnectDirectly() {
+    form().CheckBox2->setChecked(true);
+    ASSERT_TRUE(ComPort::Instance().OpenPort(4));
+    ASSERT_TRUE(ComPort::Instance().ConfigurePort(9600));
+    form().runState.PhoneConnected = true;
+  }
+
+  // A tick of the polling timer; waits, serving the window, until the pass
+  // and anything it started have ended.
+  void RunOnePass() {
+    form().Timer1Timer();
+    WaitForWorkersToEnd();
+  }
+  void WaitForWorkersToEnd() {
+    ASSERT_TRUE(QTest::qWaitFor([] { return RunningWorkers() == 0; }, 90000));
+    QCoreApplication::processEvents();
+  }
+  // Waits, serving the window, until the simulated modem has received a command starting with prefix.
+  bool WaitForCommand(const std::string& prefix, int timeoutMs = 20000) {
+    return QTest::qWaitFor([&] { return CountCommands(prefix) > 0; }, timeoutMs);
+  }
+  int CountCommands(const std::string& prefix) {
+    const std::vector<std::string> commands = sim_.Commands();
+    return static_cast<int>(
+        std::count_if(commands.begin(), commands.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+  }
+
+  static modem_sim::ModemSimOptions SimOptions(const std::string& dir) {
+    modem_sim::ModemSimOptions options;
+    options.dir = dir;
+    options.portNumber = 4;
+    return options;
+  }
+
+  TempWorkDir dir_;
+  TSettingsRecord settings_ = DesignSettings();
+  RecordingServer server_;
+  modem_sim::ModemSim sim_;
+  std::unique_ptr<WindowFixture> window_;
+};

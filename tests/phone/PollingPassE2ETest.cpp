@@ -1,0 +1,207 @@
+// Polling passes over the simulated modem's memory: what the window, the
+// history, the phone and SMS.txt hold afterwards.
+#include <sys/stat.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "PhoneWindowFixture.h"
+#include "coords/CoordText.h"
+#include "coords/MaskEdit.h"
+#include "history/Form2.h"
+#include "map/TileGeometry.h"
+#include "shell/SpinEdit.h"
+
+namespace {
+
+using modem_sim::Memory;
+using modem_sim::StoredSms;
+
+const std::string kDashes(33, '-');
+constexpr char kTracker[] = "+79161234567";
+constexpr char kTime[] = "24/03/05,14:22:33+12";
+
+// What SMS.txt holds for a message the simulated modem stored.
+std::string LoggedEntry(const std::string& sender, const std::string& body) {
+  return "+CMGR: \"REC UNREAD\",\"" + sender + "\",,\"" + kTime + "\"\r\n" + body + "\r\n" + kDashes + "\r\n";
+}
+
+// A history line without its time.
+std::string HistoryHead(const std::string& line) { return line.substr(0, line.rfind(") ") + 2); }
+
+const char kLayout1[] = "TR101 GPS:55.7534,37.6210 A";
+const char kLayout2[] = "Latitude = 55 45 12.34 N Longitude = 037 37 15.60 E Speed = 12.5 km/h";
+const char kLayout3[] = "Device Over !/59 56 30.00,030 18 36.00,012.0 km/h";
+// The delivery-report layout of a phone that writes its fields after a blank.
+const char kDeliveryReportReply[] =
+    "\r\n+CMGR: \"REC UNREAD\",\"+79161234567\",,\"24/03/05,14:22:33+12\", \"1\", \"0\"\r\n\r\n\r\nOK\r\n";
+
+class PollingPassTest : public PhoneWindowTest {};
+
+TEST_F(PollingPassTest, OnePassHandlesEveryKindOfMessageInCellOrder) {
+  sim_.StoreAt(Memory::kPhone, 1, {"89161234567", kTime, kLayout2});
+  sim_.StoreAt(Memory::kPhone, 2, {"+79990000000", kTime, "Hello\r\nsecond line"});
+  sim_.StoreAt(Memory::kPhone, 3, {kTracker, kTime, kLayout3});
+  sim_.StoreAt(Memory::kPhone, 4, {kTracker, kTime, ""});
+  sim_.SetReplyOverride("AT+CMGR=4", kDeliveryReportReply);
+  sim_.StoreAt(Memory::kPhone, 5, {kTracker, kTime, kLayout1});
+  form().Edit6->setText(QString::fromLatin1(kTracker));
+  TForm1::SetTicked(form().RadioButton2, true);
+  ConnectDirectly();
+
+  form().Timer1Timer();
+  ASSERT_TRUE(WaitForCommand("AT+CPMS"));
+  // A tick while the pass runs only shows the time.
+  form().Timer1Timer();
+  WaitForWorkersToEnd();
+
+  EXPECT_EQ(CountCommands("AT+CPMS=\"ME\""), 1);
+  EXPECT_EQ(sim_.Used(Memory::kPhone), 0);
+  EXPECT_FALSE(form().runState.PollBusy.load());
+
+  std::vector<std::string> heads;
+  for (const std::string& line : window_->history().Lines()) heads.push_back(HistoryHead(line));
+  EXPECT_EQ(heads, (std::vector<std::string>{"55.753428 37.621000 (12.5 km/h) ", "59.941667 30.310000 (012.0 km/h) ",
+                                             "55.7534 37.6210 () "}));
+
+  // The last report: its text in the message line, decimal notation, six
+  // decimals in the fields, the map around it.
+  EXPECT_EQ(Status(), kLayout1);
+  EXPECT_TRUE(form().RadioButton1->isChecked());
+  // Read back as decimal degrees: a fraction written short would read 55.007534.
+  EXPECT_EQ(MaskedToDegrees(form().MaskEdit1->MaskedText(), form().MaskEdit1->EditMask()), "55.753400");
+  EXPECT_EQ(MaskedToDegrees(form().MaskEdit2->MaskedText(), form().MaskEdit2->EditMask()), "37.621000");
+  MapOrigin expected;
+  const TilePosition centre = LatLonToTile(18, 55.7534, 37.621, expected);
+  EXPECT_EQ(form().mapOrigin.MapOriginX.load(), expected.MapOriginX.load());
+  EXPECT_EQ(form().mapOrigin.MapOriginY.load(), expected.MapOriginY.load());
+  const std::string centreKey = "t=" + TileKey(centre.TileX, centre.TileY, 18, false);
+  const std::vector<RecordedRequest> requests = server_.Requests();
+  EXPECT_TRUE(std::any_of(requests.begin(), requests.end(),
+                          [&](const RecordedRequest& r) { return r.target.find(centreKey) != std::string::npos; }))
+      << "no request for " << centreKey;
+
+  // SMS.txt did not exist: it was created and holds every message in cell order.
+  const std::string deliveryReport =
+      "+CMGR: \"REC UNREAD\",\"+79161234567\",,\"24/03/05,14:22:33+12\", \"1\", \"0\"\r\n\r\n" + kDashes + "\r\n";
+  EXPECT_EQ(dir_.read("SMS.txt"),
+            LoggedEntry("89161234567", kLayout2) + LoggedEntry("+79990000000", "Hello\r\nsecond line") +
+                LoggedEntry(kTracker, kLayout3) + deliveryReport + LoggedEntry(kTracker, kLayout1));
+}
+
+enum class Fault { kNone, kDeleteRefused, kLogIsFolder, kLogExists };
+
+struct CellCase {
+  const char* name;
+  int storageIndex;  // ComboBox4; -1 = nothing selected
+  const char* sender;
+  const char* body;  // UTF-8
+  const char* trackerNumber;
+  Fault fault;
+  const char* status;  // UTF-8; "@" = the message text itself
+  bool staysInPhone;
+  int historyLines;
+};
+
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.name; }
+
+class OneCellTest : public PhoneWindowTest, public ::testing::WithParamInterface<CellCase> {};
+
+TEST_P(OneCellTest, HandlesTheCell) {
+  const CellCase& c = GetParam();
+  const Memory memory = c.storageIndex == 0 ? Memory::kSim : Memory::kPhone;
+  const std::string body = Ru(c.body);
+  sim_.StoreAt(memory, 1, {c.sender, kTime, body});
+  if (c.fault == Fault::kDeleteRefused) sim_.SetReplyOverride("AT+CMGD", "\r\n+CMS ERROR: 500\r\n");
+  if (c.fault == Fault::kLogIsFolder) {
+    ASSERT_EQ(mkdir((dir_.path() + "/SMS.txt").c_str(), 0755), 0);
+  }
+  if (c.fault == Fault::kLogExists) dir_.write("SMS.txt", "earlier\r\n");
+  TForm1::SetItemIndex(form().ComboBox4, c.storageIndex);
+  form().SpinEdit5->SetValue(1);
+  form().Edit6->setText(QString::fromLatin1(c.trackerNumber));
+  ConnectDirectly();
+
+  RunOnePass();
+
+  EXPECT_EQ(CountCommands(c.storageIndex == 0 ? "AT+CPMS=\"SM\"" : "AT+CPMS=\"ME\""), 1);
+  EXPECT_EQ(Status(), std::string(c.status) == "@" ? body : Ru(c.status));
+  EXPECT_EQ(sim_.Cell(memory, 1).has_value(), c.staysInPhone);
+  EXPECT_EQ(window_->history().Lines().size(), static_cast<size_t>(c.historyLines));
+  const std::string entry = LoggedEntry(c.sender, body);
+  switch (c.fault) {
+    case Fault::kLogIsFolder:
+      EXPECT_EQ(CountCommands("AT+CMGD"), 0);
+      break;
+    case Fault::kLogExists:
+      EXPECT_EQ(dir_.read("SMS.txt"), "earlier\r\n" + entry);
+      break;
+    default:
+      EXPECT_EQ(dir_.read("SMS.txt"), entry);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, OneCellTest,
+    ::testing::Values(
+        CellCase{"OrdinaryMessageFromPhoneMemory", 1, "+79990000000", "Hello", "80000000000", Fault::kNone,
+                 "Удалено: Hello", false, 0},
+        CellCase{"OrdinaryMessageFromSimMemoryAppendsToTheLog", 0, "+79990000000", "Привет", "80000000000",
+                 Fault::kLogExists, "Удалено: Привет", false, 0},
+        CellCase{"NothingSelectedReadsPhoneMemory", -1, "+79990000000", "Hello", "80000000000", Fault::kNone,
+                 "Удалено: Hello", false, 0},
+        CellCase{"LongitudeMarkWithoutLayout", 1, kTracker, "Longitude =5", "80000000000", Fault::kNone,
+                 "Координаты не распознаны: Longitude =5", false, 0},
+        CellCase{"ReportFromAnotherNumber", 1, "+79990000000", kLayout2, kTracker, Fault::kNone,
+                 "Удалено: Latitude = 55 45 12.34 N Longitude = 037 37 15.60 E Speed = 12.5 km/h", false, 0},
+        CellCase{"ReportFromTheTrackerWrittenNationally", 1, "89161234567", kLayout2, kTracker, Fault::kNone, "@",
+                 false, 1},
+        CellCase{"DeleteRefusedKeepsTheLoggedMessage", 1, "+79990000000", "Hello", "80000000000", Fault::kDeleteRefused,
+                 "SMS удалить не удалось. Обработка этой SMS не выполнена.", true, 0},
+        CellCase{"UnwritableLogKeepsTheMessage", 1, "+79990000000", "Hello", "80000000000", Fault::kLogIsFolder,
+                 "Не удалось записать SMS в журнал SMS.txt. SMS оставлено в телефоне.", true, 0}),
+    [](const ::testing::TestParamInfo<CellCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PollingPassTest, UntickingDuringAPassEndsItsUseOfThePort) {
+  for (int cell = 1; cell <= 3; ++cell) sim_.StoreAt(Memory::kPhone, cell, {"+79990000000", kTime, "Hello"});
+  form().SpinEdit5->SetValue(3);
+  ConnectDirectly();
+
+  form().Timer1Timer();
+  ASSERT_TRUE(WaitForCommand("AT+CMGR=1"));
+  form().CheckBox2->click();
+  WaitForWorkersToEnd();
+
+  EXPECT_FALSE(form().CheckBox2->isChecked());
+  EXPECT_FALSE(form().runState.PhoneConnected.load());
+  EXPECT_FALSE(form().runState.PollBusy.load());
+  EXPECT_EQ(Status(), Ru("Соединение с портом разорвано."));
+  // The message read before the port closed is in the log; nothing left the phone.
+  EXPECT_EQ(dir_.read("SMS.txt"), LoggedEntry("+79990000000", "Hello"));
+  EXPECT_EQ(sim_.Used(Memory::kPhone), 3);
+  EXPECT_EQ(CountCommands("AT+CMGR=2"), 0);
+}
+
+TEST_F(PollingPassTest, APassOutlastingTheCloseReachesNeitherWindowNorPort) {
+  for (int cell = 1; cell <= 3; ++cell) sim_.StoreAt(Memory::kPhone, cell, {"+79990000000", kTime, "Hello"});
+  form().SpinEdit5->SetValue(3);
+  form().pollWaitStep = std::chrono::milliseconds(1);
+  ConnectDirectly();
+
+  form().Timer1Timer();
+  ASSERT_TRUE(WaitForCommand("AT+CPMS"));
+  ASSERT_TRUE(form().close());
+  const std::string atClose = Status();
+  WaitForWorkersToEnd();
+
+  EXPECT_EQ(window_->portReleases, 1);
+  EXPECT_FALSE(ComPort::Instance().PortIsOpen());
+  EXPECT_EQ(Status(), atClose);
+  EXPECT_FALSE(form().runState.PollBusy.load());
+  EXPECT_EQ(CountCommands("AT+CMGR"), 0);
+  EXPECT_EQ(sim_.Used(Memory::kPhone), 3);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// Sending a command to the tracker through the window and the simulated modem.
+#include <QComboBox>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
+
+#include "PhoneWindowFixture.h"
+#include "phone/TrackerSend.h"
+#include "shell/SpinEdit.h"
+
+namespace {
+
+using modem_sim::Memory;
+
+const std::string kDashes(33, '-');
+constexpr char kTracker[] = "+79161234567";
+const std::string kUkrainianI = "\xB3";  // і in code page 1251
+
+class TrackerSendTest : public PhoneWindowTest {
+ protected:
+  void Enter(const std::string& number, const std::string& text) {
+    form().Edit6->setText(FromCp1251(number));
+    form().ComboBox3->setEditText(FromCp1251(text));
+  }
+  // Starts a pass over one cell holding a message, so it runs for about 4.5 s.
+  void StartBusyPass() {
+    form().SpinEdit5->SetValue(1);
+    sim_.StoreAt(Memory::kPhone, 1, {"+79990000000", "24/03/05,14:22:33+12", "Hello"});
+    form().Timer1Timer();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form().runState.PollBusy.load(); }, 5000));
+  }
+  size_t IndexOf(const std::string& prefix) {
+    const std::vector<std::string> commands = sim_.Commands();
+    for (size_t i = 0; i < commands.size(); ++i) {
+      if (commands[i].rfind(prefix, 0) == 0) return i;
+    }
+    return commands.size();
+  }
+};
+
+struct RefusalCase {
+  const char* name;
+  const char* number;
+  const char* text;  // UTF-8
+  bool connected;
+  const char* status;  // UTF-8
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusalTest : public TrackerSendTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalTest, RefusesBeforeTheTimerOrThePortIsTouched) {
+  const RefusalCase& c = GetParam();
+  Enter(c.number, Ru(c.text));
+  if (c.connected) ConnectDirectly();
+  form().Timer1->start(60000);
+
+  form().Button3->click();
+
+  EXPECT_EQ(Status(), Ru(c.status));
+  EXPECT_TRUE(form().Timer1->isActive());
+  EXPECT_TRUE(sim_.Commands().empty());
+  EXPECT_FALSE(dir_.exists("SMS.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusalTest,
+    ::testing::Values(RefusalCase{"DesignNumberEvenWithEmptyText", "80000000000", "", true,
+                                  "Не введен номер телефона трекера (см. Настройки)"},
+                      RefusalCase{"EmptyNumber", "", "WHERE", true, "Не введен номер телефона трекера (см. Настройки)"},
+                      RefusalCase{"EmptyText", kTracker, "", true, "Не введен текст СМС."},
+                      RefusalCase{"RussianLetterAmongLatin", kTracker, "STATUS к", true,
+                                  "Допускаются только латинские буквы в тексте СМС."},
+                      RefusalCase{"CapitalYo", kTracker, "Ё", true, "Допускаются только латинские буквы в тексте СМС."},
+                      RefusalCase{"NotConnected", kTracker, "WHERE", false,
+                                  "Не подключен телефон к порту компьютера."}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TrackerSendTest, SendsTheTextAndLogsIt) {
+  // і is no Russian letter and goes out as it is; the message is cut to 160 characters.
+  const std::string text = "MODE " + kUkrainianI + " " + std::string(160, 'x');
+  Enter(kTracker, text);
+  ConnectDirectly();
+
+  const QDateTime before = QDateTime::currentDateTime();
+  form().Button3->click();
+  const QDateTime after = QDateTime::currentDateTime();
+
+  EXPECT_EQ(Status(), Ru("СМС успешно отправлено."));
+  EXPECT_EQ(IndexOf("AT+CMGS=\"+79161234567\""), 0u);
+  const std::vector<modem_sim::SentSms> sent = sim_.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].number, kTracker);
+  EXPECT_EQ(sent[0].text, text.substr(0, 160));
+  EXPECT_TRUE(form().Timer1->isActive());
+  EXPECT_TRUE(form().Button3->isEnabled());
+  EXPECT_EQ(window_->keepWaitingQuestions, 0);
+
+  const std::string head = text + Ru(" - успешно отправлено на номер ") + kTracker + Ru(" в ");
+  const std::string tail = ".\r\n" + kDashes + "\r\n";
+  const std::string logged = dir_.read("SMS.txt");
+  EXPECT_TRUE(logged == head + SentDateTimeText(QLocale::system(), before) + tail ||
+              logged == head + SentDateTimeText(QLocale::system(), after) + tail)
+      << logged;
+}
+
+TEST_F(TrackerSendTest, AFailedSendIsNotLogged) {
+  Enter(kTracker, "WHERE");
+  sim_.SetSendFailure("\r\n+CMS ERROR: 500\r\n");
+  ConnectDirectly();
+
+  form().Button3->click();
+
+  EXPECT_EQ(Status(), Ru("Не удалось отправить СМС."));
+  EXPECT_TRUE(sim_.Sent().empty());
+  EXPECT_FALSE(dir_.exists("SMS.txt"));
+  EXPECT_TRUE(form().Timer1->isActive());
+}
+
+TEST_F(TrackerSendTest, WaitsForARunningPassWithoutAsking) {
+  Enter(kTracker, "WHERE");
+  ConnectDirectly();
+  StartBusyPass();
+
+  form().Button3->click();
+
+  EXPECT_EQ(Status(), Ru("СМС успешно отправлено."));
+  EXPECT_EQ(window_->keepWaitingQuestions, 0);
+  EXPECT_GT(IndexOf("AT+CMGS"), IndexOf("AT+CMGD=1"));
+  EXPECT_FALSE(sim_.Cell(Memory::kPhone, 1).has_value());
+  EXPECT_EQ(sim_.Sent().size(), 1u);
+}
+
+struct WaitAnswerCase {
+  const char* name;
+  bool keepWaiting;
+  const char* status;  // UTF-8
+  size_t sent;
+};
+
+void PrintTo(const WaitAnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class WaitAnswerTest : public TrackerSendTest, public ::testing::WithParamInterface<WaitAnswerCase> {};
+
+TEST_P(WaitAnswerTest, TheQuestionComesAfterAHundredTurns) {
+  const WaitAnswerCase& c = GetParam();
+  Enter(kTracker, "WHERE");
+  ConnectDirectly();
+  form().pollWaitStep = std::chrono::milliseconds(1);
+  window_->keepWaitingAnswer = [&c] { return c.keepWaiting; };
+  StartBusyPass();
+
+  form().Button3->click();
+  const std::string status = Status();
+  WaitForWorkersToEnd();
+
+  EXPECT_EQ(status, Ru(c.status));
+  EXPECT_EQ(sim_.Sent().size(), c.sent);
+  EXPECT_TRUE(form().Timer1->isActive());
+  if (c.keepWaiting) {
+    // Asked again after every further turn while the pass ran.
+    EXPECT_GT(window_->keepWaitingQuestions, 1);
+  } else {
+    EXPECT_EQ(window_->keepWaitingQuestions, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, WaitAnswerTest,
+                         ::testing::Values(WaitAnswerCase{"Cancel", false, "СМС не отправлено.", 0},
+                                           WaitAnswerCase{"Ok", true, "СМС успешно отправлено.", 1}),
+                         [](const ::testing::TestParamInfo<WaitAnswerCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(TrackerSendTest, APassTickedJustBeforeTheSendStaysOffThePort) {
+  Enter(kTracker, "WHERE");
+  sim_.StoreAt(Memory::kPhone, 1, {"+79990000000", "24/03/05,14:22:33+12", "Hello"});
+  form().SpinEdit5->SetValue(1);
+  ConnectDirectly();
+
+  form().Timer1Timer();
+  form().Button3->click();
+  WaitForWorkersToEnd();
+
+  // Had the pass talked in between, its command would have become the text.
+  EXPECT_TRUE(Status() == Ru("СМС успешно отправлено.") || Status() == Ru("Удалено: Hello")) << Status();
+  const std::vector<modem_sim::SentSms> sent = sim_.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].text, "WHERE");
+  EXPECT_FALSE(sim_.Cell(Memory::kPhone, 1).has_value());
+}
+
+TEST_F(TrackerSendTest, ViewingTheLogOpensSmsTxt) {
+  form().Button4->click();
+  EXPECT_EQ(window_->opened, QStringList{QStringLiteral("SMS.txt")});
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "support/WindowFixture.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QImage>
+#include <QTimer>
+#include <chrono>
+
+#include "common/Workers.h"
+#include "coords/CoordText.h"
+#include "history/Form2.h"
+#include "shell/Form1.h"
+#include "shell/PositionFile.h"
+#include "support/TempWorkDir.h"
+
+namespace {
+
+void WritePicture(const TempWorkDir& dir, const std::string& relative, int size, const QColor& colour) {
+  QImage image(size, size, QImage::Format_RGB32);
+  image.fill(colour);
+  dir.write(relative, "");
+  image.save(QString::fromStdString(dir.path() + "/" + relative), "JPG");
+}
+
+}  // namespace
+
+TSettingsRecord DesignSettings() {
+  TSettingsRecord r;
+  r.ZoomIndex = 2;  // "18"
+  r.SatServerIndex = 0;
+  r.SatVersion = 1;
+  r.UseCache = false;
+  r.ComPortNumber = 4;
+  r.PollPeriod = 10;
+  r.SmsCellCount = 5;
+  r.BaudRate = 9600;
+  r.TrackerPhone = "80000000000";
+  r.CoordFormat = 1;
+  r.SmsStorageIndex = 1;
+  r.SatelliteLayerOn = true;
+  r.MapLayerOn = false;
+  r.MapServerIndex = 0;
+  r.MapVersion = "1";
+  return r;
+}
+
+void StageWorkFolder(const TempWorkDir& dir, const TSettingsRecord& settings, const std::string& serverPrefix) {
+  const auto record = EncodeSettings(settings);
+  dir.write("options.dat", std::string(record.begin(), record.end()));
+  WritePositionFile(dir.path() + "/koord.dat",
+                    {"55.753428", " 37.621000", kLatMaskDeg, kLonMaskDeg, "\xD1", "\xC2"});  // С, В
+  dir.write("toTracker.txt", "WHERE\r\nSTATUS\r\n");
+  dir.write("GoogleServers.txt", serverPrefix + "\r\n");
+  dir.write("MapServers.txt", serverPrefix + "\r\n");
+  dir.write("sat/map/.keep", "");
+  WritePicture(dir, "sat/empty.jpg", 256, Qt::gray);
+  WritePicture(dir, "fon.jpg", 768, Qt::darkGreen);
+}
+
+WindowFixture::WindowFixture() : form_(std::make_unique<TForm1>()) {
+  form_->showErrorBox = [this](const QString& text) { errorBoxes << text; };
+  form_->shellOpen = [this](const QString& target, bool) { opened << target; };
+  form_->askKeepWaiting = [this] {
+    ++keepWaitingQuestions;
+    return keepWaitingAnswer();
+  };
+  form_->closePort = [this] {
+    ++portReleases;
+    form_->ClosePhonePort();
+  };
+  history_ = std::make_unique<TForm2>(form_.get());
+  history_->showErrorBox = [this](const QString& text) { errorBoxes << text; };
+  history_->runSaveDialog = [](const FileDialogRequest&) { return QString(); };
+  history_->runOpenDialog = [](const FileDialogRequest&) { return QString(); };
+  form_->Form2 = history_.get();
+}
+
+WindowFixture::~WindowFixture() {
+  form_->Timer1->stop();
+  form_->ClosePhonePort();
+  // Workers wait on the window thread for every change they make: keep
+  // serving them until they are done.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (RunningWorkers() > 0 && std::chrono::steady_clock::now() < deadline) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    WaitForWorkers(std::chrono::milliseconds(10));
+  }
+  form_->bridge.Close();
+  form_->Form2 = nullptr;
+  history_.reset();
+  form_.reset();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// A working folder staged with the files the start-up sequence reads, and the
+// main window with its history window built in it, every outside hook
+// replaced so that no modal box, browser or editor ever appears.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shell/SettingsRecord.h"
+
+class TempWorkDir;
+class TForm1;
+class TForm2;
+
+// Settings as a fresh installation has them: COM4 at 9600 baud, five cells
+// from the phone's memory, a 10-second period, zoom 18, the satellite layer,
+// decimal degrees, no tracker number, no cache, no address lookup.
+TSettingsRecord DesignSettings();
+
+// Writes options.dat, koord.dat (Moscow in decimal degrees), toTracker.txt,
+// GoogleServers.txt and MapServers.txt (each naming only the given server
+// prefix), and the folders and pictures of the tile cache: sat/, sat/map/,
+// sat/empty.jpg and fon.jpg.
+void StageWorkFolder(const TempWorkDir& dir, const TSettingsRecord& settings, const std::string& serverPrefix);
+
+class WindowFixture {
+ public:
+  // Builds both windows in the current working directory; events have not
+  // been processed yet, so the hooks are in place before any box could show.
+  WindowFixture();
+  // Stops the polling timer and gives running workers up to 30 s to end,
+  // since they hold the window.
+  ~WindowFixture();
+  WindowFixture(const WindowFixture&) = delete;
+  WindowFixture& operator=(const WindowFixture&) = delete;
+
+  TForm1& form() { return *form_; }
+  TForm2& history() { return *history_; }
+
+  // What the hooks saw.
+  QStringList errorBoxes;
+  QStringList opened;
+  int keepWaitingQuestions = 0;
+  int portReleases = 0;
+  // Answer to the sender's waiting question; true = OK.
+  std::function<bool()> keepWaitingAnswer = [] { return true; };
+
+ private:
+  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<TForm2> history_;
+};
