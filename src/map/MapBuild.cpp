@@ -21,9 +21,7 @@ MapBuild::MapBuild(TForm1& form)
   http_->Disconnect();
 }
 
-bool MapBuild::Current() const {
-  return form_.mapBuildGeneration.load() == generation_ && !form_.bridge.IsClosed();
-}
+bool MapBuild::Current() const { return form_.mapBuildGeneration.load() == generation_ && !form_.bridge.IsClosed(); }
 
 bool MapBuild::Stopped() const { return form_.runState.StopRequested.load() || !Current(); }
 

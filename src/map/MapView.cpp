@@ -1,7 +1,7 @@
 #include "map/MapView.h"
 
-#include <QLineEdit>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -27,9 +27,9 @@ constexpr int kMaxLevel = 20;
 
 // What a build reads from the window before anything else.
 struct BuildInputs {
-  std::string latitude;   // sign and decimal degrees
+  std::string latitude;  // sign and decimal degrees
   std::string longitude;
-  std::string zoom;       // ComboBox1's text
+  std::string zoom;  // ComboBox1's text
 };
 
 // The scroll position that puts the middle of the 768-pixel block in the
@@ -148,8 +148,9 @@ void ShowMap(TForm1& form) {
   if (!build.Current()) return;
   std::this_thread::sleep_for(form.mapMarkerPause);
   build.Ui([&] {
-    form.PaintBox1->Paint(
-        [&](QPainter& canvas) { DrawMarker(p.OffsetX + MapCell::kSize, p.OffsetY + MapCell::kSize, kMarkerRadius, canvas); });
+    form.PaintBox1->Paint([&](QPainter& canvas) {
+      DrawMarker(p.OffsetX + MapCell::kSize, p.OffsetY + MapCell::kSize, kMarkerRadius, canvas);
+    });
   });
   if (!form.runState.StopRequested) SetTileCount(build, 9);
 }

@@ -12,15 +12,15 @@ class TForm1;
 
 // The settings a tile request uses, read afresh for every tile.
 struct TileSettings {
-  bool satellite = false;       // RadioButton4: satellite requests, JPEG, ".jpg"
-  bool streetMapKey = false;    // RadioButton5: "map/L_x_y" names instead of quadtree keys
-  bool useCache = true;         // CheckBox3
-  std::string satelliteServer;  // ComboBox2
-  int32_t satelliteVersion = 0; // SpinEdit2
-  std::string mapServer;        // ComboBox5
-  std::string mapVersion;       // Edit2
-  std::string proxyHost;        // Edit1; empty: direct connection
-  int proxyPort = 0;            // SpinEdit1
+  bool satellite = false;        // RadioButton4: satellite requests, JPEG, ".jpg"
+  bool streetMapKey = false;     // RadioButton5: "map/L_x_y" names instead of quadtree keys
+  bool useCache = true;          // CheckBox3
+  std::string satelliteServer;   // ComboBox2
+  int32_t satelliteVersion = 0;  // SpinEdit2
+  std::string mapServer;         // ComboBox5
+  std::string mapVersion;        // Edit2
+  std::string proxyHost;         // Edit1; empty: direct connection
+  int proxyPort = 0;             // SpinEdit1
 };
 
 // GUI thread.

@@ -1,0 +1,120 @@
+#include "map/MapViewHarness.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <cstdlib>
+
+#include "common/Cp1251.h"
+#include "common/Workers.h"
+#include "coords/MaskEdit.h"
+#include "map/MapCells.h"
+#include "shell/Form1.h"
+#include "shell/StatusBar.h"
+
+MapViewTest::MapViewTest() : work(std::make_unique<TempWorkDir>()) {}
+
+MapViewTest::~MapViewTest() {
+  // A build a failed test left waiting on a stalled reply ends at once.
+  if (window) window->form().StopMapBuilds();
+  window.reset();
+  work.reset();
+}
+
+TSettingsRecord MapViewTest::Settings(bool useCache) {
+  TSettingsRecord r = DesignSettings();
+  r.UseCache = useCache;
+  r.Password = "secret";
+  r.SatVersion = 24;
+  r.MapVersion = "2.87";
+  return r;
+}
+
+void MapViewTest::Start(const TSettingsRecord& settings, const std::string& ini) {
+  StageWorkFolder(*work, settings, server.base() + "/");
+  if (!ini.empty()) work->write("plover.ini", ini);
+  window = std::make_unique<WindowFixture>();
+  SetPosition(kExampleLat, kExampleLon);
+}
+
+TForm1& MapViewTest::form() { return window->form(); }
+
+void MapViewTest::SetPosition(const std::string& lat, const std::string& lon, bool north, bool east) {
+  form().MaskEdit1->SetMaskedText(lat);
+  form().MaskEdit2->SetMaskedText(lon);
+  form().Edit3->setText(north ? QString::fromUtf8("С") : QString::fromUtf8("Ю"));
+  form().Edit4->setText(east ? QString::fromUtf8("В") : QString::fromUtf8("З"));
+}
+
+void MapViewTest::BuildAndWait() {
+  form().Button1Click();
+  ASSERT_TRUE(WaitForBuilds());
+}
+
+bool MapViewTest::WaitForBuilds(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (RunningWorkers() == 0) {
+      // Progress updates a build posted last are shown before anyone looks.
+      QCoreApplication::processEvents();
+      return true;
+    }
+    WaitForWorkers(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+bool MapViewTest::WaitForRequests(size_t count, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (server.WaitForRequests(count, std::chrono::milliseconds(5))) return true;
+  }
+  return false;
+}
+
+std::vector<RecordedRequest> MapViewTest::RequestsTo(const std::string& path) const {
+  std::vector<RecordedRequest> out;
+  for (const auto& r : server.Requests()) {
+    const std::string target = r.target.substr(0, r.target.find('?'));
+    if (target.size() >= path.size() && target.compare(target.size() - path.size(), path.size(), path) == 0)
+      out.push_back(r);
+  }
+  return out;
+}
+
+long MapViewTest::Traffic() { return std::atol(form().StatusBar1->PanelText(1).c_str()); }
+
+void MapViewTest::WriteTile(const std::string& relative, const QColor& colour, const char* format) {
+  work->write(relative, Encoded(Solid(colour), format));
+}
+
+std::string Cp(const char* utf8) { return ToCp1251(QString::fromUtf8(utf8)); }
+
+QImage Solid(const QColor& colour, int size) {
+  QImage image(size, size, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
+}
+
+std::string Encoded(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format, 95);
+  return bytes.toStdString();
+}
+
+bool Near(QColor a, QColor e, int tolerance) {
+  return std::abs(a.red() - e.red()) <= tolerance && std::abs(a.green() - e.green()) <= tolerance &&
+         std::abs(a.blue() - e.blue()) <= tolerance;
+}
+
+::testing::AssertionResult CellShows(TForm1& form, int cell, const QColor& colour) {
+  // Away from the middle, where the first marker of the centre cell was.
+  const QColor at = form.Cell(cell)->Image().pixelColor(10, 240);
+  if (Near(at, colour)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "cell " << cell << " shows " << at.name().toStdString() << ", expected "
+                                       << colour.name().toStdString();
+}

@@ -1,0 +1,66 @@
+#pragma once
+// A main window in a staged working folder whose tile and address services are
+// a recording server on 127.0.0.1, with helpers to run map builds to their end.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "map/RecordingServer.h"
+#include "shell/SettingsRecord.h"
+#include "support/TempWorkDir.h"
+#include "support/WindowFixture.h"
+
+class TForm1;
+
+// The worked example at level 18: centre tile (103503, 43131), the point at
+// (231, 47) inside it.
+inline constexpr char kExampleLat[] = "52.276246";
+inline constexpr char kExampleLon[] = "104.281969";
+inline constexpr int kCentreX = 103503;
+inline constexpr int kCentreY = 43131;
+inline constexpr char kCentreQuadKey[] = "trsqtrtrqqqsttsrss";
+
+class MapViewTest : public ::testing::Test {
+ protected:
+  MapViewTest();
+  ~MapViewTest() override;
+
+  // Settings of a fresh installation with the satellite layer, the cache
+  // option as given and a password (so the secret store is never asked).
+  static TSettingsRecord Settings(bool useCache);
+  // Stages the folder with both server lists naming this test's server, an
+  // optional plover.ini, and builds the window.
+  void Start(const TSettingsRecord& settings, const std::string& ini = std::string());
+  TForm1& form();
+
+  // Coordinates in decimal notation, hemisphere letters from the signs.
+  void SetPosition(const std::string& lat, const std::string& lon, bool north = true, bool east = true);
+  // Clicks "Показать карту" and waits for every build to end.
+  void BuildAndWait();
+  // Serves the GUI thread until no worker runs; false after the deadline.
+  static bool WaitForBuilds(std::chrono::milliseconds limit = std::chrono::seconds(30));
+  // Serves the GUI thread, which builds wait on, until the server has count requests.
+  bool WaitForRequests(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+  std::vector<RecordedRequest> RequestsTo(const std::string& path) const;
+  long Traffic();
+
+  // One picture file of the cache or the installation, in one colour.
+  void WriteTile(const std::string& relative, const QColor& colour, const char* format = "JPG");
+
+  RecordingServer server;
+  std::unique_ptr<TempWorkDir> work;
+  std::unique_ptr<WindowFixture> window;
+};
+
+std::string Cp(const char* utf8);
+QImage Solid(const QColor& colour, int size = 256);
+std::string Encoded(const QImage& image, const char* format);
+// JPEG moves colours a little.
+bool Near(QColor actual, QColor expected, int tolerance = 24);
+::testing::AssertionResult CellShows(TForm1& form, int cell, const QColor& colour);

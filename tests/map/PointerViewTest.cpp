@@ -1,0 +1,162 @@
+// The mouse on the map: coordinates under the pointer, recentring on a
+// double-click, and the wheel.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "common/Workers.h"
+#include "coords/CoordText.h"
+#include "coords/MaskEdit.h"
+#include "map/MapCells.h"
+#include "map/MapViewHarness.h"
+#include "map/TileGeometry.h"
+#include "shell/Form1.h"
+#include "shell/StatusBar.h"
+
+namespace {
+
+struct View {
+  const char* name;
+  int originX, originY;
+  int pointerX, pointerY;
+  std::string text;
+};
+const View kViews[] = {
+    {"north-east", 26496512, 11041280, 487, 303, "52.276252 104.281958"},
+    {"south-west", 10196480, 20138752, 339, 505, "-33.899994 -70.600001"},
+};
+
+class PointerTest : public MapViewTest {
+ protected:
+  void SetUp() override {
+    Start(Settings(/*useCache=*/true));
+    form().CheckBox4->setChecked(true);
+  }
+  void ShowView(const View& v) {
+    form().mapOrigin.MapOriginX = v.originX;
+    form().mapOrigin.MapOriginY = v.originY;
+    form().mapOrigin.MapZoom = 18;
+  }
+  // A real pointer move over the overlay, as the mouse would send it.
+  void MovePointer(int x, int y) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, y), form().PaintBox1->mapToGlobal(QPointF(x, y)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(form().PaintBox1, &move);
+  }
+  std::string Message() { return form().StatusBar1->PanelText(2); }
+};
+
+TEST_F(PointerTest, PointerShowsTheCoordinatesUnderIt) {
+  for (const View& v : kViews) {
+    SCOPED_TRACE(v.name);
+    ShowView(v);
+    MovePointer(v.pointerX, v.pointerY);
+    EXPECT_EQ(Message(), v.text);
+  }
+}
+
+TEST_F(PointerTest, NothingBeforeAViewOrWithTheOptionOff) {
+  struct Case {
+    const char* name;
+    int originX;
+    bool option;
+  } const cases[] = {{"no view yet", 0, true}, {"option off", 26496512, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form().mapOrigin.MapOriginX = c.originX;
+    form().mapOrigin.MapOriginY = 11041280;
+    form().mapOrigin.MapZoom = 18;
+    form().CheckBox4->setChecked(c.option);
+    TForm1::SetTicked(form().RadioButton2, true);
+    form().StatusBar1->SetPanelText(2, "before");
+    MovePointer(487, 303);
+    form().PaintBox1DblClick();
+    EXPECT_EQ(Message(), "before");
+    EXPECT_TRUE(form().RadioButton2->isChecked()) << "the notation is left alone too";
+    EXPECT_EQ(RunningWorkers(), 0);
+  }
+}
+
+TEST_F(PointerTest, DoubleClickRecentresOnThePointAndCopiesIt) {
+  const View& v = kViews[1];
+  ShowView(v);
+  MovePointer(v.pointerX, v.pointerY);
+  QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(v.pointerX, v.pointerY),
+                    form().PaintBox1->mapToGlobal(QPointF(v.pointerX, v.pointerY)), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(form().PaintBox1, &twice);
+
+  EXPECT_EQ(form().Edit3->text(), QString::fromUtf8("Ю"));
+  EXPECT_EQ(form().Edit4->text(), QString::fromUtf8("З"));
+  EXPECT_EQ(MaskedToDegrees(form().MaskEdit1->MaskedText(), form().MaskEdit1->EditMask()), "33.899994");
+  EXPECT_EQ(MaskedToDegrees(form().MaskEdit2->MaskedText(), form().MaskEdit2->EditMask()), "70.600001");
+  EXPECT_EQ(QApplication::clipboard()->text(), QString::fromStdString(v.text));
+
+  ASSERT_TRUE(WaitForBuilds());
+  EXPECT_EQ(form().ProgressBar2->value(), 9) << "a build ran around the point";
+  EXPECT_EQ(form().mapOrigin.MapOriginX, v.originX);
+  EXPECT_EQ(form().mapOrigin.MapOriginY, v.originY);
+  MapOrigin origin;
+  const TilePosition p = LatLonToTile(18, -33.899994, -70.600001, origin);
+  EXPECT_EQ(form().PaintBox1->Image().pixel(256 + p.OffsetX, 256 + p.OffsetY), qRgb(255, 0, 0))
+      << "marker on the point";
+}
+
+TEST_F(PointerTest, DoubleClickSwitchesToDegreesEvenWhenTheLineHoldsNoCoordinates) {
+  ShowView(kViews[0]);
+  TForm1::SetTicked(form().RadioButton3, true);
+  form().StatusBar1->SetPanelText(2, Cp("Готово"));
+  const QString north = form().Edit3->text();
+  form().PaintBox1DblClick();
+  EXPECT_TRUE(form().RadioButton1->isChecked());
+  EXPECT_EQ(form().MaskEdit1->EditMask(), kLatMaskDeg);
+  EXPECT_EQ(form().Edit3->text(), north);
+  EXPECT_EQ(RunningWorkers(), 0) << "no build without coordinates";
+}
+
+TEST_F(PointerTest, WheelScrollsFivePixelsPerNotchWithinTheRange) {
+  form().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+  QScrollBar* bar = form().ScrollBox1->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 20);
+  auto notch = [&](int delta) {
+    QWidget* viewport = form().ScrollBox1->viewport();
+    const QPointF at(50, 50);
+    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+  };
+  bar->setValue(100);
+  notch(-120);
+  EXPECT_EQ(bar->value(), 105);
+  notch(120);
+  notch(120);
+  EXPECT_EQ(bar->value(), 95);
+  bar->setValue(2);
+  notch(120);
+  EXPECT_EQ(bar->value(), 0);
+  bar->setValue(bar->maximum());
+  notch(-120);
+  EXPECT_EQ(bar->value(), bar->maximum());
+
+  // On another page the view stays where it was and the page keeps the focus.
+  bar->setValue(100);
+  form().PageControl1->setCurrentIndex(1);
+  form().FormMouseWheelDown();
+  form().FormMouseWheelUp();
+  EXPECT_EQ(bar->value(), 100);
+  form().PageControl1->setCurrentIndex(0);
+  form().FormMouseWheelDown();
+  EXPECT_EQ(bar->value(), 105);
+}
+
+}  // namespace

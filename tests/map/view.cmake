@@ -1,0 +1,14 @@
+# End-to-end tests of the map view: the real window offscreen, a recording
+# server on 127.0.0.1 as tile, proxy and address service.
+add_executable(map_view_tests
+  ${CMAKE_CURRENT_LIST_DIR}/MapViewHarness.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MarkerViewTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TileFetchViewTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MapBuildViewTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AddressViewTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PointerViewTest.cpp
+)
+target_include_directories(map_view_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(map_view_tests PRIVATE plover_window_fixture plover_recording_server plover_gui
+  plover_test_support plover_gui_test_main)
+gtest_discover_tests(map_view_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
