@@ -19,6 +19,14 @@ TITLE = "Plover v1.1.1"
 CONVERT = "/usr/bin/convert"  # ImageMagick's own, not whatever PATH offers
 
 
+def end_with_parent():
+    """Runs in a child before exec: the child gets SIGTERM when this driver dies, e.g. at a test's time-out."""
+    import ctypes
+    import signal
+    pr_set_pdeathsig = 1
+    ctypes.CDLL(None, use_errno=True).prctl(pr_set_pdeathsig, signal.SIGTERM)
+
+
 class Failure(Exception):
     pass
 
@@ -138,7 +146,7 @@ class Session:
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     def start(self, cmd, **kwargs):
-        process = subprocess.Popen(cmd, **kwargs)
+        process = subprocess.Popen(cmd, preexec_fn=end_with_parent, **kwargs)
         self.processes.append(process)
         return process
 
