@@ -1,0 +1,33 @@
+// Replies of the phone or modem: every inspection of a reply text, and the
+// preparation of an outgoing text that the reply is compared with.
+#include "FuzzSupport.h"
+#include "phone/SMSUnit.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const std::string reply(reinterpret_cast<const char*>(data), size);
+
+  // Any integer may come back (the polling pass only asks for a positive one), but never without OK.
+  if (StorageCountFromReply(reply) != -1) FUZZ_CHECK(ReplyHasOk(reply));
+
+  const ReadSmsResult read = ReadResultFromReply(reply);
+  FUZZ_CHECK(read.timeStamp.size() <= 17);
+  FUZZ_CHECK(read.sender.size() <= reply.size() && read.text.size() <= reply.size());
+  FUZZ_CHECK(read.cleaned.size() <= reply.size());
+  if (!read.ok) FUZZ_CHECK(read.cleaned == reply);
+  IsDeliveryReport(read.text, read.cleaned);
+
+  DeleteSucceededFromReply(reply);
+  PromptInReply(reply);
+
+  // The input also serves as "text to send, NUL, reply to it".
+  FuzzParts parts(data, size);
+  const std::string prepared = PrepareSmsText(parts.Next());
+  FUZZ_CHECK(prepared.size() <= 160);
+  SmsTextIsSafe(prepared);
+  SmsNumberIsSafe(prepared);
+  const std::string answer = parts.Rest();
+  if (answer == prepared) FUZZ_CHECK(SendAcceptedFromReply(answer, prepared));
+  SendAcceptedFromReply(answer, prepared);
+  SendAcceptedFromReply(reply, prepared);
+  return 0;
+}

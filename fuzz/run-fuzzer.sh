@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# run-fuzzer.sh FUZZER SEED_CORPUS WORK_CORPUS SECONDS
+# Runs one fuzzer for a bounded time on a fresh copy of its seed corpus; new
+# inputs it finds go to the copy only. Any finding makes the fuzzer exit
+# non-zero and leaves its input (crash-*, leak-*, ...) in the work folder.
+set -euo pipefail
+fuzzer=$1 seeds=$2 work=$3 seconds=$4
+rm -rf "$work"
+mkdir -p "$work"
+cp -R "$seeds"/. "$work"/
+cd "$work"
+exec "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+  -artifact_prefix="$work.findings-" "$work"
