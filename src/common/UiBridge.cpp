@@ -58,6 +58,13 @@ bool UiBridge::Run(const std::function<void()>& fn) {
 void UiBridge::Post(std::function<void()> fn) {
   if (!context_) return;
   auto shared = shared_;
+  {
+    // Besides sparing a post after Close, taking the lock here orders what the
+    // caller wrote before the post with the GUI thread's run of fn in terms a
+    // race checker sees; the event queue's own lock is hidden inside Qt.
+    std::lock_guard<std::mutex> lock(shared->mutex);
+    if (shared->closed) return;
+  }
   QMetaObject::invokeMethod(
       context_.data(),
       [shared, fn = std::move(fn)]() {

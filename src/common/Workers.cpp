@@ -6,8 +6,10 @@
 #include <thread>
 
 namespace {
-std::mutex gMutex;
-std::condition_variable gCv;
+// Never destroyed: a late worker may still finish, and take the lock, while
+// the program exits and runs static destructors.
+std::mutex& gMutex = *new std::mutex;
+std::condition_variable& gCv = *new std::condition_variable;
 int gRunning = 0;
 }  // namespace
 

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -43,13 +45,21 @@ bool ParseDouble(const std::string& text, double& value) {
 }
 
 // Fonts and painting belong to the application's thread; the server's
-// threads hand the drawing over and wait for it.
+// threads hand the drawing over and wait for it. The result comes back through
+// a promise rather than a blocking queued call, whose wait is hidden inside Qt
+// where a race checker cannot see it.
 std::string DrawOnAppThread(const TileId& tile, bool satellite) {
-  std::string bytes;
+  auto drawn = std::make_shared<std::promise<std::string>>();
+  std::future<std::string> bytes = drawn->get_future();
   QMetaObject::invokeMethod(
-      qApp, [&] { bytes = EncodeImage(DrawTile(tile, satellite), satellite ? "JPG" : "PNG"); },
-      Qt::BlockingQueuedConnection);
-  return bytes;
+      qApp,
+      [drawn, tile, satellite] { drawn->set_value(EncodeImage(DrawTile(tile, satellite), satellite ? "JPG" : "PNG")); },
+      Qt::QueuedConnection);
+  try {
+    return bytes.get();
+  } catch (const std::future_error&) {
+    return {};  // the application ended before drawing: the caller answers 500
+  }
 }
 
 std::string AddressText(const httplib::Request& request) {

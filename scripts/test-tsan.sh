@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the tests that run code on several threads with ThreadSanitizer in
+# build-tsan and runs them (label "threaded"). A data race, a lock-order
+# inversion or any other ThreadSanitizer report fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLOVER_TSAN=ON >/dev/null
+cmake --build build-tsan -j2 --target plover_threaded_tests
+export QT_QPA_PLATFORM=offscreen
+export TSAN_OPTIONS="suppressions=$PWD/tests/support/tsan.supp:halt_on_error=1:second_deadlock_stack=1:print_suppressions=0"
+cd build-tsan
+ctest -j2 -L threaded --output-on-failure --timeout 600
