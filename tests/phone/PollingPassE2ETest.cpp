@@ -205,3 +205,37 @@ TEST_F(PollingPassTest, APassOutlastingTheCloseReachesNeitherWindowNorPort) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PollingPassTest, ATickWhileDisconnectedOnlyShowsTheTime) {
+  form().StatusBar1->SetPanelText(2, "earlier");
+
+  RunOnePass();
+
+  EXPECT_FALSE(form().StatusBar1->PanelText(3).empty());
+  EXPECT_EQ(Status(), "earlier");
+  EXPECT_TRUE(sim_.Commands().empty());
+  EXPECT_FALSE(form().runState.PollBusy.load());
+}
+
+TEST_F(PollingPassTest, ReconnectingLetsTheEarlierPassFinishBeforeTheHandshake) {
+  sim_.StoreAt(Memory::kPhone, 1, {"+79990000000", kTime, "Hello"});
+  form().SpinEdit5->SetValue(1);
+  ConnectDirectly();
+
+  form().Timer1Timer();
+  ASSERT_TRUE(WaitForCommand("AT+CMGR=1"));
+  form().CheckBox2->click();  // returns once the read is over and the port closed
+  form().CheckBox2->click();
+  WaitForWorkersToEnd();
+
+  EXPECT_EQ(Status(), Ru("Отклик от телефона: успешно. Подключились."));
+  EXPECT_TRUE(form().runState.PhoneConnected.load());
+  // The earlier pass's delete belonged to the old connection; it never
+  // reached the phone over the new one.
+  EXPECT_EQ(CountCommands("AT+CMGD"), 0);
+  EXPECT_EQ(sim_.Commands().back(), "AT+CSMP=49,167,0,0");
+}
+
+}  // namespace
