@@ -92,7 +92,9 @@ void TForm1::ConnectHandlers() {
   connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
   connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
   connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
-  connect(CheckBox2, &QCheckBox::clicked, this, &TForm1::CheckBox2Click);
+  // Any change of the box connects or disconnects: a click, the keyboard, or an
+  // accessibility tool's toggle, which changes the state without a click.
+  connect(CheckBox2, &QCheckBox::toggled, this, &TForm1::CheckBox2Click);
 
   connect(PaintBox1, &MapOverlay::Clicked, this, &TForm1::PaintBox1Click);
   connect(PaintBox1, &MapOverlay::DoubleClicked, this, &TForm1::PaintBox1DblClick);

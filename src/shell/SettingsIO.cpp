@@ -82,7 +82,9 @@ std::string TForm1::LoadPassword(const std::string& fromRecord) {
   PasswordStore store;
   std::optional<std::string> stored = store.Load(kPasswordStoreTimeout);
   if (stored) return *stored;
-  if (store.LastStatus() == PasswordStoreStatus::Failed || store.LastStatus() == PasswordStoreStatus::TimedOut)
+  // A desktop without a secret store is normal and says nothing; a store that
+  // is there but does not answer may be holding the password back.
+  if (store.LastStatus() == PasswordStoreStatus::TimedOut)
     StatusBar1->SetPanelText(2, StatusText("Не удалось прочитать пароль из хранилища паролей."));
   return {};
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <QDir>
 #include <QGroupBox>
 #include <QPushButton>
@@ -17,6 +19,8 @@
 #include "coords/MaskEdit.h"
 #include "history/Form2.h"
 #include "shell/Form1.h"
+#include "common/Workers.h"
+#include "support/DesignFiles.h"
 #include "support/TempWorkDir.h"
 
 namespace {
@@ -27,6 +31,7 @@ class Form2Test : public ::testing::Test {
  protected:
   void SetUp() override {
     work = std::make_unique<TempWorkDir>();
+    StageDesignFiles(*work);
     form1 = std::make_unique<TForm1>();
     form1->showErrorBox = [this](const QString& text) { errors.push_back(text.toStdString()); };
     form1->shellOpen = [](const QString&, bool) {};
@@ -40,6 +45,10 @@ class Form2Test : public ::testing::Test {
     form2->runOpenDialog = form2->runSaveDialog;
   }
   void TearDown() override {
+    // A double-click starts a map build on a worker that uses the window.
+    QElapsedTimer waited;
+    waited.start();
+    while (RunningWorkers() > 0 && waited.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     form2.reset();
     form1.reset();
     work.reset();

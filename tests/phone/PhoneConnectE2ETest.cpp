@@ -65,7 +65,8 @@ TEST_P(ConnectTest, EndsInTheStateItsLastStepLeaves) {
     EXPECT_FALSE(form().StatusBar1->PanelText(3).empty());
   }
 
-  form().CheckBox2->click();
+  // Unticked the way an accessibility tool toggles it: a state change without a click.
+  form().CheckBox2->toggle();
 
   EXPECT_FALSE(form().CheckBox2->isChecked());
   EXPECT_EQ(Status(), Ru("Отключились от телефона."));

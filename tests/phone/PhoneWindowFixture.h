@@ -3,6 +3,8 @@
 // (published as COM4 there) and a recording tile server on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <QSignalBlocker>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QString>
@@ -47,7 +49,10 @@ class PhoneWindowTest : public ::testing::Test {
   // box ticked, port open and configured, phone marked connected. Timer1
   // stays off so that only the passes a test starts run.
   void ConnectDirectly() {
-    form().CheckBox2->setChecked(true);
+    {
+      const QSignalBlocker quiet(form().CheckBox2);  // the state only, not the connect sequence
+      form().CheckBox2->setChecked(true);
+    }
     ASSERT_TRUE(ComPort::Instance().OpenPort(4));
     ASSERT_TRUE(ComPort::Instance().ConfigurePort(9600));
     form().runState.PhoneConnected = true;

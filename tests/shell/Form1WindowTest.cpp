@@ -27,11 +27,13 @@
 #include "shell/Form1.h"
 #include "shell/SpinEdit.h"
 #include "shell/StatusBar.h"
+#include "support/DesignFiles.h"
 #include "support/TempWorkDir.h"
 
 namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
 
 // A window in a fresh working directory whose outside world is recorded.
 class Form1Test : public ::testing::Test {
@@ -39,6 +41,7 @@ class Form1Test : public ::testing::Test {
   void SetUp() override {
     work = std::make_unique<TempWorkDir>();
     work->write("plover.ini", "[General]\nDeveloperSiteAddress=https://dev.example.test/plover\n");
+    StageDesignFiles(*work);
     form = std::make_unique<TForm1>();
     form->shellOpen = [this](const QString& target, bool maximized) {
       events.push_back("open " + target.toStdString() + (maximized ? " maximized" : " normal"));
@@ -305,6 +308,7 @@ TEST_F(Form1Test, ExitTabRunsTheCloseSequence) {
   for (bool sitePage : {false, true}) {
     SCOPED_TRACE(sitePage);
     form = std::make_unique<TForm1>();
+    form->showErrorBox = [this](const QString& text) { events.push_back("error " + text.toStdString()); };
     form->shellOpen = [this](const QString& t, bool max) {
       events.push_back("open " + t.toStdString() + (max ? " maximized" : " normal"));
     };
@@ -385,6 +389,7 @@ TEST_F(Form1Test, OnlyAWebAddressIsOpenedAsTheDevelopersPage) {
     SCOPED_TRACE(address);
     work->write("plover.ini", std::string("[General]\nDeveloperSiteAddress=") + address + "\n");
     form = std::make_unique<TForm1>();
+    form->showErrorBox = [this](const QString& text) { events.push_back("error " + text.toStdString()); };
     form->shellOpen = [this](const QString& t, bool) { events.push_back("open " + t.toStdString()); };
     form->closePort = []() {};
     events.clear();
