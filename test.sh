@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Plover with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test headless.
+# UndefinedBehaviorSanitizer and runs every test headless; also runs the
+# fuzzers for a bounded time and the threaded tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/install-deps.sh
+# Tests must never reach the desktop's own keyring or display: a window test
+# that closes would otherwise change the user's stored password.
+unset DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
+export XDG_RUNTIME_DIR=$(mktemp -d "${TMPDIR:-/tmp}/plover-test-run.XXXXXX")
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLOVER_SANITIZE=ON >/dev/null
 cmake --build build-test -j2
+bash scripts/test-fuzz.sh
+bash scripts/test-tsan.sh
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
