@@ -6,8 +6,10 @@
 set(PLOVER_THREADED_TESTS
   common_tests=^UiBridge
   history_window_tests
+  map_fault_tests
   map_fetch_tests
   map_view_tests
+  phone_fault_tests
   phone_link_tests
   phone_window_tests
 )

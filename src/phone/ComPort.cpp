@@ -166,6 +166,12 @@ std::string ComPort::SendReceive(const std::string& command, int waitMs) {
   return ReadLocked();
 }
 
+std::string ComPort::ReadMore() {
+  std::lock_guard lock(mutex_);
+  if (fd_ < 0) return kReadErrorReply;
+  return ReadLocked();
+}
+
 std::string ComPort::WriteLocked(const std::string& command) {
   size_t written = 0;
   auto deadline = Clock::now() + kWriteTimeout;

@@ -37,6 +37,10 @@ class ComPort {
   bool OpenPort(int number);
   bool ConfigurePort(int baud);
   std::string SendReceive(const std::string& command, int waitMs);
+  // What arrives next, read like the reply of an exchange but without writing
+  // and without dropping queued bytes: the rest of an answer that one read
+  // cut off, which SendReceive would discard as stale.
+  std::string ReadMore();
   void ClosePort();
   bool PortIsOpen();
 

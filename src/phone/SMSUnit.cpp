@@ -15,6 +15,8 @@ constexpr char kLf = '\n';
 constexpr char kCtrlZ = 26;
 constexpr char kEsc = 27;
 constexpr size_t kSmsLength = 160;
+// Bounds the collection of one read reply (16 KB at most).
+constexpr int kMaxReadsPerMessage = 16;
 
 const char* const kStatusWords[] = {"\"REC READ\"", "\"REC UNREAD\"", "\"STO SENT\"", "\"STO UNSENT\""};
 
@@ -112,10 +114,25 @@ ReadSmsResult ReadResultFromReply(const std::string& reply) {
     size_t lf = r.cleaned.find(kLf);
     if (lf != std::string::npos) r.cleaned.erase(0, lf + 1);
   }
-  size_t ok = r.cleaned.find("\r\n\r\nOK\r\n");
+  // The last one: a body may hold the same bytes, and they are the message's.
+  size_t ok = r.cleaned.rfind("\r\n\r\nOK\r\n");
   if (ok != std::string::npos) r.cleaned.erase(ok, 8);
   r.ok = true;
   return r;
+}
+
+bool ReadReplyComplete(const std::string& reply) {
+  size_t header = reply.find("+CMGR:");
+  return header == std::string::npos || reply.find("\r\nOK\r\n", header) != std::string::npos;
+}
+
+bool ReadReplyAnswers(const std::string& reply, int cell) {
+  size_t header = reply.find("+CMGR:");
+  if (header == std::string::npos) return true;
+  size_t echo = reply.rfind("AT+CMGR=", header);
+  if (echo == std::string::npos) return true;
+  const std::string own = "AT+CMGR=" + std::to_string(cell) + kCr;
+  return reply.compare(echo, own.size(), own) == 0;
 }
 
 bool DeleteSucceededFromReply(const std::string& reply) { return !Contains(reply, "CMS ERROR"); }
@@ -160,7 +177,22 @@ int SelectStorage(ComPort& port, int number, int wait) {
 }
 
 ReadSmsResult ReadSms(ComPort& port, int cell, int wait) {
-  return ReadResultFromReply(Exchange(port, "AT+CMGR=" + std::to_string(cell) + kCr, wait));
+  // A message leaves the phone once its read has been logged, so the read
+  // must hold the whole answer to this very command. A reply that one read
+  // cut off (past its 1024 bytes, or a slow modem) is collected to its OK
+  // while more keeps arriving; the rest would otherwise be lost with the
+  // message. A reply still unfinished, or one that answers an earlier read
+  // (a modem answering late), is no read of this cell.
+  std::string reply = port.SendReceive("AT+CMGR=" + std::to_string(cell) + kCr, wait);
+  for (int reads = 1; !ReadReplyComplete(reply) && reads < kMaxReadsPerMessage; ++reads) {
+    std::string more = port.ReadMore();
+    if (more.empty() || more == kReadErrorReply) break;
+    reply += more;
+  }
+  Pause(wait);
+  ReadSmsResult r = ReadResultFromReply(reply);
+  if (!ReadReplyComplete(reply) || !ReadReplyAnswers(reply, cell)) r.ok = false;
+  return r;
 }
 
 bool DeleteSms(ComPort& port, int cell, int wait) {

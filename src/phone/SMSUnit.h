@@ -45,6 +45,12 @@ bool ReplyHasOk(const std::string& reply);
 // +CPMS: used1,total1,used2,total2,used3,total3 -> total1, or -1.
 int StorageCountFromReply(const std::string& reply);
 ReadSmsResult ReadResultFromReply(const std::string& reply);
+// Whether a read reply holding a message header also holds the OK that ends
+// it; one without a header has nothing to wait for.
+bool ReadReplyComplete(const std::string& reply);
+// False when the header follows the echo of another command: the reply is a
+// late answer to an earlier read. Without an echo there is nothing to tell.
+bool ReadReplyAnswers(const std::string& reply, int cell);
 bool DeleteSucceededFromReply(const std::string& reply);
 // Transliterated and cut to the 160 characters of one message.
 std::string PrepareSmsText(const std::string& text);

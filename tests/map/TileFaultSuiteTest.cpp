@@ -87,9 +87,9 @@ enum class Fault { kReply, kStallThenStop, kProxyRefuses };
 
 struct TileFaultRow {
   const char* name;
-  bool satellite;    // else the street-map layer
+  bool satellite;  // else the street-map layer
   bool useCache;
-  bool seeded;       // the centre tile is in the cache from an earlier build
+  bool seeded;  // the centre tile is in the cache from an earlier build
   Fault fault;
   ScriptedReply reply;
 };
@@ -189,23 +189,23 @@ const ScriptedReply kHugePng = Reply(200, HugePng(), "image/png");
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, TileFaultSuite,
-    ::testing::Values(
-        TileFaultRow{"NotFound", true, true, false, Fault::kReply, Status(404)},
-        TileFaultRow{"NotFoundOverACachedTile", false, false, true, Fault::kReply, Status(404)},
-        TileFaultRow{"Redirect", true, true, false, Fault::kReply, Redirect()},
-        TileFaultRow{"ServerError", false, true, false, Fault::kReply, Status(500)},
-        TileFaultRow{"ServerErrorOverACachedTile", true, false, true, Fault::kReply, Status(500)},
-        TileFaultRow{"CutShort", true, true, false, Fault::kReply, Broken(true, ScriptedReply::Ending::kCloseEarly)},
-        TileFaultRow{"CutShortOverACachedTile", false, false, true, Fault::kReply,
-                     Broken(false, ScriptedReply::Ending::kCloseEarly)},
-        TileFaultRow{"StalledThenStopped", true, false, true, Fault::kStallThenStop,
-                     Broken(true, ScriptedReply::Ending::kStall)},
-        TileFaultRow{"NotAnImage", true, true, false, Fault::kReply, kNotAnImage},
-        TileFaultRow{"NotAnImageOverACachedTile", false, false, true, Fault::kReply, kNotAnImage},
-        TileFaultRow{"HugePng", false, true, false, Fault::kReply, kHugePng},
-        TileFaultRow{"HugePngOverACachedTile", false, false, true, Fault::kReply, kHugePng},
-        TileFaultRow{"ProxyRefuses", true, true, false, Fault::kProxyRefuses, {}},
-        TileFaultRow{"ProxyRefusesOverACachedTile", false, false, true, Fault::kProxyRefuses, {}}),
+    ::testing::Values(TileFaultRow{"NotFound", true, true, false, Fault::kReply, Status(404)},
+                      TileFaultRow{"NotFoundOverACachedTile", false, false, true, Fault::kReply, Status(404)},
+                      TileFaultRow{"Redirect", true, true, false, Fault::kReply, Redirect()},
+                      TileFaultRow{"ServerError", false, true, false, Fault::kReply, Status(500)},
+                      TileFaultRow{"ServerErrorOverACachedTile", true, false, true, Fault::kReply, Status(500)},
+                      TileFaultRow{"CutShort", true, true, false, Fault::kReply,
+                                   Broken(true, ScriptedReply::Ending::kCloseEarly)},
+                      TileFaultRow{"CutShortOverACachedTile", false, false, true, Fault::kReply,
+                                   Broken(false, ScriptedReply::Ending::kCloseEarly)},
+                      TileFaultRow{"StalledThenStopped", true, false, true, Fault::kStallThenStop,
+                                   Broken(true, ScriptedReply::Ending::kStall)},
+                      TileFaultRow{"NotAnImage", true, true, false, Fault::kReply, kNotAnImage},
+                      TileFaultRow{"NotAnImageOverACachedTile", false, false, true, Fault::kReply, kNotAnImage},
+                      TileFaultRow{"HugePng", false, true, false, Fault::kReply, kHugePng},
+                      TileFaultRow{"HugePngOverACachedTile", false, false, true, Fault::kReply, kHugePng},
+                      TileFaultRow{"ProxyRefuses", true, true, false, Fault::kProxyRefuses, {}},
+                      TileFaultRow{"ProxyRefusesOverACachedTile", false, false, true, Fault::kProxyRefuses, {}}),
     [](const ::testing::TestParamInfo<TileFaultRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,233 @@
+// A misbehaving modem under real polling passes of the real window: after
+// every fault the window still answers, PollBusy is clear, the port is in the
+// state the fault left it in, and no message has left the phone's memory
+// without being in SMS.txt first.
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <functional>
+#include <iostream>
+
+#include "PhoneWindowFixture.h"
+#include "shell/SpinEdit.h"
+
+namespace {
+
+using modem_sim::Memory;
+using modem_sim::ModemSim;
+
+constexpr char kTime[] = "24/03/05,14:22:33+12";
+const std::string kDashes(33, '-');
+const std::string kCmti = "\r\n+CMTI: \"ME\",3\r\n";
+
+std::string AllByteValues() {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}
+
+// Longer than one read of the port: the reply is cut at 1024 bytes.
+std::string LongBody() {
+  std::string body;
+  while (body.size() < 1500) body += "Line " + std::to_string(body.size()) + " of a long message. ";
+  return body;
+}
+
+std::string Sender(int cell) { return "+7999000000" + std::to_string(cell); }
+
+struct FaultRow {
+  const char* name;
+  std::vector<std::string> bodies;        // cells 1, 2, ... of the phone's memory
+  std::function<void(ModemSim&)> before;  // before the pass starts
+  const char* duringAfter;                // once the modem has received this command ...
+  std::function<void(ModemSim&)> during;  // ... this happens
+  int deletedByFirstPass;                 // how many cells the faulty pass emptied
+  const char* status;                     // UTF-8; nullptr: not checked
+  bool vanishes;                          // the device is gone after the pass
+  int settleMs;                           // for answers still on their way after the pass
+};
+
+void PrintTo(const FaultRow& row, std::ostream* os) { *os << row.name; }
+
+class ModemFaultSuite : public PhoneWindowTest, public ::testing::WithParamInterface<FaultRow> {
+ protected:
+  struct Tally {
+    int stored = 0, deleted = 0, logged = 0, lost = 0;
+  };
+
+  // A message counts as logged when SMS.txt holds its header's tail and its
+  // whole body, in one piece. An unsolicited line the modem put into a reply
+  // is written with it; it is taken out before looking.
+  Tally Count(const FaultRow& row) {
+    std::string log = dir_.read("SMS.txt");
+    for (size_t at; (at = log.find(kCmti)) != std::string::npos;) log.erase(at, kCmti.size());
+    Tally t;
+    for (size_t i = 0; i < row.bodies.size(); ++i) {
+      const int cell = static_cast<int>(i) + 1;
+      const bool deleted = !sim_.Cell(Memory::kPhone, cell).has_value();
+      const std::string entry = "\"" + Sender(cell) + "\",,\"" + kTime + "\"\r\n" + row.bodies[i] + "\r\n";
+      const bool logged = log.find(entry) != std::string::npos;
+      ++t.stored;
+      t.deleted += deleted;
+      t.logged += logged;
+      t.lost += deleted && !logged;
+      EXPECT_FALSE(deleted && !logged) << "cell " << cell << " left the phone but is not in SMS.txt";
+    }
+    return t;
+  }
+
+  static void Print(const char* when, const Tally& t) {
+    std::cout << "[ tally    ] " << when << ": stored " << t.stored << ", deleted " << t.deleted << ", logged "
+              << t.logged << ", lost " << t.lost << std::endl;
+  }
+
+  // A worker hands a status text to the window and waits for it to be shown:
+  // the window thread is not stuck behind the fault.
+  void ExpectWindowAnswers() {
+    bool shown = false;
+    ASSERT_TRUE(StartWorker(
+        [this, &shown] { shown = form().bridge.Run([this] { form().StatusBar1->SetPanelText(2, "ping"); }); }));
+    WaitForWorkersToEnd();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Status(), "ping");
+  }
+};
+
+TEST_P(ModemFaultSuite, NothingLeavesThePhoneUnlogged) {
+  const FaultRow& row = GetParam();
+  for (size_t i = 0; i < row.bodies.size(); ++i) {
+    const int cell = static_cast<int>(i) + 1;
+    sim_.StoreAt(Memory::kPhone, cell, {Sender(cell), kTime, row.bodies[i]});
+  }
+  form().SpinEdit5->SetValue(static_cast<int>(row.bodies.size()));
+  ConnectDirectly();
+  if (row.before) row.before(sim_);
+
+  form().Timer1Timer();
+  if (row.during) {
+    ASSERT_TRUE(WaitForCommand(row.duringAfter)) << row.duringAfter;
+    row.during(sim_);
+  }
+  WaitForWorkersToEnd();
+
+  EXPECT_FALSE(form().runState.PollBusy.load());
+  EXPECT_TRUE(ComPort::Instance().PortIsOpen()) << "only unticking the box closes the port";
+  if (row.status) {
+    EXPECT_EQ(Status(), Ru(row.status));
+  }
+  const Tally first = Count(row);
+  Print("faulty pass", first);
+  EXPECT_EQ(first.deleted, row.deletedByFirstPass);
+  ExpectWindowAnswers();
+
+  if (row.vanishes) {
+    // The device is gone but the port is still held: the next pass fails at
+    // its first exchange instead of waiting out every cell.
+    QElapsedTimer clock;
+    clock.start();
+    RunOnePass();
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(Status(), Ru("Невозможно определить кол-во СМС-ок."));
+    EXPECT_FALSE(form().runState.PollBusy.load());
+    form().CheckBox2->click();
+    EXPECT_FALSE(ComPort::Instance().PortIsOpen());
+    EXPECT_EQ(Status(), Ru("Отключились от телефона."));
+    // And a tick after that touches nothing.
+    RunOnePass();
+    EXPECT_EQ(Status(), Ru("Отключились от телефона."));
+    EXPECT_EQ(Count(row).deleted, first.deleted);
+    return;
+  }
+
+  // With the fault gone, the next pass takes what the faulty one left.
+  QTest::qWait(row.settleMs);
+  sim_.ClearFaults();
+  sim_.SetSilent(false);
+  RunOnePass();
+  EXPECT_FALSE(form().runState.PollBusy.load());
+  const Tally after = Count(row);
+  Print("next pass", after);
+  EXPECT_EQ(after.deleted, after.stored);
+  EXPECT_EQ(after.logged, after.stored);
+}
+
+void Silence(ModemSim& sim) { sim.SetSilent(true); }
+void Vanish(ModemSim& sim) { sim.Vanish(); }
+std::function<void(ModemSim&)> Override(const char* prefix, const char* reply) {
+  return [=](ModemSim& sim) { sim.SetReplyOverride(prefix, reply); };
+}
+
+const std::vector<std::string> kTwo = {"Hello", "Second message"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ModemFaultSuite,
+    ::testing::Values(
+        FaultRow{"Silence", kTwo, Silence, nullptr, nullptr, 0, "Невозможно определить кол-во СМС-ок.", false, 0},
+        FaultRow{"SilenceAfterTheFirstRead", kTwo, nullptr, "AT+CMGR=1", Silence, 1, nullptr, false, 0},
+        FaultRow{"ErrorToCpms", kTwo, Override("AT+CPMS", "\r\nERROR\r\n"), nullptr, nullptr, 0,
+                 "Невозможно определить кол-во СМС-ок.", false, 0},
+        FaultRow{"CmsErrorToOneRead", kTwo, Override("AT+CMGR=1", "\r\n+CMS ERROR: 500\r\n"), nullptr, nullptr, 1,
+                 "Удалено: Second message", false, 0},
+        FaultRow{"CmsErrorToDelete", kTwo, Override("AT+CMGD", "\r\n+CMS ERROR: 500\r\n"), nullptr, nullptr, 0,
+                 "SMS удалить не удалось. Обработка этой SMS не выполнена.", false, 0},
+        FaultRow{"RepliesInPiecesWithinTheReadTime", kTwo, [](ModemSim& sim) { sim.SetPieces(8, 30); }, nullptr,
+                 nullptr, 2, "Удалено: Second message", false, 0},
+        FaultRow{
+            "RepliesInPiecesOutlastingTheReadTime",
+            {"A message long enough to arrive in pieces over more than one read of the port, slowly", "Second message"},
+            nullptr,
+            "AT+CPMS",
+            [](ModemSim& sim) { sim.SetPieces(8, 150); },
+            2,
+            "Удалено: Second message",
+            false,
+            3000},
+        FaultRow{"LateRepliesWithinTheReadTime", kTwo, [](ModemSim& sim) { sim.SetExtraDelay(1200); }, nullptr, nullptr,
+                 2, "Удалено: Second message", false, 0},
+        FaultRow{"RepliesLaterThanTheReadTime", kTwo, nullptr, "AT+CPMS",
+                 [](ModemSim& sim) { sim.SetExtraDelay(1700); }, 0, nullptr, false, 4000},
+        FaultRow{"UnsolicitedLineInsideTheHeader", kTwo, nullptr, "AT+CPMS",
+                 [](ModemSim& sim) { sim.InjectUnsolicitedOnce(kCmti); }, 2, nullptr, false, 0},
+        FaultRow{"UnsolicitedLineInsideTheBody",
+                 {"A body long enough for the middle of the reply to fall inside it, not in the header line",
+                  "Second message"},
+                 nullptr,
+                 "AT+CPMS",
+                 [](ModemSim& sim) { sim.InjectUnsolicitedOnce(kCmti); },
+                 2,
+                 nullptr,
+                 false,
+                 0},
+        FaultRow{"ReplyOverOneKilobyte",
+                 {LongBody(), "Second message"},
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 2,
+                 "Удалено: Second message",
+                 false,
+                 0},
+        FaultRow{"DeviceVanishesDuringARead", kTwo, nullptr, "AT+CMGR=1", Vanish, 0, nullptr, true, 0},
+        FaultRow{"DeviceVanishesAfterADelete", kTwo, nullptr, "AT+CMGD=1", Vanish, 1, nullptr, true, 0},
+        FaultRow{"CyrillicBodies",
+                 {Ru("Привет, мир! Съешь же ещё этих мягких булок"), Ru("Ёж\r\nвторая строка")},
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 2,
+                 "Удалено: Ёж",
+                 false,
+                 0},
+        FaultRow{
+            "BinaryBodies", {AllByteValues(), std::string("A\0B", 3)}, nullptr, nullptr, nullptr, 2, nullptr, false, 0},
+        FaultRow{"BodyHoldingAResultLine",
+                 {"first\r\n\r\nOK\r\nlast", "Second message"},
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 2,
+                 "Удалено: Second message",
+                 false,
+                 0}),
+    [](const ::testing::TestParamInfo<FaultRow>& info) { return std::string(info.param.name); });
+
+}  // namespace
