@@ -13,38 +13,14 @@
 #include "SettingsWindowFixture.h"
 #include "common/Cp1251.h"
 #include "coords/MaskEdit.h"
+#include "DesignRecord.h"
 #include "shell/SettingsRecord.h"
 #include "shell/SpinEdit.h"
 #include "shell/StatusBar.h"
 
 namespace {
 
-std::string ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(PLOVER_SHELL_FIXTURES) + "/" + name, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 std::string Cp(const char* utf8) { return ToCp1251(QString::fromUtf8(utf8)); }
-
-TSettingsRecord DesignRecord() {
-  TSettingsRecord r;
-  r.ZoomIndex = 2;
-  r.SatServerIndex = -1;
-  r.SatVersion = 24;
-  r.UseCache = true;
-  r.ComPortNumber = 4;
-  r.PollPeriod = 5;
-  r.SmsCellCount = 5;
-  r.BaudRate = 9600;
-  r.TrackerPhone = "80000000000";
-  r.AddressLookupOn = true;
-  r.CoordFormat = 1;
-  r.SmsStorageIndex = 1;
-  r.MapServerIndex = -1;
-  return r;
-}
 
 void WriteRecord(const TempWorkDir& dir, const TSettingsRecord& r) {
   auto bytes = EncodeSettings(r);

@@ -8,6 +8,7 @@
 
 #include "common/Cp1251.h"
 #include "shell/FileError.h"
+#include "DesignRecord.h"
 #include "shell/SettingsRecord.h"
 #include "support/TempWorkDir.h"
 
@@ -20,31 +21,6 @@ std::string Bytes(const std::array<uint8_t, kSettingsRecordSize>& a) { return st
 TSettingsRecord Decode(const std::string& bytes) {
   EXPECT_EQ(bytes.size(), kSettingsRecordSize);
   return DecodeSettings(reinterpret_cast<const uint8_t*>(bytes.data()));
-}
-
-std::string ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(PLOVER_SHELL_FIXTURES) + "/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The record of a window whose controls all hold their design values and whose
-// server lists are empty.
-TSettingsRecord DesignRecord() {
-  TSettingsRecord r;
-  r.ZoomIndex = 2;
-  r.SatServerIndex = -1;
-  r.SatVersion = 24;
-  r.UseCache = true;
-  r.ComPortNumber = 4;
-  r.PollPeriod = 5;
-  r.SmsCellCount = 5;
-  r.BaudRate = 9600;
-  r.TrackerPhone = "80000000000";
-  r.AddressLookupOn = true;
-  r.CoordFormat = 1;
-  r.SmsStorageIndex = 1;
-  r.MapServerIndex = -1;
-  return r;
 }
 
 // Every field away from zero, texts at full capacity with Cyrillic bytes.
