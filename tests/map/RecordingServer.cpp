@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <condition_variable>
 
 namespace {
 
@@ -64,15 +63,11 @@ std::vector<RecordedRequest> RecordingServer::Requests() const {
 }
 
 bool RecordingServer::WaitForRequests(size_t count, std::chrono::milliseconds limit) const {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    {
-      std::lock_guard lock(mutex_);
-      if (requests_.size() >= count) return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return false;
+  // The count is checked before the time: a caller that polls with short
+  // limits, or one that was descheduled past its deadline, still sees what
+  // has arrived.
+  std::unique_lock lock(mutex_);
+  return arrived_.wait_for(lock, limit, [&] { return requests_.size() >= count; });
 }
 
 // Sleeps in short steps so that a server being shut down is not held up.
@@ -101,6 +96,7 @@ void RecordingServer::Handle(const httplib::Request& request, httplib::Response&
   {
     std::lock_guard lock(mutex_);
     requests_.push_back(record);
+    arrived_.notify_all();
     auto it = scripts_.find(PathOf(request.target));
     if (it != scripts_.end()) reply = it->second;
   }

@@ -4,6 +4,7 @@
 // proxy tests, where requests arrive with an absolute target.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,7 @@ class RecordingServer {
 
   std::vector<RecordedRequest> Requests() const;
   // Waits until at least count requests have arrived; false on time-out.
+  // Always looks once, so a zero limit asks whether they are there now.
   bool WaitForRequests(size_t count, std::chrono::milliseconds limit) const;
   // The largest number of requests that were being answered at the same time.
   int MaxConcurrent() const { return maxConcurrent_.load(); }
@@ -71,6 +73,7 @@ class RecordingServer {
   std::atomic<int> concurrent_{0};
   std::atomic<int> maxConcurrent_{0};
   mutable std::mutex mutex_;
+  mutable std::condition_variable arrived_;  // a request was recorded
   std::map<std::string, ScriptedReply> scripts_;
   std::vector<RecordedRequest> requests_;
 };

@@ -8,6 +8,7 @@ target_link_libraries(plover_recording_server PUBLIC PkgConfig::PLOVER_HTTPLIB T
 
 add_executable(map_fetch_tests
   ${CMAKE_CURRENT_LIST_DIR}/HttpClientTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecordingServerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TileRequestTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TileDecoderTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TileStoreTest.cpp
