@@ -106,6 +106,44 @@ TEST(ReadResultFromReply, FailsWithoutStatusWordOrOnError) {
   }
 }
 
+// A message is deleted only after a read that holds the whole answer to this
+// very command: a cut reply or the late answer to another cell is no read.
+TEST(ReadReply, CompleteOnlyWithTheClosingOkAfterTheHeader) {
+  const std::string header = "+CMGR: \"REC UNREAD\",\"+79161234567\",,\"26/12/15,10:00:00+12\"\r\n";
+  const struct {
+    const char* name;
+    std::string reply;
+    bool complete;
+  } cases[] = {
+      {"whole", "AT+CMGR=1\r\r\n" + header + "Hello" + kOkTail, true},
+      {"cut in the body", "AT+CMGR=1\r\r\n" + header + "Hel", false},
+      {"OK only before the header", "\r\nOK\r\n" + header + "Hello", false},
+      {"no header at all (empty cell)", "AT+CMGR=1\r\r\n+CMS ERROR: 321\r\n", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadReplyComplete(c.reply), c.complete) << c.name;
+}
+
+TEST(ReadReply, AnswersOnlyItsOwnCommand) {
+  const std::string answer = "+CMGR: \"REC READ\",\"1\",,\"26/12/15,10:00:00+12\"\r\nX" + kOkTail;
+  const struct {
+    const char* name;
+    std::string reply;
+    int cell;
+    bool answers;
+  } cases[] = {
+      {"own echo", "AT+CMGR=2\r\r\n" + answer, 2, true},
+      {"echo of another cell", "AT+CMGR=1\r\r\n" + answer, 2, false},
+      {"cell 1 is not cell 12", "AT+CMGR=1\r\r\n" + answer, 12, false},
+      {"echo switched off", "\r\n" + answer, 2, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadReplyAnswers(c.reply, c.cell), c.answers) << c.name;
+}
+
+TEST(ReadResultFromReply, BodyBytesLikeTheClosingOkStayInTheCleanedReply) {
+  const std::string reply = "+CMGR: \"REC READ\",\"1\",,\"26/12/15,10:00:00+12\"\r\nA\r\n\r\nOK\r\nB" + kOkTail;
+  EXPECT_EQ(ReadResultFromReply(reply).cleaned, "+CMGR: \"REC READ\",\"1\",,\"26/12/15,10:00:00+12\"\r\nA\r\n\r\nOK\r\nB");
+}
+
 TEST(DeleteSucceededFromReply, OnlyCmsErrorIsAFailure) {
   EXPECT_TRUE(DeleteSucceededFromReply("AT+CMGD=1\r\r\nOK\r\n"));
   EXPECT_TRUE(DeleteSucceededFromReply(""));
