@@ -27,6 +27,13 @@ void WriteRecord(const TempWorkDir& dir, const TSettingsRecord& r) {
   dir.write("options.dat", std::string(bytes.begin(), bytes.end()));
 }
 
+// Every file the start-up sequence reads: the lists, the record, koord.dat.
+void StageStartFiles(const TempWorkDir& dir, const TSettingsRecord& r, const std::string& koord = "") {
+  WriteListFiles(dir);
+  WriteRecord(dir, r);
+  dir.write("koord.dat", koord);
+}
+
 void Pump() { QCoreApplication::processEvents(); }
 
 }  // namespace
@@ -46,9 +53,7 @@ TEST(SettingsWindow, CloseAtDesignValuesWritesTheDesignRecord) {
 
 TEST(SettingsWindow, SaveThenLoadRestoresEveryControl) {
   TempWorkDir dir;
-  WriteListFiles(dir);
-  WriteRecord(dir, DesignRecord());
-  dir.write("koord.dat", "");
+  StageStartFiles(dir, DesignRecord());
   {
     auto w = StartWindow();
     TForm1& f = *w->form;
@@ -130,13 +135,11 @@ TEST(SettingsWindow, AFailingFileAtStartRestoresOnlyWhatCameBefore) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.missing);
     TempWorkDir dir;
-    WriteListFiles(dir);
     TSettingsRecord r = DesignRecord();
     r.PollPeriod = 30;
     r.SatServerIndex = 1;
     r.CoordFormat = 2;
-    WriteRecord(dir, r);
-    dir.write("koord.dat", "55.753428\r\n037.612686\r\n!99.999999;1;0\r\n!999.999999;1;0\r\nN\r\nE\r\n");
+    StageStartFiles(dir, r, "55.753428\r\n037.612686\r\n!99.999999;1;0\r\n!999.999999;1;0\r\nN\r\nE\r\n");
     std::filesystem::remove(c.missing);
     auto w = StartWindow();
     TForm1& f = *w->form;
@@ -156,7 +159,6 @@ TEST(SettingsWindow, AFailingFileAtStartRestoresOnlyWhatCameBefore) {
 
 TEST(SettingsWindow, OutOfRangeValuesAreClampedOrIgnoredByTheControls) {
   TempWorkDir dir;
-  WriteListFiles(dir);
   struct Case {
     int zoomIndex, satIndex, pollPeriod, coordFormat;
     int expectZoom, expectSat, expectPoll;
@@ -172,8 +174,7 @@ TEST(SettingsWindow, OutOfRangeValuesAreClampedOrIgnoredByTheControls) {
     r.SatServerIndex = c.satIndex;
     r.PollPeriod = c.pollPeriod;
     r.CoordFormat = c.coordFormat;
-    WriteRecord(dir, r);
-    dir.write("koord.dat", "");
+    StageStartFiles(dir, r);
     auto w = StartWindow();
     TForm1& f = *w->form;
     Pump();
@@ -188,12 +189,10 @@ TEST(SettingsWindow, OutOfRangeValuesAreClampedOrIgnoredByTheControls) {
 
 TEST(SettingsWindow, BothLayerFlagsLeaveOnlyTheStreetMapTicked) {
   TempWorkDir dir;
-  WriteListFiles(dir);
   TSettingsRecord r = DesignRecord();
   r.SatelliteLayerOn = true;
   r.MapLayerOn = true;
-  WriteRecord(dir, r);
-  dir.write("koord.dat", "");
+  StageStartFiles(dir, r);
   auto w = StartWindow();
   EXPECT_FALSE(w->form->RadioButton4->isChecked());
   EXPECT_TRUE(w->form->RadioButton5->isChecked());
@@ -201,9 +200,7 @@ TEST(SettingsWindow, BothLayerFlagsLeaveOnlyTheStreetMapTicked) {
 
 TEST(SettingsWindow, ShortPositionFileLeavesTheHemispheresEmpty) {
   TempWorkDir dir;
-  WriteListFiles(dir);
-  WriteRecord(dir, DesignRecord());
-  dir.write("koord.dat", "52.276246\r\n104.281969\r\n!99.999999;1;0\r\n!999.999999;1;0\r\n");
+  StageStartFiles(dir, DesignRecord(), "52.276246\r\n104.281969\r\n!99.999999;1;0\r\n!999.999999;1;0\r\n");
   auto w = StartWindow();
   TForm1& f = *w->form;
   Pump();
@@ -216,9 +213,7 @@ TEST(SettingsWindow, ShortPositionFileLeavesTheHemispheresEmpty) {
 
 TEST(SettingsWindow, AFailedSaveAbandonsTheCloseAndKeepsTheOldFile) {
   TempWorkDir dir;
-  WriteListFiles(dir);
-  WriteRecord(dir, DesignRecord());
-  dir.write("koord.dat", "");
+  StageStartFiles(dir, DesignRecord());
   auto w = StartWindow();
   TForm1& f = *w->form;
   Pump();
@@ -240,11 +235,9 @@ TEST(SettingsWindow, AFailedSaveAbandonsTheCloseAndKeepsTheOldFile) {
 
 TEST(SettingsWindow, APasswordStoreOutOfReachKeepsThePasswordOutOfTheFile) {
   TempWorkDir dir;
-  WriteListFiles(dir);
   TSettingsRecord r = DesignRecord();
   r.Password = "s3cret";
-  WriteRecord(dir, r);
-  dir.write("koord.dat", "");
+  StageStartFiles(dir, r);
   auto w = StartWindow();
   TForm1& f = *w->form;
   Pump();
