@@ -180,7 +180,9 @@ TEST(SettingsWindow, OutOfRangeValuesAreClampedOrIgnoredByTheControls) {
     Pump();
     EXPECT_TRUE(w->errorBoxes.isEmpty());
     EXPECT_EQ(f.ComboBox1->currentIndex(), c.expectZoom);
-    if (c.expectZoom < 0) EXPECT_TRUE(f.ComboBox1->currentText().isEmpty());
+    if (c.expectZoom < 0) {
+      EXPECT_TRUE(f.ComboBox1->currentText().isEmpty());
+    }
     EXPECT_EQ(f.ComboBox2->currentIndex(), c.expectSat);
     EXPECT_EQ(f.SpinEdit4->Value(), c.expectPoll);
     EXPECT_TRUE(f.RadioButton1->isChecked());
