@@ -9,5 +9,5 @@ rm -rf "$work"
 mkdir -p "$work"
 cp -R "$seeds"/. "$work"/
 cd "$work"
-exec "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+exec "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10 -print_final_stats=1 \
   -artifact_prefix="$work.findings-" "$work"

@@ -5,6 +5,7 @@
 #include <QSysInfo>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 
 // clang-format off
 // jpeglib.h needs size_t and FILE declared before it, jerror.h needs jpeglib.h.
@@ -32,6 +33,22 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 }
 
 bool SideAllowed(unsigned long side) { return side > 0 && side <= static_cast<unsigned long>(kMaxDecodedSide); }
+
+// libpng allocates a chunk's declared length before it reads the chunk, so a
+// few bytes declaring a 1.6 GB text chunk cost 1.6 GB. Data in memory cannot
+// hold a chunk longer than what is left of it: such a PNG is refused here.
+bool PngChunksFitInData(const std::string& bytes) {
+  constexpr size_t kSignature = 8, kFrame = 12;  // length, type, CRC
+  size_t pos = kSignature;
+  while (pos + kFrame <= bytes.size()) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + pos);
+    const size_t length = (size_t{p[0]} << 24) | (size_t{p[1]} << 16) | (size_t{p[2]} << 8) | p[3];
+    if (length > bytes.size() - pos - kFrame) return false;
+    if (std::memcmp(p + 4, "IEND", 4) == 0) break;
+    pos += kFrame + length;
+  }
+  return true;
+}
 
 // --- JPEG -------------------------------------------------------------------
 // libjpeg reports fatal errors through a callback that must not return; it
@@ -122,6 +139,7 @@ bool DecodePng(const std::string& bytes, QImage& out) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   // On failure the begin and finish calls release what they took themselves.
+  if (!PngChunksFitInData(bytes)) return false;
   if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return false;
   if (!SideAllowed(png.width) || !SideAllowed(png.height)) {
     png_image_free(&png);

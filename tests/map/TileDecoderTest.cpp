@@ -167,6 +167,33 @@ TEST(TileDecoder, PicturesBeyondTheSideLimitAreRefused) {
   EXPECT_FALSE(DecodePng(claim, out));
 }
 
+// libpng takes a chunk's declared length at its word and allocates it first:
+// a few bytes must not cost gigabytes (the fuzz corpus keeps the input that
+// showed it). A chunk that fits is still read.
+TEST(TileDecoder, AChunkLongerThanTheDataIsRefused) {
+  const std::string png = Encode(Quadrants(256, 256), "PNG");
+  auto chunk = [](uint32_t declared, const std::string& type, const std::string& data) {
+    std::string c;
+    for (int i = 0; i < 4; ++i) c += static_cast<char>(declared >> (24 - 8 * i));
+    const std::string body = type + data;
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size()));
+    c += body;
+    for (int i = 0; i < 4; ++i) c += static_cast<char>(crc >> (24 - 8 * i));
+    return c;
+  };
+  const size_t afterHeader = 8 + 12 + 13;  // signature, then IHDR with its 13 bytes
+  const std::string text("date\0" "2026", 9);
+  QImage out;
+  std::string fitting = png;
+  fitting.insert(afterHeader, chunk(static_cast<uint32_t>(text.size()), "tEXt", text));
+  ASSERT_TRUE(DecodePng(fitting, out));
+  ExpectQuadrants(out, 0);
+
+  std::string claiming = png;
+  claiming.insert(afterHeader, chunk(0x63F80025u, "tEXt", text));
+  EXPECT_FALSE(DecodePng(claiming, out));
+}
+
 TEST(TileDecoder, FilesAreReadWhole) {
   TempWorkDir dir;
   dir.write("sat/trs.jpg", Encode(Quadrants(64, 64), "JPG"));
