@@ -16,4 +16,4 @@ home=${PLOVER_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/plover}
 mkdir -p "$home"
 cp -rn "$src/data/." "$home/"
 cd "$home"
-exec "$src/build-run/src/shell/plover"
+exec "$src/build-run/src/ui/plover"

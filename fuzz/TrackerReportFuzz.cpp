@@ -1,4 +1,5 @@
 // First lines of incoming SMS, read as tracker position reports.
+#include "common/Text.h"
 #include "FuzzSupport.h"
 #include "coords/CoordText.h"
 #include "phone/SmsText.h"

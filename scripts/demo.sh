@@ -25,7 +25,7 @@ else
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLOVER_TESTS=OFF >/dev/null
   cmake --build "$build" -j2 --target plover plover-modem-sim plover-tile-server plover-make-options
 fi
-program=${PLOVER_BIN:-$build/src/shell/plover}
+program=${PLOVER_BIN:-$build/src/ui/plover}
 modem_sim=$build/tools/modem_sim/plover-modem-sim
 tile_server=$build/tools/tile_server/plover-tile-server
 make_options=$build/tools/make_options/plover-make-options

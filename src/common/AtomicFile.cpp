@@ -1,5 +1,7 @@
 #include "common/AtomicFile.h"
 
+#include "common/FileIo.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,11 +11,10 @@
 #include <cstdlib>
 
 namespace {
-int Fail(int fd, const std::string& temp) {
-  int err = errno ? errno : EIO;
-  if (fd >= 0) close(fd);
+int Fail(int err, int fd, const std::string& temp) {
+  if (fd >= 0) CloseFile(fd);
   unlink(temp.c_str());
-  return err;
+  return err ? err : EIO;
 }
 }  // namespace
 
@@ -26,17 +27,9 @@ int WriteFileAtomically(const std::string& path, const std::string& bytes) {
   mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, 0666 & ~mask);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Fail(fd, temp);
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (fsync(fd) != 0) return Fail(fd, temp);
-  if (close(fd) != 0) return Fail(-1, temp);
-  if (rename(temp.c_str(), path.c_str()) != 0) return Fail(-1, temp);
+  if (int err = WriteAll(fd, bytes)) return Fail(err, fd, temp);
+  if (fsync(fd) != 0) return Fail(errno, fd, temp);
+  if (int err = CloseFile(fd)) return Fail(err, -1, temp);
+  if (rename(temp.c_str(), path.c_str()) != 0) return Fail(errno, -1, temp);
   return 0;
 }

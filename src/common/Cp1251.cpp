@@ -54,3 +54,5 @@ std::string ToCp1251(const QString& text) {
   }
   return out;
 }
+
+std::string Ru(const char* utf8) { return ToCp1251(QString::fromUtf8(utf8)); }

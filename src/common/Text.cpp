@@ -15,3 +15,12 @@ std::string Copy(const std::string& s, long long start, long long count) {
 }
 
 bool Contains(const std::string& s, const std::string& sub) { return s.find(sub) != std::string::npos; }
+
+long long NthPos(const std::string& sub, const std::string& text, long long n) {
+  if (n <= 0 || sub.empty()) return 0;
+  long long count = 0;
+  for (size_t found = text.find(sub); found != std::string::npos; found = text.find(sub, found + 1)) {
+    if (++count == n) return static_cast<long long>(found) + 1;
+  }
+  return 0;
+}

@@ -2,7 +2,6 @@
 
 #include "common/Cp1251.h"
 #include "common/Text.h"
-#include "phone/SmsText.h"
 
 std::string ComposeHistoryLine(const std::string& lat, const std::string& lon, const std::string& extra,
                                const std::string& time) {

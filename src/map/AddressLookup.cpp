@@ -3,20 +3,18 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include "common/TrackerNumber.h"
 #include "coords/CoordText.h"
-#include "coords/MaskEdit.h"
+#include "ui/MaskEdit.h"
 #include "map/MapBuild.h"
 #include "map/TileFetch.h"
 #include "map/TileRequest.h"
-#include "shell/Form1.h"
-#include "shell/SpinEdit.h"
-#include "shell/StatusBar.h"
+#include "ui/Form1.h"
+#include "ui/SpinEdit.h"
+#include "ui/StatusBar.h"
 
 namespace {
 
-constexpr int kMessagePanel = 2;
-// The phone box's text until the user has entered the tracker's number.
-constexpr char kPhoneNotEntered[] = "80000000000";
 
 struct AddressInputs {
   std::string base;
@@ -68,7 +66,7 @@ void ShowAddress(const MapBuild& build) {
   // Without a service chosen for this installation the phone number and the
   // password go nowhere.
   if (in.base.empty()) return;
-  if (in.phone == kPhoneNotEntered || in.password.empty() || !in.wanted) return;
+  if (!TrackerNumberEntered(in.phone) || in.password.empty() || !in.wanted) return;
 
   const std::string url = AddressUrl(in.base, in.latitude, in.longitude, in.phone, in.password);
   if (!build.Ui([&] { form.StatusBar1->SetPanelText(kMessagePanel, std::string()); })) return;

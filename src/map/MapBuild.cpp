@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "shell/Form1.h"
+#include "ui/Form1.h"
 
 struct MapBuild::ProgressRelay {
   std::atomic<int64_t> latest{0};

@@ -10,13 +10,13 @@
 #include <thread>
 
 #include "coords/CoordText.h"
-#include "coords/MaskEdit.h"
+#include "ui/MaskEdit.h"
 #include "map/AddressLookup.h"
 #include "map/MapBuild.h"
-#include "map/MapCells.h"
+#include "ui/MapCells.h"
 #include "map/TileFetch.h"
 #include "map/TileGeometry.h"
-#include "shell/Form1.h"
+#include "ui/Form1.h"
 
 namespace {
 

@@ -8,18 +8,17 @@
 #include <charconv>
 
 #include "map/MapBuild.h"
-#include "map/MapCells.h"
+#include "ui/MapCells.h"
 #include "map/TileDecoder.h"
 #include "map/TileGeometry.h"
 #include "map/TileRequest.h"
 #include "map/TileStore.h"
-#include "shell/Form1.h"
-#include "shell/SpinEdit.h"
-#include "shell/StatusBar.h"
+#include "ui/Form1.h"
+#include "ui/SpinEdit.h"
+#include "ui/StatusBar.h"
 
 namespace {
 
-constexpr int kTrafficPanel = 1;
 
 bool DecodeBody(const TileSettings& settings, const std::string& body, QImage& out) {
   return settings.satellite ? DecodeJpeg(body, out) : DecodePng(body, out);

@@ -10,7 +10,6 @@
 
 namespace {
 
-std::string Ru(const char* utf8) { return ToCp1251(QString::fromUtf8(utf8)); }
 
 // Some phones need a moment after the port opens before they take commands.
 constexpr std::chrono::milliseconds kSettleTime{1500};

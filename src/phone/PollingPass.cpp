@@ -8,9 +8,10 @@
 
 #include "common/Cp1251.h"
 #include "common/Text.h"
+#include "common/TrackerNumber.h"
 #include "coords/CoordText.h"
-#include "coords/MaskEdit.h"
-#include "history/Form2.h"
+#include "ui/MaskEdit.h"
+#include "ui/Form2.h"
 #include "history/HistoryFile.h"
 #include "map/MapView.h"
 #include "phone/ComPort.h"
@@ -18,18 +19,14 @@
 #include "phone/SMSUnit.h"
 #include "phone/SmsLog.h"
 #include "phone/TrackerReport.h"
-#include "shell/Form1.h"
-#include "shell/SpinEdit.h"
-#include "shell/StatusBar.h"
+#include "ui/Form1.h"
+#include "ui/SpinEdit.h"
+#include "ui/StatusBar.h"
 
 namespace {
 
-constexpr int kMessagePanel = 2;
-constexpr int kTickPanel = 3;
-constexpr char kDesignTrackerNumber[] = "80000000000";
 constexpr size_t kComparedDigits = 10;
 
-std::string Ru(const char* utf8) { return ToCp1251(QString::fromUtf8(utf8)); }
 
 // Clears PollBusy however the pass ends.
 class PollBusyHold {
@@ -91,9 +88,8 @@ bool IsTrackerMessage(const std::string& text) {
 }
 
 bool SenderIsTracker(const std::string& sender, const std::string& trackerNumber) {
-  const std::string tracker = LastDigits(trackerNumber);
-  if (tracker.empty() || trackerNumber == kDesignTrackerNumber) return true;
-  return LastDigits(sender) == tracker;
+  if (!TrackerNumberEntered(trackerNumber)) return true;
+  return LastDigits(sender) == LastDigits(trackerNumber);
 }
 
 int StorageForIndex(int comboIndex) { return comboIndex < 0 ? 2 : comboIndex + 1; }

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "common/Cp1251.h"
+#include "common/FileIo.h"
 
 namespace {
 const std::string kSeparator(33, '-');
@@ -20,20 +21,10 @@ bool LogSmsTo(const std::string& path, const std::string& text) {
   if (fd < 0) return false;
   // One write per entry, so that two writers never interleave inside one.
   const std::string entry = SmsLogEntry(text);
-  size_t written = 0;
-  bool ok = true;
-  while (written < entry.size()) {
-    const ssize_t n = write(fd, entry.data() + written, entry.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    written += static_cast<size_t>(n);
-  }
+  const bool written = WriteAll(fd, entry) == 0;
   // close() is where some file systems report a failed write-back.
-  if (close(fd) != 0) ok = false;
-  return ok;
+  const bool closed = CloseFile(fd) == 0;
+  return written && closed;
 }
 
 std::string SentCommandLine(const std::string& text, const std::string& number, const std::string& when) {

@@ -9,20 +9,18 @@
 #include <QTimer>
 
 #include "common/Cp1251.h"
+#include "common/TrackerNumber.h"
 #include "history/HistoryFile.h"
 #include "phone/ComPort.h"
 #include "phone/PhoneLink.h"
 #include "phone/SMSUnit.h"
 #include "phone/SmsLog.h"
-#include "shell/Form1.h"
-#include "shell/StatusBar.h"
+#include "ui/Form1.h"
+#include "ui/StatusBar.h"
 
 namespace {
 
-constexpr int kMessagePanel = 2;
-constexpr char kDesignTrackerNumber[] = "80000000000";
 
-std::string Ru(const char* utf8) { return ToCp1251(QString::fromUtf8(utf8)); }
 
 // Timer1 runs again and the button takes clicks again however the send ends.
 class SendHold {
@@ -59,7 +57,7 @@ void TForm1::Button3Click() {
   const std::string number = TextOf(Edit6);
   const std::string text = TextOf(ComboBox3);
   auto show = [this](const std::string& message) { StatusBar1->SetPanelText(kMessagePanel, message); };
-  if (number.empty() || number == kDesignTrackerNumber) {
+  if (!TrackerNumberEntered(number)) {
     show(Ru("Не введен номер телефона трекера (см. Настройки)"));
     return;
   }

@@ -7,6 +7,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/Cp1251.h"
+#include "common/FileIo.h"
 
 namespace {
 
@@ -31,11 +32,6 @@ std::string Message(FileErrorKind kind, const std::string& path, int code) {
   std::string text = Describe(kind, code);
   if (!path.empty()) text += ": " + path;
   return text;
-}
-
-int CloseChecked(int fd) {
-  if (close(fd) != 0 && errno != EINTR) return errno;
-  return 0;
 }
 
 }  // namespace
@@ -74,17 +70,15 @@ std::string ReadFilePrefix(const std::string& path, std::size_t count) {
   std::string bytes(count, '\0');
   std::size_t done = 0;
   while (done < count) {
-    ssize_t n = read(fd, bytes.data() + done, count - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      close(fd);
+    std::size_t got = 0;
+    if (int err = ReadSome(fd, bytes.data() + done, count - done, &got)) {
+      CloseFile(fd);
       throw FileError::FromErrno(err, path);
     }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
+    if (got == 0) break;
+    done += got;
   }
-  if (int err = CloseChecked(fd)) throw FileError::FromErrno(err, path);
+  if (int err = CloseFile(fd)) throw FileError::FromErrno(err, path);
   if (done < count) throw FileError(FileErrorKind::ReadBeyondEnd, path);
   return bytes;
 }

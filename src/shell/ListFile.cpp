@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <limits>
 
+#include "common/FileIo.h"
 #include "shell/FileError.h"
 
 namespace {
@@ -60,17 +61,15 @@ std::vector<std::string> ReadTextLines(const std::string& path, std::size_t maxL
   LineSplitter splitter(maxLines);
   char buffer[16384];
   while (!splitter.Full()) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      close(fd);
+    std::size_t got = 0;
+    if (int err = ReadSome(fd, buffer, sizeof buffer, &got)) {
+      CloseFile(fd);
       throw FileError::FromErrno(err, path);
     }
-    if (n == 0) break;
-    splitter.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    if (got == 0) break;
+    splitter.Feed(std::string_view(buffer, got));
   }
-  if (close(fd) != 0 && errno != EINTR) throw FileError::FromErrno(errno, path);
+  if (int err = CloseFile(fd)) throw FileError::FromErrno(err, path);
   return splitter.Finish();
 }
 

@@ -9,7 +9,6 @@
 
 namespace {
 
-std::string Cp(const char* utf8) { return ToCp1251(QString::fromUtf8(utf8)); }
 
 struct ParseCase {
   std::string text;
@@ -95,12 +94,12 @@ TEST(MaskedToDegrees, ReadsEachNotation) {
 }
 
 TEST(HemisphereSign, SouthAndWestAreNegative) {
-  for (const std::string& text : {Cp("Ю"), Cp("ю"), Cp("З"), Cp("з"), std::string("S"), std::string("s"),
-                                  std::string("W"), std::string("w"), std::string("-"), Cp("Юг")}) {
+  for (const std::string& text : {Ru("Ю"), Ru("ю"), Ru("З"), Ru("з"), std::string("S"), std::string("s"),
+                                  std::string("W"), std::string("w"), std::string("-"), Ru("Юг")}) {
     EXPECT_EQ(HemisphereSign(text), "-") << text;
   }
-  for (const std::string& text : {Cp("С"), Cp("В"), std::string("N"), std::string("E"), std::string(""),
-                                  std::string(" S"), std::string("+"), Cp("Я")}) {
+  for (const std::string& text : {Ru("С"), Ru("В"), std::string("N"), std::string("E"), std::string(""),
+                                  std::string(" S"), std::string("+"), Ru("Я")}) {
     EXPECT_EQ(HemisphereSign(text), "") << text;
   }
 }

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "coords/CoordText.h"
-#include "coords/MaskEdit.h"
+#include "ui/MaskEdit.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 
 #include "common/Cp1251.h"
 #include "coords/CoordText.h"
-#include "coords/MaskEdit.h"
-#include "history/Form2.h"
-#include "shell/Form1.h"
+#include "ui/MaskEdit.h"
+#include "ui/Form2.h"
+#include "ui/Form1.h"
 #include "common/Workers.h"
 #include "support/DesignFiles.h"
 #include "support/TempWorkDir.h"

@@ -8,8 +8,8 @@
 #include "map/AddressLookup.h"
 #include "map/HttpClient.h"
 #include "map/MapViewHarness.h"
-#include "shell/Form1.h"
-#include "shell/StatusBar.h"
+#include "ui/Form1.h"
+#include "ui/StatusBar.h"
 
 namespace {
 
@@ -22,12 +22,12 @@ class AddressTest : public MapViewTest {
     form().CheckBox1->setChecked(true);
     server.Script("/kh", {.body = Encoded(Solid(Qt::red), "JPG")});
   }
-  std::string Message() { return form().StatusBar1->PanelText(2); }
+  std::string Message() { return form().StatusBar1->PanelText(kMessagePanel); }
 };
 
 TEST_F(AddressTest, AskedFirstWithTheFormAgentThenWithTheTileAgent) {
   StartWithService();
-  const std::string reply = Cp("ул. Ленина, 1\r\nИркутск\r\n");
+  const std::string reply = Ru("ул. Ленина, 1\r\nИркутск\r\n");
   server.Script("/g/addr.pl", {.body = reply, .contentType = "text/plain; charset=windows-1251"});
 
   BuildAndWait();
@@ -36,7 +36,7 @@ TEST_F(AddressTest, AskedFirstWithTheFormAgentThenWithTheTileAgent) {
   EXPECT_EQ(all[0].target, "/g/addr.pl?B=52.276246&L=104.281969&tel=89001234567&pass=p%26ss%20w%3D1")
       << "first, before any tile; user texts cannot add query keys";
   EXPECT_EQ(all[0].Header("user-agent"), kFormUserAgent);
-  EXPECT_EQ(Message(), Cp("ул. Ленина, 1 Иркутск"));
+  EXPECT_EQ(Message(), Ru("ул. Ленина, 1 Иркутск"));
   EXPECT_EQ(Traffic(), static_cast<long>(reply.size() + 10 * Encoded(Solid(Qt::red), "JPG").size()));
 
   // South and west: the digits go without a sign. An empty phone is sent empty.
@@ -72,7 +72,7 @@ TEST_F(AddressTest, NoRequestUnlessEveryConditionHolds) {
     form().Edit6->setText(QString::fromLatin1(c.phone));
     form().Edit5->setText(QString::fromLatin1(c.password));
     form().CheckBox1->setChecked(c.ticked);
-    form().StatusBar1->SetPanelText(2, "before");
+    form().StatusBar1->SetPanelText(kMessagePanel, "before");
     BuildAndWait();
     EXPECT_TRUE(RequestsTo("/g/addr.pl").empty());
     EXPECT_EQ(Message(), "before");
@@ -82,7 +82,7 @@ TEST_F(AddressTest, NoRequestUnlessEveryConditionHolds) {
 TEST_F(AddressTest, StopDuringTheLookupShowsNoAddressAndFetchesOnlyTheCentre) {
   StartWithService();
   server.Script("/g/addr.pl", {.body = "far away", .ending = ScriptedReply::Ending::kStall, .sentBytes = 3});
-  form().StatusBar1->SetPanelText(2, "before");
+  form().StatusBar1->SetPanelText(kMessagePanel, "before");
   form().Button1Click();
   ASSERT_TRUE(WaitForRequests(1));
   form().Button2Click();

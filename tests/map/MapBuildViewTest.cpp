@@ -10,10 +10,10 @@
 #include <QTest>
 
 #include "common/Workers.h"
-#include "map/MapCells.h"
+#include "ui/MapCells.h"
 #include "map/MapViewHarness.h"
 #include "map/TileGeometry.h"
-#include "shell/Form1.h"
+#include "ui/Form1.h"
 
 namespace {
 

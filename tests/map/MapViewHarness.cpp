@@ -7,10 +7,10 @@
 
 #include "common/Cp1251.h"
 #include "common/Workers.h"
-#include "coords/MaskEdit.h"
-#include "map/MapCells.h"
-#include "shell/Form1.h"
-#include "shell/StatusBar.h"
+#include "ui/MaskEdit.h"
+#include "ui/MapCells.h"
+#include "ui/Form1.h"
+#include "ui/StatusBar.h"
 
 MapViewTest::MapViewTest() : work(std::make_unique<TempWorkDir>()) {}
 
@@ -84,13 +84,12 @@ std::vector<RecordedRequest> MapViewTest::RequestsTo(const std::string& path) co
   return out;
 }
 
-long MapViewTest::Traffic() { return std::atol(form().StatusBar1->PanelText(1).c_str()); }
+long MapViewTest::Traffic() { return std::atol(form().StatusBar1->PanelText(kTrafficPanel).c_str()); }
 
 void MapViewTest::WriteTile(const std::string& relative, const QColor& colour, const char* format) {
   work->write(relative, Encoded(Solid(colour), format));
 }
 
-std::string Cp(const char* utf8) { return ToCp1251(QString::fromUtf8(utf8)); }
 
 QImage Solid(const QColor& colour, int size) {
   QImage image(size, size, QImage::Format_RGB32);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Cp1251.h"
 #include "map/RecordingServer.h"
 #include "shell/SettingsRecord.h"
 #include "support/TempWorkDir.h"
@@ -58,7 +59,6 @@ class MapViewTest : public ::testing::Test {
   std::unique_ptr<WindowFixture> window;
 };
 
-std::string Cp(const char* utf8);
 QImage Solid(const QColor& colour, int size = 256);
 std::string Encoded(const QImage& image, const char* format);
 // JPEG moves colours a little.

@@ -15,12 +15,12 @@
 
 #include "common/Workers.h"
 #include "coords/CoordText.h"
-#include "coords/MaskEdit.h"
-#include "map/MapCells.h"
+#include "ui/MaskEdit.h"
+#include "ui/MapCells.h"
 #include "map/MapViewHarness.h"
 #include "map/TileGeometry.h"
-#include "shell/Form1.h"
-#include "shell/StatusBar.h"
+#include "ui/Form1.h"
+#include "ui/StatusBar.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ class PointerTest : public MapViewTest {
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(form().PaintBox1, &move);
   }
-  std::string Message() { return form().StatusBar1->PanelText(2); }
+  std::string Message() { return form().StatusBar1->PanelText(kMessagePanel); }
 };
 
 TEST_F(PointerTest, PointerShowsTheCoordinatesUnderIt) {
@@ -77,7 +77,7 @@ TEST_F(PointerTest, NothingBeforeAViewOrWithTheOptionOff) {
     form().mapOrigin.MapZoom = 18;
     form().CheckBox4->setChecked(c.option);
     TForm1::SetTicked(form().RadioButton2, true);
-    form().StatusBar1->SetPanelText(2, "before");
+    form().StatusBar1->SetPanelText(kMessagePanel, "before");
     MovePointer(487, 303);
     form().PaintBox1DblClick();
     EXPECT_EQ(Message(), "before");
@@ -114,7 +114,7 @@ TEST_F(PointerTest, DoubleClickRecentresOnThePointAndCopiesIt) {
 TEST_F(PointerTest, DoubleClickSwitchesToDegreesEvenWhenTheLineHoldsNoCoordinates) {
   ShowView(kViews[0]);
   TForm1::SetTicked(form().RadioButton3, true);
-  form().StatusBar1->SetPanelText(2, Cp("Готово"));
+  form().StatusBar1->SetPanelText(kMessagePanel, Ru("Готово"));
   const QString north = form().Edit3->text();
   form().PaintBox1DblClick();
   EXPECT_TRUE(form().RadioButton1->isChecked());

@@ -15,10 +15,10 @@
 #include <filesystem>
 #include <set>
 
-#include "map/MapCells.h"
+#include "ui/MapCells.h"
 #include "map/MapViewHarness.h"
 #include "map/TileDecoder.h"
-#include "shell/Form1.h"
+#include "ui/Form1.h"
 
 namespace {
 

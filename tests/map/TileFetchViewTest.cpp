@@ -11,10 +11,10 @@
 
 #include "common/Workers.h"
 #include "map/HttpClient.h"
-#include "map/MapCells.h"
+#include "ui/MapCells.h"
 #include "map/MapViewHarness.h"
-#include "shell/Form1.h"
-#include "shell/SpinEdit.h"
+#include "ui/Form1.h"
+#include "ui/SpinEdit.h"
 
 namespace {
 

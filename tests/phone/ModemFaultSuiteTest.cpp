@@ -8,7 +8,7 @@
 #include <iostream>
 
 #include "PhoneWindowFixture.h"
-#include "shell/SpinEdit.h"
+#include "ui/SpinEdit.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ class ModemFaultSuite : public PhoneWindowTest, public ::testing::WithParamInter
   void ExpectWindowAnswers() {
     bool shown = false;
     ASSERT_TRUE(StartWorker(
-        [this, &shown] { shown = form().bridge.Run([this] { form().StatusBar1->SetPanelText(2, "ping"); }); }));
+        [this, &shown] { shown = form().bridge.Run([this] { form().StatusBar1->SetPanelText(kMessagePanel, "ping"); }); }));
     WaitForWorkersToEnd();
     EXPECT_TRUE(shown);
     EXPECT_EQ(Status(), "ping");

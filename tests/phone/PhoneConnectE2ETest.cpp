@@ -4,8 +4,8 @@
 #include <QTimer>
 
 #include "PhoneWindowFixture.h"
-#include "history/Form2.h"
-#include "shell/SpinEdit.h"
+#include "ui/Form2.h"
+#include "ui/SpinEdit.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST_P(ConnectTest, EndsInTheStateItsLastStepLeaves) {
     ASSERT_TRUE(WaitForCommand("AT+CPMS=\"ME\""));
     form().Timer1->setInterval(60000);
     WaitForWorkersToEnd();
-    EXPECT_FALSE(form().StatusBar1->PanelText(3).empty());
+    EXPECT_FALSE(form().StatusBar1->PanelText(kTickPanel).empty());
   }
 
   // Unticked the way an accessibility tool toggles it: a state change without a click.

@@ -14,7 +14,6 @@
 
 namespace {
 
-std::string Ru(const char* utf8) { return ToCp1251(QString::fromUtf8(utf8)); }
 
 TEST(IsTrackerMessageTest, LooksForAnyOfTheFourMarksCaseSensitively) {
   const struct {

@@ -20,12 +20,11 @@
 #include "common/Workers.h"
 #include "map/RecordingServer.h"
 #include "phone/ComPort.h"
-#include "shell/Form1.h"
-#include "shell/StatusBar.h"
+#include "ui/Form1.h"
+#include "ui/StatusBar.h"
 #include "support/TempWorkDir.h"
 #include "support/WindowFixture.h"
 
-inline std::string Ru(const char* utf8) { return ToCp1251(QString::fromUtf8(utf8)); }
 
 class PhoneWindowTest : public ::testing::Test {
  protected:
@@ -43,7 +42,7 @@ class PhoneWindowTest : public ::testing::Test {
   void TearDown() override { window_.reset(); }
 
   TForm1& form() { return window_->form(); }
-  std::string Status() { return form().StatusBar1->PanelText(2); }
+  std::string Status() { return form().StatusBar1->PanelText(kMessagePanel); }
 
   // The state a completed connect sequence leaves, without its exchanges:
   // box ticked, port open and configured, phone marked connected. Timer1

@@ -9,10 +9,10 @@
 
 #include "PhoneWindowFixture.h"
 #include "coords/CoordText.h"
-#include "coords/MaskEdit.h"
-#include "history/Form2.h"
+#include "ui/MaskEdit.h"
+#include "ui/Form2.h"
 #include "map/TileGeometry.h"
-#include "shell/SpinEdit.h"
+#include "ui/SpinEdit.h"
 
 namespace {
 
@@ -209,11 +209,11 @@ TEST_F(PollingPassTest, APassOutlastingTheCloseReachesNeitherWindowNorPort) {
 namespace {
 
 TEST_F(PollingPassTest, ATickWhileDisconnectedOnlyShowsTheTime) {
-  form().StatusBar1->SetPanelText(2, "earlier");
+  form().StatusBar1->SetPanelText(kMessagePanel, "earlier");
 
   RunOnePass();
 
-  EXPECT_FALSE(form().StatusBar1->PanelText(3).empty());
+  EXPECT_FALSE(form().StatusBar1->PanelText(kTickPanel).empty());
   EXPECT_EQ(Status(), "earlier");
   EXPECT_TRUE(sim_.Commands().empty());
   EXPECT_FALSE(form().runState.PollBusy.load());

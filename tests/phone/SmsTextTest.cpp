@@ -3,12 +3,12 @@
 #include <QString>
 #include <string>
 
+#include "common/Text.h"
 #include "common/Cp1251.h"
 #include "phone/SmsText.h"
 
 namespace {
 
-std::string Cp(const char* utf8) { return ToCp1251(QString::fromUtf8(utf8)); }
 
 TEST(NthPos, CountsOverlappingOccurrences) {
   struct Case {
@@ -27,12 +27,12 @@ TEST(NthPos, CountsOverlappingOccurrences) {
 
 TEST(Translit, CyrillicToLatin) {
   const std::pair<std::string, std::string> cases[] = {
-      {Cp("Щука"), "SHuka"},
-      {Cp("объезд"), "ob'ezd"},
+      {Ru("Щука"), "SHuka"},
+      {Ru("объезд"), "ob'ezd"},
       {"Latin 123 ,.!?", "Latin 123 ,.!?"},
-      {Cp("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"), "ABVGDEEJZIYKLMNOPRSTUFHCCHSHSH'Y'EYUYA"},
-      {Cp("абвгдеёжзийклмнопрстуфхцчшщъыьэюя"), "abvgdeejziyklmnoprstufhcchshsh'y'eyuya"},
-      {Cp("іїєґ№"), Cp("іїєґ№")},  // other letters and signs pass as they are
+      {Ru("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"), "ABVGDEEJZIYKLMNOPRSTUFHCCHSHSH'Y'EYUYA"},
+      {Ru("абвгдеёжзийклмнопрстуфхцчшщъыьэюя"), "abvgdeejziyklmnoprstufhcchshsh'y'eyuya"},
+      {Ru("іїєґ№"), Ru("іїєґ№")},  // other letters and signs pass as they are
       {"", ""},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(Translit(text), expected) << expected;

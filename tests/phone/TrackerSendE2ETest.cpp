@@ -8,7 +8,7 @@
 
 #include "PhoneWindowFixture.h"
 #include "phone/TrackerSend.h"
-#include "shell/SpinEdit.h"
+#include "ui/SpinEdit.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-std::string Cp(const char* utf8) { return ToCp1251(QString::fromUtf8(utf8)); }
 
 template <typename Fn>
 FileError Caught(Fn fn) {
@@ -47,15 +46,15 @@ TEST(FileError, ErrnoMapsToTheUsersWords) {
     FileError e = FileError::FromErrno(c.err, "options.dat");
     EXPECT_EQ(e.kind(), c.kind);
     EXPECT_EQ(e.code(), c.err);
-    EXPECT_EQ(e.what(), Cp(c.text));
+    EXPECT_EQ(e.what(), Ru(c.text));
   }
-  EXPECT_EQ(FileError(FileErrorKind::ReadBeyondEnd, "options.dat").what(), Cp("Чтение за концом файла: options.dat"));
+  EXPECT_EQ(FileError(FileErrorKind::ReadBeyondEnd, "options.dat").what(), Ru("Чтение за концом файла: options.dat"));
 }
 
 TEST(FileError, BoxTextEndsWithOneFullStop) {
-  EXPECT_EQ(ErrorBoxText(FileError(FileErrorKind::NotFound, "koord.dat")), Cp("Файл не найден: koord.dat."));
-  EXPECT_EQ(ErrorBoxText(FileError(FileErrorKind::DiskFull, "")), Cp("Диск переполнен."));
-  EXPECT_EQ(ErrorBoxText(FileError(FileErrorKind::AccessDenied, "odd.")), Cp("Доступ запрещён: odd."));
+  EXPECT_EQ(ErrorBoxText(FileError(FileErrorKind::NotFound, "koord.dat")), Ru("Файл не найден: koord.dat."));
+  EXPECT_EQ(ErrorBoxText(FileError(FileErrorKind::DiskFull, "")), Ru("Диск переполнен."));
+  EXPECT_EQ(ErrorBoxText(FileError(FileErrorKind::AccessDenied, "odd.")), Ru("Доступ запрещён: odd."));
 }
 
 TEST(FileError, ReadingNamesTheCause) {

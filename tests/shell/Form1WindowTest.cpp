@@ -22,11 +22,11 @@
 
 #include "common/Cp1251.h"
 #include "coords/CoordText.h"
-#include "coords/MaskEdit.h"
-#include "map/MapCells.h"
-#include "shell/Form1.h"
-#include "shell/SpinEdit.h"
-#include "shell/StatusBar.h"
+#include "ui/MaskEdit.h"
+#include "ui/MapCells.h"
+#include "ui/Form1.h"
+#include "ui/SpinEdit.h"
+#include "ui/StatusBar.h"
 #include "support/DesignFiles.h"
 #include "support/TempWorkDir.h"
 
@@ -288,8 +288,8 @@ TEST_F(Form1Test, InputsCarryAccessibleNames) {
       EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
     }
   }
-  form->StatusBar1->SetPanelText(2, ToCp1251(U("Карта загружена")));
-  EXPECT_EQ(form->StatusBar1->Panel(2)->accessibleName(), U("Карта загружена"));
+  form->StatusBar1->SetPanelText(kMessagePanel, ToCp1251(U("Карта загружена")));
+  EXPECT_EQ(form->StatusBar1->Panel(kMessagePanel)->accessibleName(), U("Карта загружена"));
 }
 
 TEST_F(Form1Test, HelpTabOpensTheHelpPageAndReturnsToTheMapTab) {
@@ -344,7 +344,7 @@ TEST_F(Form1Test, CloseWaitsForARunningPollingPassWhileTheWindowStaysResponsive)
   // The pass ends while the close waits: only events processed during the wait
   // can end it, and the busy indicator keeps ticking meanwhile.
   QTimer::singleShot(600, form.get(), [this]() {
-    events.push_back("indicator " + form->StatusBar1->PanelText(4));
+    events.push_back("indicator " + form->StatusBar1->PanelText(kBusyPanel));
     form->runState.PollBusy = false;
   });
   EXPECT_TRUE(form->close());
@@ -365,9 +365,9 @@ TEST_F(Form1Test, CloseGivesUpWaitingForAPassThatNeverEnds) {
 
 TEST_F(Form1Test, BusyIndicatorFollowsThePollingFlag) {
   form->runState.PollBusy = true;
-  QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->PanelText(4), std::string("!!!"), 2000);
+  QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->PanelText(kBusyPanel), std::string("!!!"), 2000);
   form->runState.PollBusy = false;
-  QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->PanelText(4), std::string(), 2000);
+  QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->PanelText(kBusyPanel), std::string(), 2000);
 }
 
 TEST_F(Form1Test, LinkLabelOpensTheDevelopersPage) {

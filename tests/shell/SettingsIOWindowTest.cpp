@@ -12,15 +12,14 @@
 
 #include "SettingsWindowFixture.h"
 #include "common/Cp1251.h"
-#include "coords/MaskEdit.h"
+#include "ui/MaskEdit.h"
 #include "DesignRecord.h"
 #include "shell/SettingsRecord.h"
-#include "shell/SpinEdit.h"
-#include "shell/StatusBar.h"
+#include "ui/SpinEdit.h"
+#include "ui/StatusBar.h"
 
 namespace {
 
-std::string Cp(const char* utf8) { return ToCp1251(QString::fromUtf8(utf8)); }
 
 void WriteRecord(const TempWorkDir& dir, const TSettingsRecord& r) {
   auto bytes = EncodeSettings(r);
@@ -48,7 +47,7 @@ TEST(SettingsWindow, CloseAtDesignValuesWritesTheDesignRecord) {
   ASSERT_EQ(w->errorBoxes.size(), 1);  // no options.dat yet
   ASSERT_TRUE(w->form->FormClose());
   EXPECT_EQ(dir.read("options.dat"), ReadFixture("options-design.dat"));
-  EXPECT_EQ(dir.read("koord.dat"), Cp("00.000000\r\n000.000000\r\n!99.999999;1;0\r\n!999.999999;1;0\r\nС\r\nВ\r\n"));
+  EXPECT_EQ(dir.read("koord.dat"), Ru("00.000000\r\n000.000000\r\n!99.999999;1;0\r\n!999.999999;1;0\r\nС\r\nВ\r\n"));
 }
 
 TEST(SettingsWindow, SaveThenLoadRestoresEveryControl) {
@@ -81,8 +80,8 @@ TEST(SettingsWindow, SaveThenLoadRestoresEveryControl) {
     f.CheckBox5->setChecked(true);
     f.MaskEdit1->SetMaskedText("52 16 34.49");
     f.MaskEdit2->SetMaskedText("104 16 55.09");
-    f.Edit3->setText(FromCp1251(Cp("Ю")));
-    f.Edit4->setText(FromCp1251(Cp("З")));
+    f.Edit3->setText(FromCp1251(Ru("Ю")));
+    f.Edit4->setText(FromCp1251(Ru("З")));
     ASSERT_TRUE(f.FormClose());
   }
   auto w = StartWindow();
@@ -114,8 +113,8 @@ TEST(SettingsWindow, SaveThenLoadRestoresEveryControl) {
   EXPECT_EQ(f.MaskEdit1->EditMask(), "!99 99 99.99;1;0");
   EXPECT_EQ(f.MaskEdit1->MaskedText(), "52 16 34.49");
   EXPECT_EQ(f.MaskEdit2->MaskedText(), "1 4 16 55. 9");  // shown zeros read as blanks
-  EXPECT_EQ(TForm1::TextOf(f.Edit3), Cp("Ю"));
-  EXPECT_EQ(TForm1::TextOf(f.Edit4), Cp("З"));
+  EXPECT_EQ(TForm1::TextOf(f.Edit3), Ru("Ю"));
+  EXPECT_EQ(TForm1::TextOf(f.Edit4), Ru("З"));
 }
 
 // Which file fails at start decides how much is restored; the polling period
@@ -247,5 +246,5 @@ TEST(SettingsWindow, APasswordStoreOutOfReachKeepsThePasswordOutOfTheFile) {
   ASSERT_TRUE(f.FormClose());
   EXPECT_EQ(dir.read("options.dat").find("s3cret"), std::string::npos);
   EXPECT_TRUE(ReadSettingsFile("options.dat").Password.empty());
-  EXPECT_NE(f.StatusBar1->PanelText(2), "");  // says the password could not be kept
+  EXPECT_NE(f.StatusBar1->PanelText(kMessagePanel), "");  // says the password could not be kept
 }

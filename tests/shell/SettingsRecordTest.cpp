@@ -14,7 +14,6 @@
 
 namespace {
 
-std::string Cp(const char* utf8) { return ToCp1251(QString::fromUtf8(utf8)); }
 
 std::string Bytes(const std::array<uint8_t, kSettingsRecordSize>& a) { return std::string(a.begin(), a.end()); }
 
@@ -27,7 +26,7 @@ TSettingsRecord Decode(const std::string& bytes) {
 TSettingsRecord BusyRecord() {
   TSettingsRecord r;
   r.ZoomIndex = 19;
-  r.SmsText = std::string(140, 'x') + Cp("Сообщение!");
+  r.SmsText = std::string(140, 'x') + Ru("Сообщение!");
   r.ProxyIp = "192.168.100.200";
   r.ProxyPort = 65535;
   r.SatServerIndex = 7;
@@ -38,7 +37,7 @@ TSettingsRecord BusyRecord() {
   r.SmsCellCount = 20;
   r.BaudRate = 115200;
   r.TrackerPhone = "+79001234567890";
-  r.Password = Cp("пароль-Пароль-ПАРОЛЬ");
+  r.Password = Ru("пароль-Пароль-ПАРОЛЬ");
   r.AddressLookupOn = true;
   r.MouseCoordsOn = true;
   r.CoordFormat = 3;

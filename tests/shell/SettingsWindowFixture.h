@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/Form1.h"
+#include "ui/Form1.h"
 #include "support/TempWorkDir.h"
 
 struct StartedWindow {

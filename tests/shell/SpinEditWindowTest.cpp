@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <QTest>
 
-#include "shell/SpinEdit.h"
+#include "ui/SpinEdit.h"
 
 namespace {
 

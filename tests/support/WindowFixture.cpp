@@ -8,8 +8,8 @@
 
 #include "common/Workers.h"
 #include "coords/CoordText.h"
-#include "history/Form2.h"
-#include "shell/Form1.h"
+#include "ui/Form2.h"
+#include "ui/Form1.h"
 #include "shell/PositionFile.h"
 #include "support/TempWorkDir.h"
 

@@ -22,11 +22,11 @@
 
 #include "TileArt.h"
 #include "common/Workers.h"
-#include "coords/MaskEdit.h"
-#include "map/MapCells.h"
+#include "ui/MaskEdit.h"
+#include "ui/MapCells.h"
 #include "map/TileDecoder.h"
 #include "map/TileGeometry.h"
-#include "shell/Form1.h"
+#include "ui/Form1.h"
 
 namespace {
 

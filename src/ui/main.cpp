@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "common/Workers.h"
-#include "history/Form2.h"
-#include "shell/Form1.h"
+#include "ui/Form2.h"
+#include "ui/Form1.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

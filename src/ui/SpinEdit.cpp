@@ -1,4 +1,4 @@
-#include "shell/SpinEdit.h"
+#include "ui/SpinEdit.h"
 
 #include <QLineEdit>
 #include <QLocale>

@@ -1,8 +1,8 @@
 // The main window's history button.
 #include <QRadioButton>
 
-#include "history/Form2.h"
-#include "shell/Form1.h"
+#include "ui/Form2.h"
+#include "ui/Form1.h"
 
 void TForm1::Button5Click() {
   if (!Form2 || Form2->isVisible()) return;

@@ -12,14 +12,13 @@
 #include <string>
 
 #include "common/Cp1251.h"
-#include "coords/MaskEdit.h"
+#include "ui/MaskEdit.h"
 #include "map/TileGeometry.h"
-#include "shell/Form1.h"
-#include "shell/StatusBar.h"
+#include "ui/Form1.h"
+#include "ui/StatusBar.h"
 
 namespace {
 
-constexpr int kMessagePanel = 2;
 constexpr int kWheelStep = 5;
 
 // Six decimals with "." whatever the locale (to_chars never looks at it); a value that rounds to zero
@@ -32,7 +31,6 @@ std::string DegreesText(double value) {
   return text;
 }
 
-std::string Cp1251(const char* utf8) { return ToCp1251(QString::fromUtf8(utf8)); }
 
 }  // namespace
 
@@ -55,7 +53,7 @@ void TForm1::PaintBox1DblClick() {
   std::string latitude = s.substr(0, blank);
   std::string longitude = s.substr(blank + 1);
 
-  static const std::string kNorth = Cp1251("С"), kSouth = Cp1251("Ю"), kEast = Cp1251("В"), kWest = Cp1251("З");
+  static const std::string kNorth = Ru("С"), kSouth = Ru("Ю"), kEast = Ru("В"), kWest = Ru("З");
   const bool south = !latitude.empty() && latitude[0] == '-';
   if (south) latitude.erase(0, 1);
   Edit3->setText(FromCp1251(south ? kSouth : kNorth));

@@ -9,14 +9,14 @@
 
 #include "common/Cp1251.h"
 #include "coords/CoordText.h"
-#include "coords/MaskEdit.h"
-#include "shell/Form1.h"
+#include "ui/MaskEdit.h"
+#include "ui/Form1.h"
 #include "shell/ListFile.h"
 #include "shell/PasswordStore.h"
 #include "shell/PositionFile.h"
 #include "shell/SettingsRecord.h"
-#include "shell/SpinEdit.h"
-#include "shell/StatusBar.h"
+#include "ui/SpinEdit.h"
+#include "ui/StatusBar.h"
 
 namespace {
 
@@ -38,7 +38,6 @@ void LoadList(QComboBox* box, const std::string& path) {
   if (box->isEditable()) box->setEditText(text);
 }
 
-std::string StatusText(const char* utf8) { return ToCp1251(QString::fromUtf8(utf8)); }
 
 }  // namespace
 
@@ -85,7 +84,7 @@ std::string TForm1::LoadPassword(const std::string& fromRecord) {
   // A desktop without a secret store is normal and says nothing; a store that
   // is there but does not answer may be holding the password back.
   if (store.LastStatus() == PasswordStoreStatus::TimedOut)
-    StatusBar1->SetPanelText(2, StatusText("Не удалось прочитать пароль из хранилища паролей."));
+    StatusBar1->SetPanelText(kMessagePanel, Ru("Не удалось прочитать пароль из хранилища паролей."));
   return {};
 }
 
@@ -96,7 +95,7 @@ void TForm1::SavePassword(const std::string& password) {
   const bool saved = password.empty() ? store.Remove(kPasswordStoreTimeout)
                                       : store.Save(password, kPasswordStoreTimeout);
   if (!saved)
-    StatusBar1->SetPanelText(2, StatusText("Не удалось сохранить пароль: хранилище паролей недоступно. "
+    StatusBar1->SetPanelText(kMessagePanel, Ru("Не удалось сохранить пароль: хранилище паролей недоступно. "
                                            "Пароль действует до закрытия программы."));
 }
 

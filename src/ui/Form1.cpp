@@ -1,4 +1,4 @@
-#include "shell/Form1.h"
+#include "ui/Form1.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -24,10 +24,10 @@
 
 #include "common/Cp1251.h"
 #include "map/HttpClient.h"
-#include "map/MapCells.h"
+#include "ui/MapCells.h"
 #include "shell/FileError.h"
-#include "shell/SpinEdit.h"
-#include "shell/StatusBar.h"
+#include "ui/SpinEdit.h"
+#include "ui/StatusBar.h"
 
 namespace {
 constexpr char kAppTitle[] = "Plover";
@@ -232,7 +232,7 @@ void TForm1::PageControl1Change(int index) {
   }
 }
 
-void TForm1::Timer2Timer() { StatusBar1->SetPanelText(4, runState.PollBusy ? "!!!" : ""); }
+void TForm1::Timer2Timer() { StatusBar1->SetPanelText(kBusyPanel, runState.PollBusy ? "!!!" : ""); }
 
 void TForm1::Label16Click() {
   if (IsWebAddress(Label16->text())) shellOpen(Label16->text(), false);

@@ -7,6 +7,15 @@
 #include <string>
 #include <vector>
 
+// The panels of the map tab's status bar, left to right.
+enum StatusPanel : int {
+  kTrafficCaptionPanel = 0,  // "Трафик:"
+  kTrafficPanel = 1,         // bytes received so far
+  kMessagePanel = 2,         // the message line of the whole program
+  kTickPanel = 3,            // time of the latest polling tick
+  kBusyPanel = 4,            // "!!!" while a polling pass runs
+};
+
 class StatusBar : public QFrame {
   Q_OBJECT
 

@@ -1,4 +1,4 @@
-#include "map/MapCells.h"
+#include "ui/MapCells.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -2,8 +2,8 @@
 #include <QRadioButton>
 
 #include "coords/CoordText.h"
-#include "coords/MaskEdit.h"
-#include "shell/Form1.h"
+#include "ui/MaskEdit.h"
+#include "ui/Form1.h"
 
 void TForm1::ApplyCoordFormat() {
   // Both values are read in the notation the fields hold before anything changes.

@@ -1,4 +1,4 @@
-#include "coords/MaskEdit.h"
+#include "ui/MaskEdit.h"
 
 #include <QApplication>
 #include <QClipboard>

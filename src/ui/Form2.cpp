@@ -1,4 +1,4 @@
-#include "history/Form2.h"
+#include "ui/Form2.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 
 #include "common/Cp1251.h"
-#include "coords/MaskEdit.h"
+#include "ui/MaskEdit.h"
 #include "history/HistoryFile.h"
-#include "shell/Form1.h"
+#include "ui/Form1.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/StatusBar.h"
+#include "ui/StatusBar.h"
 
 #include "common/Cp1251.h"
 

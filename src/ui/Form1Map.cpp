@@ -2,7 +2,7 @@
 #include "common/Workers.h"
 #include "map/HttpClient.h"
 #include "map/MapView.h"
-#include "shell/Form1.h"
+#include "ui/Form1.h"
 
 void TForm1::Button1Click() {
   // No thread to be had: the click does nothing, as a busy system would.

@@ -17,11 +17,11 @@
 
 #include "common/Cp1251.h"
 #include "coords/CoordText.h"
-#include "coords/MaskEdit.h"
-#include "map/MapCells.h"
-#include "shell/Form1.h"
-#include "shell/SpinEdit.h"
-#include "shell/StatusBar.h"
+#include "ui/MaskEdit.h"
+#include "ui/MapCells.h"
+#include "ui/Form1.h"
+#include "ui/SpinEdit.h"
+#include "ui/StatusBar.h"
 
 namespace {
 
@@ -211,8 +211,8 @@ void TForm1::BuildMapTab() {
 
   StatusBar1 = new StatusBar({50, 80, 592, 50, 50}, TabSheet1);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-  StatusBar1->SetPanelText(0, ToCp1251(U("Трафик:")));
-  StatusBar1->SetPanelText(1, "0");
+  StatusBar1->SetPanelText(kTrafficCaptionPanel, ToCp1251(U("Трафик:")));
+  StatusBar1->SetPanelText(kTrafficPanel, "0");
   column->addWidget(StatusBar1);
 }
 

@@ -7,18 +7,17 @@
 
 #include "common/Cp1251.h"
 #include "common/Workers.h"
-#include "history/Form2.h"
+#include "ui/Form2.h"
 #include "phone/ComPort.h"
 #include "phone/PhoneLink.h"
 #include "phone/PollingPass.h"
 #include "phone/SmsLog.h"
-#include "shell/Form1.h"
-#include "shell/SpinEdit.h"
-#include "shell/StatusBar.h"
+#include "ui/Form1.h"
+#include "ui/SpinEdit.h"
+#include "ui/StatusBar.h"
 
 namespace {
 
-constexpr int kMessagePanel = 2;
 
 // Waits, handling events, until no polling pass runs or the rounds are used
 // up; true when none runs.
