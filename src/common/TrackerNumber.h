@@ -6,6 +6,6 @@
 inline constexpr char kDesignTrackerNumber[] = "80000000000";
 
 // Whether the user has entered a number: one holding a digit that is not the
-// design value. Until then the program sends nothing to the tracker, asks no
-// address of the service with it, and takes any sender as the tracker.
+// design value. Until then the program sends nothing to the tracker and takes
+// any sender as the tracker. (The address lookup only skips the design value.)
 bool TrackerNumberEntered(const std::string& number);

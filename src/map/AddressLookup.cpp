@@ -5,16 +5,17 @@
 
 #include "common/TrackerNumber.h"
 #include "coords/CoordText.h"
-#include "ui/MaskEdit.h"
 #include "map/MapBuild.h"
 #include "map/TileFetch.h"
 #include "map/TileRequest.h"
 #include "ui/Form1.h"
+#include "ui/MapTab.h"
+#include "ui/MaskEdit.h"
+#include "ui/SettingsTab.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusBar.h"
 
 namespace {
-
 
 struct AddressInputs {
   std::string base;
@@ -30,13 +31,13 @@ struct AddressInputs {
 AddressInputs ReadInputs(const TForm1& form) {
   AddressInputs in;
   in.base = form.appConfig.AddressServiceBaseUrl;
-  in.phone = TForm1::TextOf(form.Edit6);
-  in.password = TForm1::TextOf(form.Edit5);
-  in.wanted = form.CheckBox1->isChecked();
-  in.latitude = MaskedToDegrees(form.MaskEdit1->MaskedText(), form.MaskEdit1->EditMask());
-  in.longitude = MaskedToDegrees(form.MaskEdit2->MaskedText(), form.MaskEdit2->EditMask());
-  in.proxyHost = TForm1::TextOf(form.Edit1);
-  in.proxyPort = form.SpinEdit1->Value();
+  in.phone = TForm1::TextOf(form.settingsTab->Edit6);
+  in.password = TForm1::TextOf(form.settingsTab->Edit5);
+  in.wanted = form.settingsTab->CheckBox1->isChecked();
+  in.latitude = MaskedToDegrees(form.mapTab->MaskEdit1->MaskedText(), form.mapTab->MaskEdit1->EditMask());
+  in.longitude = MaskedToDegrees(form.mapTab->MaskEdit2->MaskedText(), form.mapTab->MaskEdit2->EditMask());
+  in.proxyHost = TForm1::TextOf(form.settingsTab->Edit1);
+  in.proxyPort = form.settingsTab->SpinEdit1->Value();
   return in;
 }
 
@@ -66,7 +67,9 @@ void ShowAddress(const MapBuild& build) {
   // Without a service chosen for this installation the phone number and the
   // password go nowhere.
   if (in.base.empty()) return;
-  if (!TrackerNumberEntered(in.phone) || in.password.empty() || !in.wanted) return;
+  // Only the design value stands for "no number" here: an emptied field is
+  // still asked about, with an empty tel key.
+  if (in.phone == kDesignTrackerNumber || in.password.empty() || !in.wanted) return;
 
   const std::string url = AddressUrl(in.base, in.latitude, in.longitude, in.phone, in.password);
   if (!build.Ui([&] { form.StatusBar1->SetPanelText(kMessagePanel, std::string()); })) return;

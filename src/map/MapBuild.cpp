@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "ui/Form1.h"
+#include "ui/MapTab.h"
 
 struct MapBuild::ProgressRelay {
   std::atomic<int64_t> latest{0};
@@ -48,7 +49,7 @@ HttpClient::Progress MapBuild::TransferProgress() const {
     form->bridge.Post([form, generation, relay] {
       relay->pending.store(false);
       if (form->mapBuildGeneration.load() != generation) return;
-      QProgressBar* bar = form->ProgressBar1;
+      QProgressBar* bar = form->mapTab->ProgressBar1;
       bar->setValue(static_cast<int>(std::clamp<int64_t>(relay->latest.load(), bar->minimum(), bar->maximum())));
     });
   };

@@ -10,13 +10,14 @@
 #include <thread>
 
 #include "coords/CoordText.h"
-#include "ui/MaskEdit.h"
 #include "map/AddressLookup.h"
 #include "map/MapBuild.h"
-#include "ui/MapCells.h"
 #include "map/TileFetch.h"
 #include "map/TileGeometry.h"
 #include "ui/Form1.h"
+#include "ui/MapCells.h"
+#include "ui/MapTab.h"
+#include "ui/MaskEdit.h"
 
 namespace {
 
@@ -42,14 +43,14 @@ int CentredScrollPosition(int boxHeight) {
 }
 
 BuildInputs ScrollAndReadInputs(TForm1& form) {
-  QScrollBar* bar = form.ScrollBox1->verticalScrollBar();
-  bar->setValue(CentredScrollPosition(form.ScrollBox1->height()));
+  QScrollBar* bar = form.mapTab->ScrollBox1->verticalScrollBar();
+  bar->setValue(CentredScrollPosition(form.mapTab->ScrollBox1->height()));
   BuildInputs in;
-  in.latitude = HemisphereSign(TForm1::TextOf(form.Edit3)) +
-                MaskedToDegrees(form.MaskEdit1->MaskedText(), form.MaskEdit1->EditMask());
-  in.longitude = HemisphereSign(TForm1::TextOf(form.Edit4)) +
-                 MaskedToDegrees(form.MaskEdit2->MaskedText(), form.MaskEdit2->EditMask());
-  in.zoom = TForm1::TextOf(form.ComboBox1);
+  in.latitude = HemisphereSign(TForm1::TextOf(form.mapTab->Edit3)) +
+                MaskedToDegrees(form.mapTab->MaskEdit1->MaskedText(), form.mapTab->MaskEdit1->EditMask());
+  in.longitude = HemisphereSign(TForm1::TextOf(form.mapTab->Edit4)) +
+                 MaskedToDegrees(form.mapTab->MaskEdit2->MaskedText(), form.mapTab->MaskEdit2->EditMask());
+  in.zoom = TForm1::TextOf(form.mapTab->ComboBox1);
   return in;
 }
 
@@ -71,14 +72,14 @@ void FillBackground(const MapBuild& build, const TileSettings& settings) {
   TForm1& form = build.Form();
   build.Ui([&] {
     if (decoded) {
-      for (int k = 1; k <= 9; ++k) form.Cell(k)->SetImage(background);
+      for (int k = 1; k <= 9; ++k) form.mapTab->Cell(k)->SetImage(background);
     }
-    form.PaintBox1->Clear();
+    form.mapTab->PaintBox1->Clear();
   });
 }
 
 void SetTileCount(const MapBuild& build, int count) {
-  build.Ui([&] { build.Form().ProgressBar2->setValue(count); });
+  build.Ui([&] { build.Form().mapTab->ProgressBar2->setValue(count); });
 }
 
 }  // namespace
@@ -132,8 +133,8 @@ void ShowMap(TForm1& form) {
 
   FetchTile(build, p.TileX, p.TileY, 5);
   build.Ui([&] {
-    form.Cell(5)->Paint([&](QPainter& canvas) { DrawMarker(p.OffsetX, p.OffsetY, kMarkerRadius, canvas); });
-    form.ProgressBar2->setValue(1);
+    form.mapTab->Cell(5)->Paint([&](QPainter& canvas) { DrawMarker(p.OffsetX, p.OffsetY, kMarkerRadius, canvas); });
+    form.mapTab->ProgressBar2->setValue(1);
   });
 
   int cell = 1;
@@ -141,14 +142,14 @@ void ShowMap(TForm1& form) {
     for (int32_t column = p.TileX - 1; column <= p.TileX + 1; ++column, ++cell) {
       if (build.Stopped()) break;
       FetchTile(build, column, row, cell);
-      if (cell != 5) build.Ui([&] { form.ProgressBar2->setValue(form.ProgressBar2->value() + 1); });
+      if (cell != 5) build.Ui([&] { form.mapTab->ProgressBar2->setValue(form.mapTab->ProgressBar2->value() + 1); });
     }
   }
 
   if (!build.Current()) return;
   std::this_thread::sleep_for(form.mapMarkerPause);
   build.Ui([&] {
-    form.PaintBox1->Paint([&](QPainter& canvas) {
+    form.mapTab->PaintBox1->Paint([&](QPainter& canvas) {
       DrawMarker(p.OffsetX + MapCell::kSize, p.OffsetY + MapCell::kSize, kMarkerRadius, canvas);
     });
   });

@@ -8,24 +8,25 @@
 #include <charconv>
 
 #include "map/MapBuild.h"
-#include "ui/MapCells.h"
 #include "map/TileDecoder.h"
 #include "map/TileGeometry.h"
 #include "map/TileRequest.h"
 #include "map/TileStore.h"
 #include "ui/Form1.h"
+#include "ui/MapCells.h"
+#include "ui/MapTab.h"
+#include "ui/SettingsTab.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusBar.h"
 
 namespace {
-
 
 bool DecodeBody(const TileSettings& settings, const std::string& body, QImage& out) {
   return settings.satellite ? DecodeJpeg(body, out) : DecodePng(body, out);
 }
 
 void ShowInCell(const MapBuild& build, const QImage& picture, int cell) {
-  MapCell* target = build.Form().Cell(cell);
+  MapCell* target = build.Form().mapTab->Cell(cell);
   if (!target) return;
   build.Ui([&] { target->SetImage(picture); });
 }
@@ -34,19 +35,19 @@ void ShowInCell(const MapBuild& build, const QImage& picture, int cell) {
 
 TileSettings ReadTileSettings(const TForm1& form) {
   TileSettings s;
-  s.satellite = form.RadioButton4->isChecked();
-  s.streetMapKey = form.RadioButton5->isChecked();
-  s.useCache = form.CheckBox3->isChecked();
-  s.satelliteServer = TForm1::TextOf(form.ComboBox2);
-  s.satelliteVersion = form.SpinEdit2->Value();
-  s.mapServer = TForm1::TextOf(form.ComboBox5);
-  s.mapVersion = TForm1::TextOf(form.Edit2);
-  s.proxyHost = TForm1::TextOf(form.Edit1);
-  s.proxyPort = form.SpinEdit1->Value();
+  s.satellite = form.mapTab->RadioButton4->isChecked();
+  s.streetMapKey = form.mapTab->RadioButton5->isChecked();
+  s.useCache = form.settingsTab->CheckBox3->isChecked();
+  s.satelliteServer = TForm1::TextOf(form.settingsTab->ComboBox2);
+  s.satelliteVersion = form.settingsTab->SpinEdit2->Value();
+  s.mapServer = TForm1::TextOf(form.settingsTab->ComboBox5);
+  s.mapVersion = TForm1::TextOf(form.settingsTab->Edit2);
+  s.proxyHost = TForm1::TextOf(form.settingsTab->Edit1);
+  s.proxyPort = form.settingsTab->SpinEdit1->Value();
   return s;
 }
 
-std::string TileExtension(const TForm1& form) { return TileExtension(form.RadioButton4->isChecked()); }
+std::string TileExtension(const TForm1& form) { return TileExtension(form.mapTab->RadioButton4->isChecked()); }
 
 void AddTraffic(TForm1& form, int64_t bytes) {
   // Counted in 64 bits: a 32-bit count would turn negative after 2 GB.
@@ -78,7 +79,7 @@ bool DownloadTile(const MapBuild& build, const TileSettings& settings, const std
   request.cachePath = TileCachePath(key, TileExtension(settings.satellite));
   request.proxyHost = settings.proxyHost;
   request.proxyPort = settings.proxyPort;
-  if (!build.Ui([&] { form.ProgressBar1->setValue(0); })) return false;
+  if (!build.Ui([&] { form.mapTab->ProgressBar1->setValue(0); })) return false;
 
   TileDownloadHooks hooks;
   hooks.progress = build.TransferProgress();
@@ -89,7 +90,9 @@ bool DownloadTile(const MapBuild& build, const TileSettings& settings, const std
   // a success status, a cut-off picture) never goes into the cache, where it
   // would be taken for the tile on every later build.
   hooks.accept = [&](const std::string& body) { return build.Current() && DecodeBody(settings, body, picture); };
-  hooks.bodyAccepted = [&] { build.Ui([&] { form.ProgressBar1->setValue(form.ProgressBar1->maximum()); }); };
+  hooks.bodyAccepted = [&] {
+    build.Ui([&] { form.mapTab->ProgressBar1->setValue(form.mapTab->ProgressBar1->maximum()); });
+  };
   return DownloadTileToCache(build.Http(), request, form.runState.StopRequested, hooks);
 }
 

@@ -10,8 +10,6 @@
 #include "common/Text.h"
 #include "common/TrackerNumber.h"
 #include "coords/CoordText.h"
-#include "ui/MaskEdit.h"
-#include "ui/Form2.h"
 #include "history/HistoryFile.h"
 #include "map/MapView.h"
 #include "phone/ComPort.h"
@@ -20,13 +18,16 @@
 #include "phone/SmsLog.h"
 #include "phone/TrackerReport.h"
 #include "ui/Form1.h"
+#include "ui/Form2.h"
+#include "ui/MapTab.h"
+#include "ui/MaskEdit.h"
+#include "ui/SettingsTab.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusBar.h"
 
 namespace {
 
 constexpr size_t kComparedDigits = 10;
-
 
 // Clears PollBusy however the pass ends.
 class PollBusyHold {
@@ -67,10 +68,10 @@ bool ShowReport(TForm1& form, const TrackerReport& report, const std::string& te
   return form.bridge.Run([&] {
     if (form.Form2) form.Form2->AddHistoryLine(report.lat, report.lon, report.extra);
     form.StatusBar1->SetPanelText(kMessagePanel, text);
-    TForm1::SetTicked(form.RadioButton1, true);
+    TForm1::SetTicked(form.settingsTab->RadioButton1, true);
     form.ApplyCoordFormat();
-    form.MaskEdit1->SetMaskedText(lat);
-    form.MaskEdit2->SetMaskedText(lon);
+    form.mapTab->MaskEdit1->SetMaskedText(lat);
+    form.mapTab->MaskEdit2->SetMaskedText(lon);
   });
 }
 
@@ -116,9 +117,9 @@ void PollThreadProc(TForm1& form) {
   // are over, and the sender waits for PollBusy before it starts.
   PassSettings settings;
   if (!form.bridge.Run([&form, &settings] {
-        settings.storage = StorageForIndex(form.ComboBox4->currentIndex());
-        settings.cells = form.SpinEdit5->Value();
-        settings.trackerNumber = TForm1::TextOf(form.Edit6);
+        settings.storage = StorageForIndex(form.settingsTab->ComboBox4->currentIndex());
+        settings.cells = form.settingsTab->SpinEdit5->Value();
+        settings.trackerNumber = TForm1::TextOf(form.settingsTab->Edit6);
       })) {
     return;
   }

@@ -16,21 +16,21 @@
 #include "phone/SMSUnit.h"
 #include "phone/SmsLog.h"
 #include "ui/Form1.h"
+#include "ui/MapTab.h"
+#include "ui/SettingsTab.h"
 #include "ui/StatusBar.h"
 
 namespace {
-
-
 
 // Timer1 runs again and the button takes clicks again however the send ends.
 class SendHold {
  public:
   explicit SendHold(TForm1& form) : form_(form) {
     form_.Timer1->stop();
-    form_.Button3->setEnabled(false);
+    form_.mapTab->Button3->setEnabled(false);
   }
   ~SendHold() {
-    form_.Button3->setEnabled(true);
+    form_.mapTab->Button3->setEnabled(true);
     form_.Timer1->start();
   }
   SendHold(const SendHold&) = delete;
@@ -54,8 +54,8 @@ std::string SentDateTimeText(const QLocale& locale, const QDateTime& when) {
 }
 
 void TForm1::Button3Click() {
-  const std::string number = TextOf(Edit6);
-  const std::string text = TextOf(ComboBox3);
+  const std::string number = TextOf(settingsTab->Edit6);
+  const std::string text = TextOf(mapTab->ComboBox3);
   auto show = [this](const std::string& message) { StatusBar1->SetPanelText(kMessagePanel, message); };
   if (!TrackerNumberEntered(number)) {
     show(Ru("Не введен номер телефона трекера (см. Настройки)"));

@@ -24,8 +24,11 @@
 
 #include "common/Cp1251.h"
 #include "map/HttpClient.h"
-#include "ui/MapCells.h"
 #include "shell/FileError.h"
+#include "ui/AboutTab.h"
+#include "ui/MapCells.h"
+#include "ui/MapTab.h"
+#include "ui/SettingsTab.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusBar.h"
 
@@ -43,8 +46,7 @@ bool IsWebAddress(const QString& address) {
 }
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
-    : QWidget(parent), appConfig(LoadAppConfig()), http(std::make_shared<HttpClient>()) {
+TForm1::TForm1(QWidget* parent) : QWidget(parent), appConfig(LoadAppConfig()), http(std::make_shared<HttpClient>()) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Plover v1.1.1"));
   setFont(DesignFont());
@@ -87,28 +89,28 @@ void TForm1::ConnectHandlers() {
   connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
   connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
 
-  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-  connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-  connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
-  connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+  connect(mapTab->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(mapTab->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  connect(mapTab->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+  connect(mapTab->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+  connect(mapTab->Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
   // Any change of the box connects or disconnects: a click, the keyboard, or an
   // accessibility tool's toggle, which changes the state without a click.
-  connect(CheckBox2, &QCheckBox::toggled, this, &TForm1::CheckBox2Click);
+  connect(mapTab->CheckBox2, &QCheckBox::toggled, this, &TForm1::CheckBox2Click);
 
-  connect(PaintBox1, &MapOverlay::Clicked, this, &TForm1::PaintBox1Click);
-  connect(PaintBox1, &MapOverlay::DoubleClicked, this, &TForm1::PaintBox1DblClick);
-  connect(PaintBox1, &MapOverlay::PointerMoved, this, &TForm1::PaintBox1MouseMove);
+  connect(mapTab->PaintBox1, &MapOverlay::Clicked, this, &TForm1::PaintBox1Click);
+  connect(mapTab->PaintBox1, &MapOverlay::DoubleClicked, this, &TForm1::PaintBox1DblClick);
+  connect(mapTab->PaintBox1, &MapOverlay::PointerMoved, this, &TForm1::PaintBox1MouseMove);
 
   // A program tick runs the handler the same way as a user's click; a click on
   // the ticked button changes nothing and so runs nothing.
-  connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+  connect(settingsTab->RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
     if (on) RadioButton1Click();
   });
-  connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+  connect(settingsTab->RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
     if (on) RadioButton2Click();
   });
-  connect(RadioButton3, &QRadioButton::toggled, this, [this](bool on) {
+  connect(settingsTab->RadioButton3, &QRadioButton::toggled, this, [this](bool on) {
     if (on) RadioButton3Click();
   });
 
@@ -116,13 +118,7 @@ void TForm1::ConnectHandlers() {
   // scrolling is the window's, and a wheel over the tabs must never select the
   // help or exit tab.
   PageControl1->tabBar()->installEventFilter(this);
-  ScrollBox1->viewport()->installEventFilter(this);
-}
-
-MapCell* TForm1::Cell(int k) const {
-  const MapCell* const cells[] = {Image2, Image3, Image4, Image5, Image6, Image7, Image8, Image9, Image10};
-  if (k < 1 || k > 9) return nullptr;
-  return const_cast<MapCell*>(cells[k - 1]);
+  mapTab->ScrollBox1->viewport()->installEventFilter(this);
 }
 
 void TForm1::SetTicked(QRadioButton* button, bool ticked) {
@@ -150,7 +146,7 @@ void TForm1::FormCreate() {
   try {
     LoadSettings();
     LoadPosition();
-    Timer1->setInterval(1000 * SpinEdit4->Value());
+    Timer1->setInterval(1000 * settingsTab->SpinEdit4->Value());
   } catch (const FileError& e) {
     startupError = FromCp1251(ErrorBoxText(e));
     // The box comes once the event loop runs, over a usable window.
@@ -178,7 +174,7 @@ bool TForm1::FormClose() {
   bridge.Close();
   if (closePort) closePort();
   const QString site = FromCp1251(appConfig.DeveloperSiteAddress);
-  if (CheckBox5->isChecked() && IsWebAddress(site)) shellOpen(site, true);
+  if (settingsTab->CheckBox5->isChecked() && IsWebAddress(site)) shellOpen(site, true);
   return true;
 }
 
@@ -235,7 +231,7 @@ void TForm1::PageControl1Change(int index) {
 void TForm1::Timer2Timer() { StatusBar1->SetPanelText(kBusyPanel, runState.PollBusy ? "!!!" : ""); }
 
 void TForm1::Label16Click() {
-  if (IsWebAddress(Label16->text())) shellOpen(Label16->text(), false);
+  if (IsWebAddress(aboutTab->Label16->text())) shellOpen(aboutTab->Label16->text(), false);
 }
 
 void TForm1::WheelNotches(int angleDelta) {
@@ -257,11 +253,12 @@ void TForm1::wheelEvent(QWheelEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Wheel && (watched == PageControl1->tabBar() || watched == ScrollBox1->viewport())) {
+  if (event->type() == QEvent::Wheel &&
+      (watched == PageControl1->tabBar() || watched == mapTab->ScrollBox1->viewport())) {
     WheelNotches(static_cast<QWheelEvent*>(event)->angleDelta().y());
     return true;
   }
-  if (watched == Label16 && event->type() == QEvent::MouseButtonRelease &&
+  if (watched == aboutTab->Label16 && event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     Label16Click();
     return true;

@@ -16,23 +16,15 @@
 #include "common/RunState.h"
 #include "common/UiBridge.h"
 
-class QButtonGroup;
-class QCheckBox;
 class QComboBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
-class QProgressBar;
-class QPushButton;
 class QRadioButton;
-class QScrollArea;
 class QTabWidget;
+class AboutTab;
+class MapTab;
+class SettingsTab;
 class QTimer;
 class HttpClient;
-class MapCell;
-class MapOverlay;
-class MaskEdit;
-class SpinEdit;
 class StatusBar;
 class TForm2;
 
@@ -84,103 +76,22 @@ class TForm1 : public QWidget {
   // Description of a file error raised at start, empty when none.
   QString startupError;
 
-  // --- Controls, named as the designer named them. ---
+  // --- Pages and controls; controls keep their designer names as objectName. ---
   QTabWidget* PageControl1;
+  MapTab* mapTab;
+  SettingsTab* settingsTab;
+  AboutTab* aboutTab;
+  // The pages as the tab control holds them: the three tabs above, then the
+  // help and exit pages, which act when selected.
   QWidget* TabSheet1;
   QWidget* TabSheet2;
   QWidget* TabSheet3;
   QWidget* TabSheet4;
   QWidget* TabSheet5;
-
-  // Map tab.
-  QGroupBox* GroupBox1;
-  QLabel* Label1;
-  QComboBox* ComboBox1;
-  QLabel* Label10;
-  MaskEdit* MaskEdit1;
-  QLineEdit* Edit3;
-  QLabel* Label11;
-  MaskEdit* MaskEdit2;
-  QLineEdit* Edit4;
-  QPushButton* Button1;
-  QProgressBar* ProgressBar2;
-  QProgressBar* ProgressBar1;
-  QPushButton* Button2;
-  QCheckBox* CheckBox2;
-  QRadioButton* RadioButton4;
-  QRadioButton* RadioButton5;
-  QLabel* Label20;
-  QComboBox* ComboBox3;
-  QPushButton* Button3;
-  QPushButton* Button4;
-  QPushButton* Button5;
-  QScrollArea* ScrollBox1;
-  QWidget* MapContent;  // the 768 x 768 area inside ScrollBox1
-  MapCell* Image2;
-  MapCell* Image3;
-  MapCell* Image4;
-  MapCell* Image5;
-  MapCell* Image6;
-  MapCell* Image7;
-  MapCell* Image8;
-  MapCell* Image9;
-  MapCell* Image10;
-  MapOverlay* PaintBox1;
-  StatusBar* StatusBar1;
-
-  // Settings tab.
-  QGroupBox* GroupBox2;
-  QLabel* Label2;
-  QLineEdit* Edit1;
-  QLabel* Label3;
-  SpinEdit* SpinEdit1;
-  QGroupBox* GroupBox5;
-  QLabel* Label19;
-  QLineEdit* Edit6;
-  QLabel* Label13;
-  QLineEdit* Edit5;
-  QCheckBox* CheckBox1;
-  QGroupBox* GroupBox4;
-  QLabel* Label6;
-  SpinEdit* SpinEdit3;
-  QLabel* Label7;
-  SpinEdit* SpinEdit4;
-  QLabel* Label8;
-  SpinEdit* SpinEdit5;
-  QLabel* Label9;
-  SpinEdit* SpinEdit6;
-  QLabel* Label12;
-  QComboBox* ComboBox4;
-  QGroupBox* GroupBox3;
-  QLabel* Label4;
-  QComboBox* ComboBox2;
-  QLabel* Label5;
-  SpinEdit* SpinEdit2;
-  QLabel* Label15;
-  QComboBox* ComboBox5;
-  QLabel* Label21;
-  QLineEdit* Edit2;
-  QCheckBox* CheckBox3;
-  QGroupBox* GroupBox7;
-  QCheckBox* CheckBox4;
-  QCheckBox* CheckBox5;
-  QGroupBox* GroupBox8;
-  QRadioButton* RadioButton1;
-  QRadioButton* RadioButton2;
-  QRadioButton* RadioButton3;
-
-  // About tab.
-  QGroupBox* GroupBox6;
-  QLabel* Label14;  // author line
-  QLabel* Label18;
-  QLabel* Label16;  // link to DeveloperSiteAddress
-  QLabel* Label17;  // e-mail line
+  StatusBar* StatusBar1;  // below the map, on the map page
 
   QTimer* Timer1;
   QTimer* Timer2;
-
-  // Cell k = 1..9, row by row; nullptr outside.
-  MapCell* Cell(int k) const;
 
   // --- Helpers for code that restores controls. ---
   // Ticks or unticks a radio button as the program does it. Ticking one that is
@@ -252,15 +163,11 @@ class TForm1 : public QWidget {
 
  private:
   void BuildLayout();
-  void BuildMapTab();
-  void BuildSettingsTab();
-  void BuildAboutTab();
+  void BuildStatusBar();
   void ConnectHandlers();
   void InstallDefaultHooks();
   void WheelNotches(int angleDelta);
 
-  QButtonGroup* coordGroup_ = nullptr;
-  QButtonGroup* layerGroup_ = nullptr;
   bool closing_ = false;
   bool shownOnce_ = false;
   int wheelRemainder_ = 0;

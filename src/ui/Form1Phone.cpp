@@ -7,17 +7,18 @@
 
 #include "common/Cp1251.h"
 #include "common/Workers.h"
-#include "ui/Form2.h"
 #include "phone/ComPort.h"
 #include "phone/PhoneLink.h"
 #include "phone/PollingPass.h"
 #include "phone/SmsLog.h"
 #include "ui/Form1.h"
+#include "ui/Form2.h"
+#include "ui/MapTab.h"
+#include "ui/SettingsTab.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusBar.h"
 
 namespace {
-
 
 // Waits, handling events, until no polling pass runs or the rounds are used
 // up; true when none runs.
@@ -38,7 +39,7 @@ void TForm1::CheckBox2Click() {
     StatusBar1->SetPanelText(kMessagePanel, text);
     StatusBar1->repaint();
   };
-  if (!CheckBox2->isChecked()) {
+  if (!mapTab->CheckBox2->isChecked()) {
     DisconnectPhone(ComPort::Instance(), show);
     Timer1->stop();
     runState.PhoneConnected = false;
@@ -48,14 +49,15 @@ void TForm1::CheckBox2Click() {
   Timer1->stop();
   // A pass of an earlier connection may still be finishing; it must not
   // exchange alongside the new handshake. The box takes no clicks meanwhile.
-  CheckBox2->setEnabled(false);
+  mapTab->CheckBox2->setEnabled(false);
   const bool idle = WaitForPollingPass(*this);
-  CheckBox2->setEnabled(true);
+  mapTab->CheckBox2->setEnabled(true);
   if (!idle) {
     show(ToCp1251(QString::fromUtf8("Предыдущий опрос телефона ещё не завершён. Подключитесь снова.")));
     return;
   }
-  if (!ConnectPhone(ComPort::Instance(), SpinEdit3->Value(), SpinEdit6->Value(), show)) return;
+  if (!ConnectPhone(ComPort::Instance(), settingsTab->SpinEdit3->Value(), settingsTab->SpinEdit6->Value(), show))
+    return;
   Timer1->start();
   runState.PhoneConnected = true;
   if (Form2) Form2->ShowAndRaise();

@@ -14,9 +14,11 @@
 #include <QVBoxLayout>
 
 #include "common/Cp1251.h"
-#include "ui/MaskEdit.h"
 #include "history/HistoryFile.h"
 #include "ui/Form1.h"
+#include "ui/MapTab.h"
+#include "ui/MaskEdit.h"
+#include "ui/SettingsTab.h"
 
 namespace {
 
@@ -189,8 +191,8 @@ void TForm2::ListBox1DblClick() {
   if (selected.isEmpty()) return;
   std::string lat, lon;
   if (!SplitHistoryLine(ToCp1251(selected.first()->text()), lat, lon)) return;
-  TForm1::SetTicked(form1_->RadioButton1, true);
-  form1_->MaskEdit1->SetMaskedText(lat);
-  form1_->MaskEdit2->SetMaskedText(lon);
+  TForm1::SetTicked(form1_->settingsTab->RadioButton1, true);
+  form1_->mapTab->MaskEdit1->SetMaskedText(lat);
+  form1_->mapTab->MaskEdit2->SetMaskedText(lon);
   form1_->Button1Click();
 }

@@ -12,9 +12,11 @@
 #include <string>
 
 #include "common/Cp1251.h"
-#include "ui/MaskEdit.h"
 #include "map/TileGeometry.h"
 #include "ui/Form1.h"
+#include "ui/MapTab.h"
+#include "ui/MaskEdit.h"
+#include "ui/SettingsTab.h"
 #include "ui/StatusBar.h"
 
 namespace {
@@ -31,11 +33,10 @@ std::string DegreesText(double value) {
   return text;
 }
 
-
 }  // namespace
 
 void TForm1::PaintBox1MouseMove(int x, int y) {
-  if (mapOrigin.MapOriginX == 0 || !CheckBox4->isChecked()) return;
+  if (mapOrigin.MapOriginX == 0 || !settingsTab->CheckBox4->isChecked()) return;
   double lat = 0;
   double lon = 0;
   PixelToLatLon(mapOrigin.MapZoom, mapOrigin.MapOriginX + x, mapOrigin.MapOriginY + y, lat, lon);
@@ -43,8 +44,8 @@ void TForm1::PaintBox1MouseMove(int x, int y) {
 }
 
 void TForm1::PaintBox1DblClick() {
-  if (mapOrigin.MapOriginX == 0 || !CheckBox4->isChecked()) return;
-  SetTicked(RadioButton1, true);
+  if (mapOrigin.MapOriginX == 0 || !settingsTab->CheckBox4->isChecked()) return;
+  SetTicked(settingsTab->RadioButton1, true);
   ApplyCoordFormat();
 
   const std::string s = StatusBar1->PanelText(kMessagePanel);
@@ -56,31 +57,31 @@ void TForm1::PaintBox1DblClick() {
   static const std::string kNorth = Ru("С"), kSouth = Ru("Ю"), kEast = Ru("В"), kWest = Ru("З");
   const bool south = !latitude.empty() && latitude[0] == '-';
   if (south) latitude.erase(0, 1);
-  Edit3->setText(FromCp1251(south ? kSouth : kNorth));
+  mapTab->Edit3->setText(FromCp1251(south ? kSouth : kNorth));
   const bool west = !longitude.empty() && longitude[0] == '-';
   if (west) longitude.erase(0, 1);
-  Edit4->setText(FromCp1251(west ? kWest : kEast));
+  mapTab->Edit4->setText(FromCp1251(west ? kWest : kEast));
 
-  MaskEdit1->SetMaskedText(latitude);
-  MaskEdit2->SetMaskedText(longitude);
+  mapTab->MaskEdit1->SetMaskedText(latitude);
+  mapTab->MaskEdit2->SetMaskedText(longitude);
   if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(FromCp1251(s));
   Button1Click();
 }
 
-void TForm1::PaintBox1Click() { ScrollBox1->setFocus(); }
+void TForm1::PaintBox1Click() { mapTab->ScrollBox1->setFocus(); }
 
 // While another page is shown the map cannot take the focus; the wheel then
 // leaves the hidden view alone.
 void TForm1::FormMouseWheelDown() {
   if (PageControl1->currentWidget() != TabSheet1) return;
-  ScrollBox1->setFocus();
-  QScrollBar* bar = ScrollBox1->verticalScrollBar();
+  mapTab->ScrollBox1->setFocus();
+  QScrollBar* bar = mapTab->ScrollBox1->verticalScrollBar();
   bar->setValue(bar->value() + kWheelStep);
 }
 
 void TForm1::FormMouseWheelUp() {
   if (PageControl1->currentWidget() != TabSheet1) return;
-  ScrollBox1->setFocus();
-  QScrollBar* bar = ScrollBox1->verticalScrollBar();
+  mapTab->ScrollBox1->setFocus();
+  QScrollBar* bar = mapTab->ScrollBox1->verticalScrollBar();
   bar->setValue(bar->value() - kWheelStep);
 }

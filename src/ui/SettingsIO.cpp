@@ -9,12 +9,14 @@
 
 #include "common/Cp1251.h"
 #include "coords/CoordText.h"
-#include "ui/MaskEdit.h"
-#include "ui/Form1.h"
 #include "shell/ListFile.h"
 #include "shell/PasswordStore.h"
 #include "shell/PositionFile.h"
 #include "shell/SettingsRecord.h"
+#include "ui/Form1.h"
+#include "ui/MapTab.h"
+#include "ui/MaskEdit.h"
+#include "ui/SettingsTab.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusBar.h"
 
@@ -38,40 +40,39 @@ void LoadList(QComboBox* box, const std::string& path) {
   if (box->isEditable()) box->setEditText(text);
 }
 
-
 }  // namespace
 
 void TForm1::LoadSettings() {
-  LoadList(ComboBox3, "toTracker.txt");
+  LoadList(mapTab->ComboBox3, "toTracker.txt");
   const TSettingsRecord r = ReadSettingsFile(kOptionsFile);
-  LoadList(ComboBox2, "GoogleServers.txt");
-  LoadList(ComboBox5, "MapServers.txt");
+  LoadList(settingsTab->ComboBox2, "GoogleServers.txt");
+  LoadList(settingsTab->ComboBox5, "MapServers.txt");
 
-  SetItemIndex(ComboBox1, r.ZoomIndex);
-  ComboBox3->setEditText(FromCp1251(r.SmsText));
-  Edit1->setText(FromCp1251(r.ProxyIp));
-  SpinEdit1->SetValue(r.ProxyPort);
-  SetItemIndex(ComboBox2, r.SatServerIndex);
-  SpinEdit2->SetValue(r.SatVersion);
-  CheckBox3->setChecked(r.UseCache);
-  SpinEdit3->SetValue(r.ComPortNumber);
-  SpinEdit4->SetValue(r.PollPeriod);
-  SpinEdit5->SetValue(r.SmsCellCount);
-  SpinEdit6->SetValue(r.BaudRate);
-  Edit6->setText(FromCp1251(r.TrackerPhone));
-  Edit5->setText(FromCp1251(LoadPassword(r.Password)));
-  CheckBox1->setChecked(r.AddressLookupOn);
-  CheckBox4->setChecked(r.MouseCoordsOn);
-  if (r.CoordFormat == 1) SetTicked(RadioButton1, true);
-  if (r.CoordFormat == 2) SetTicked(RadioButton2, true);
-  if (r.CoordFormat == 3) SetTicked(RadioButton3, true);
-  SetItemIndex(ComboBox4, r.SmsStorageIndex);
+  SetItemIndex(mapTab->ComboBox1, r.ZoomIndex);
+  mapTab->ComboBox3->setEditText(FromCp1251(r.SmsText));
+  settingsTab->Edit1->setText(FromCp1251(r.ProxyIp));
+  settingsTab->SpinEdit1->SetValue(r.ProxyPort);
+  SetItemIndex(settingsTab->ComboBox2, r.SatServerIndex);
+  settingsTab->SpinEdit2->SetValue(r.SatVersion);
+  settingsTab->CheckBox3->setChecked(r.UseCache);
+  settingsTab->SpinEdit3->SetValue(r.ComPortNumber);
+  settingsTab->SpinEdit4->SetValue(r.PollPeriod);
+  settingsTab->SpinEdit5->SetValue(r.SmsCellCount);
+  settingsTab->SpinEdit6->SetValue(r.BaudRate);
+  settingsTab->Edit6->setText(FromCp1251(r.TrackerPhone));
+  settingsTab->Edit5->setText(FromCp1251(LoadPassword(r.Password)));
+  settingsTab->CheckBox1->setChecked(r.AddressLookupOn);
+  settingsTab->CheckBox4->setChecked(r.MouseCoordsOn);
+  if (r.CoordFormat == 1) SetTicked(settingsTab->RadioButton1, true);
+  if (r.CoordFormat == 2) SetTicked(settingsTab->RadioButton2, true);
+  if (r.CoordFormat == 3) SetTicked(settingsTab->RadioButton3, true);
+  SetItemIndex(settingsTab->ComboBox4, r.SmsStorageIndex);
   // The satellite button first: when both are set, the street map wins.
-  SetTicked(RadioButton4, r.SatelliteLayerOn);
-  SetTicked(RadioButton5, r.MapLayerOn);
-  SetItemIndex(ComboBox5, r.MapServerIndex);
-  Edit2->setText(FromCp1251(r.MapVersion));
-  CheckBox5->setChecked(r.DeveloperSiteOn);
+  SetTicked(mapTab->RadioButton4, r.SatelliteLayerOn);
+  SetTicked(mapTab->RadioButton5, r.MapLayerOn);
+  SetItemIndex(settingsTab->ComboBox5, r.MapServerIndex);
+  settingsTab->Edit2->setText(FromCp1251(r.MapVersion));
+  settingsTab->CheckBox5->setChecked(r.DeveloperSiteOn);
 }
 
 // A password still in the record comes from a file written before the store
@@ -92,58 +93,58 @@ std::string TForm1::LoadPassword(const std::string& fromRecord) {
 // lives for this run only.
 void TForm1::SavePassword(const std::string& password) {
   PasswordStore store;
-  const bool saved = password.empty() ? store.Remove(kPasswordStoreTimeout)
-                                      : store.Save(password, kPasswordStoreTimeout);
+  const bool saved =
+      password.empty() ? store.Remove(kPasswordStoreTimeout) : store.Save(password, kPasswordStoreTimeout);
   if (!saved)
     StatusBar1->SetPanelText(kMessagePanel, Ru("Не удалось сохранить пароль: хранилище паролей недоступно. "
-                                           "Пароль действует до закрытия программы."));
+                                               "Пароль действует до закрытия программы."));
 }
 
 void TForm1::SaveSettings() {
   TSettingsRecord r;
-  r.ZoomIndex = ComboBox1->currentIndex();
-  r.SmsText = TextOf(ComboBox3);
-  r.ProxyIp = TextOf(Edit1);
-  r.ProxyPort = SpinEdit1->Value();
-  r.SatServerIndex = ComboBox2->currentIndex();
-  r.SatVersion = SpinEdit2->Value();
-  r.UseCache = CheckBox3->isChecked();
-  r.ComPortNumber = SpinEdit3->Value();
-  r.PollPeriod = SpinEdit4->Value();
-  r.SmsCellCount = SpinEdit5->Value();
-  r.BaudRate = SpinEdit6->Value();
-  r.TrackerPhone = TextOf(Edit6);
+  r.ZoomIndex = mapTab->ComboBox1->currentIndex();
+  r.SmsText = TextOf(mapTab->ComboBox3);
+  r.ProxyIp = TextOf(settingsTab->Edit1);
+  r.ProxyPort = settingsTab->SpinEdit1->Value();
+  r.SatServerIndex = settingsTab->ComboBox2->currentIndex();
+  r.SatVersion = settingsTab->SpinEdit2->Value();
+  r.UseCache = settingsTab->CheckBox3->isChecked();
+  r.ComPortNumber = settingsTab->SpinEdit3->Value();
+  r.PollPeriod = settingsTab->SpinEdit4->Value();
+  r.SmsCellCount = settingsTab->SpinEdit5->Value();
+  r.BaudRate = settingsTab->SpinEdit6->Value();
+  r.TrackerPhone = TextOf(settingsTab->Edit6);
   r.Password.clear();
-  r.AddressLookupOn = CheckBox1->isChecked();
-  r.MouseCoordsOn = CheckBox4->isChecked();
-  r.CoordFormat = RadioButton1->isChecked() ? 1 : RadioButton2->isChecked() ? 2 : 3;
-  r.SmsStorageIndex = ComboBox4->currentIndex();
-  r.SatelliteLayerOn = RadioButton4->isChecked();
-  r.MapLayerOn = RadioButton5->isChecked();
-  r.MapServerIndex = ComboBox5->currentIndex();
-  r.MapVersion = TextOf(Edit2);
-  r.DeveloperSiteOn = CheckBox5->isChecked();
-  SavePassword(TextOf(Edit5));
+  r.AddressLookupOn = settingsTab->CheckBox1->isChecked();
+  r.MouseCoordsOn = settingsTab->CheckBox4->isChecked();
+  r.CoordFormat = settingsTab->RadioButton1->isChecked() ? 1 : settingsTab->RadioButton2->isChecked() ? 2 : 3;
+  r.SmsStorageIndex = settingsTab->ComboBox4->currentIndex();
+  r.SatelliteLayerOn = mapTab->RadioButton4->isChecked();
+  r.MapLayerOn = mapTab->RadioButton5->isChecked();
+  r.MapServerIndex = settingsTab->ComboBox5->currentIndex();
+  r.MapVersion = TextOf(settingsTab->Edit2);
+  r.DeveloperSiteOn = settingsTab->CheckBox5->isChecked();
+  SavePassword(TextOf(settingsTab->Edit5));
   WriteSettingsFile(kOptionsFile, r);
 }
 
 void TForm1::LoadPosition() {
   const PositionLines p = ReadPositionFile(kPositionFile);
-  MaskEdit1->SetEditMask(p.LatitudeMask);
-  MaskEdit2->SetEditMask(p.LongitudeMask);
-  MaskEdit1->SetMaskedText(p.LatitudeText);
-  MaskEdit2->SetMaskedText(p.LongitudeText);
-  Edit3->setText(FromCp1251(p.LatitudeHemisphere));
-  Edit4->setText(FromCp1251(p.LongitudeHemisphere));
+  mapTab->MaskEdit1->SetEditMask(p.LatitudeMask);
+  mapTab->MaskEdit2->SetEditMask(p.LongitudeMask);
+  mapTab->MaskEdit1->SetMaskedText(p.LatitudeText);
+  mapTab->MaskEdit2->SetMaskedText(p.LongitudeText);
+  mapTab->Edit3->setText(FromCp1251(p.LatitudeHemisphere));
+  mapTab->Edit4->setText(FromCp1251(p.LongitudeHemisphere));
 }
 
 void TForm1::SavePosition() {
   PositionLines p;
-  p.LatitudeMask = MaskEdit1->EditMask();
-  p.LongitudeMask = MaskEdit2->EditMask();
-  p.LatitudeText = NormalizeMaskedText(MaskEdit1->MaskedText(), p.LatitudeMask);
-  p.LongitudeText = NormalizeMaskedText(MaskEdit2->MaskedText(), p.LongitudeMask);
-  p.LatitudeHemisphere = TextOf(Edit3);
-  p.LongitudeHemisphere = TextOf(Edit4);
+  p.LatitudeMask = mapTab->MaskEdit1->EditMask();
+  p.LongitudeMask = mapTab->MaskEdit2->EditMask();
+  p.LatitudeText = NormalizeMaskedText(mapTab->MaskEdit1->MaskedText(), p.LatitudeMask);
+  p.LongitudeText = NormalizeMaskedText(mapTab->MaskEdit2->MaskedText(), p.LongitudeMask);
+  p.LatitudeHemisphere = TextOf(mapTab->Edit3);
+  p.LongitudeHemisphere = TextOf(mapTab->Edit4);
   WritePositionFile(kPositionFile, p);
 }

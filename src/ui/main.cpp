@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "common/Workers.h"
-#include "ui/Form2.h"
 #include "ui/Form1.h"
+#include "ui/Form2.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

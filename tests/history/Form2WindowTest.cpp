@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,13 +14,15 @@
 #include <vector>
 
 #include "common/Cp1251.h"
-#include "coords/CoordText.h"
-#include "ui/MaskEdit.h"
-#include "ui/Form2.h"
-#include "ui/Form1.h"
 #include "common/Workers.h"
+#include "coords/CoordText.h"
 #include "support/DesignFiles.h"
 #include "support/TempWorkDir.h"
+#include "ui/Form1.h"
+#include "ui/Form2.h"
+#include "ui/MapTab.h"
+#include "ui/MaskEdit.h"
+#include "ui/SettingsTab.h"
 
 namespace {
 
@@ -63,8 +64,8 @@ class Form2Test : public ::testing::Test {
     const QRect rect = list->visualItemRect(list->item(row));
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
   }
-  std::string Lat() const { return form1->MaskEdit1->text().toStdString(); }
-  std::string Lon() const { return form1->MaskEdit2->text().toStdString(); }
+  std::string Lat() const { return form1->mapTab->MaskEdit1->text().toStdString(); }
+  std::string Lon() const { return form1->mapTab->MaskEdit2->text().toStdString(); }
 
   std::unique_ptr<TempWorkDir> work;
   std::unique_ptr<TForm1> form1;
@@ -230,14 +231,14 @@ TEST_F(Form2Test, DoubleClickShowsTheLinesPositionInDecimalNotation) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form2.get()));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    TForm1::SetTicked(form1->RadioButton1, true);
-    form1->MaskEdit1->SetMaskedText("11.111111");
-    form1->MaskEdit2->SetMaskedText("22.222222");
-    if (c.degMinFirst) TForm1::SetTicked(form1->RadioButton2, true);
+    TForm1::SetTicked(form1->settingsTab->RadioButton1, true);
+    form1->mapTab->MaskEdit1->SetMaskedText("11.111111");
+    form1->mapTab->MaskEdit2->SetMaskedText("22.222222");
+    if (c.degMinFirst) TForm1::SetTicked(form1->settingsTab->RadioButton2, true);
     AddLines({"first 1 2", c.line});
     DoubleClickRow(1);
-    EXPECT_TRUE(form1->RadioButton1->isChecked());
-    EXPECT_EQ(form1->MaskEdit1->EditMask(), kLatMaskDeg);
+    EXPECT_TRUE(form1->settingsTab->RadioButton1->isChecked());
+    EXPECT_EQ(form1->mapTab->MaskEdit1->EditMask(), kLatMaskDeg);
     EXPECT_EQ(Lat(), c.lat);
     EXPECT_EQ(Lon(), c.lon);
   }
@@ -246,52 +247,52 @@ TEST_F(Form2Test, DoubleClickShowsTheLinesPositionInDecimalNotation) {
 TEST_F(Form2Test, DoubleClickWithoutTwoBlanksOrWithoutSelectionDoesNothing) {
   form2->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form2.get()));
-  TForm1::SetTicked(form1->RadioButton2, true);
-  form1->MaskEdit1->SetMaskedText("52 16.5748");
+  TForm1::SetTicked(form1->settingsTab->RadioButton2, true);
+  form1->mapTab->MaskEdit1->SetMaskedText("52 16.5748");
   for (const char* line : {"52.1 104.2", "", "abc"}) {
     AddLines({line});
     DoubleClickRow(0);
-    EXPECT_TRUE(form1->RadioButton2->isChecked()) << line;
+    EXPECT_TRUE(form1->settingsTab->RadioButton2->isChecked()) << line;
     EXPECT_EQ(Lat(), "52 16.5748") << line;
   }
   AddLines({"52.1 104.2 ()"});
   form2->ListBox1->clearSelection();
   form2->ListBox1DblClick();
-  EXPECT_TRUE(form1->RadioButton2->isChecked());
+  EXPECT_TRUE(form1->settingsTab->RadioButton2->isChecked());
 }
 
 TEST_F(Form2Test, HistoryButtonShowsTheWindowInDecimalNotationOnlyWhenHidden) {
   form1->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form1.get()));
   form2->AddHistoryLine("1.5", "2.5", "");  // arrives while hidden
-  TForm1::SetTicked(form1->RadioButton2, true);
-  QTest::mouseClick(form1->Button5, Qt::LeftButton);
+  TForm1::SetTicked(form1->settingsTab->RadioButton2, true);
+  QTest::mouseClick(form1->mapTab->Button5, Qt::LeftButton);
   EXPECT_TRUE(form2->isVisible());
-  EXPECT_TRUE(form1->RadioButton1->isChecked());
+  EXPECT_TRUE(form1->settingsTab->RadioButton1->isChecked());
   EXPECT_EQ(form2->ListBox1->count(), 1);
 
   // Pressed again while open: the notation the user picked meanwhile stays.
-  TForm1::SetTicked(form1->RadioButton3, true);
+  TForm1::SetTicked(form1->settingsTab->RadioButton3, true);
   const std::string lat = Lat();
-  QTest::mouseClick(form1->Button5, Qt::LeftButton);
-  EXPECT_TRUE(form1->RadioButton3->isChecked());
+  QTest::mouseClick(form1->mapTab->Button5, Qt::LeftButton);
+  EXPECT_TRUE(form1->settingsTab->RadioButton3->isChecked());
   EXPECT_EQ(Lat(), lat);
 
   // Shown again where it was left.
   form2->move(300, 200);
   const QPoint left = form2->pos();
   form2->hide();
-  QTest::mouseClick(form1->Button5, Qt::LeftButton);
+  QTest::mouseClick(form1->mapTab->Button5, Qt::LeftButton);
   EXPECT_EQ(form2->pos(), left);
 }
 
 TEST_F(Form2Test, ShowAndRaiseKeepsTheNotation) {
-  TForm1::SetTicked(form1->RadioButton3, true);
+  TForm1::SetTicked(form1->settingsTab->RadioButton3, true);
   form2->ShowAndRaise();
   EXPECT_TRUE(form2->isVisible());
   form2->ShowAndRaise();
   EXPECT_TRUE(form2->isVisible());
-  EXPECT_TRUE(form1->RadioButton3->isChecked());
+  EXPECT_TRUE(form1->settingsTab->RadioButton3->isChecked());
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "map/HttpClient.h"
 #include "map/MapViewHarness.h"
 #include "ui/Form1.h"
+#include "ui/MapTab.h"
+#include "ui/SettingsTab.h"
 #include "ui/StatusBar.h"
 
 namespace {
@@ -17,9 +19,9 @@ class AddressTest : public MapViewTest {
  protected:
   void StartWithService(bool useCache = false) {
     Start(Settings(useCache), "[General]\nAddressServiceBaseUrl=" + server.base() + "\n");
-    form().Edit6->setText(QStringLiteral("89001234567"));
-    form().Edit5->setText(QStringLiteral("p&ss w=1"));
-    form().CheckBox1->setChecked(true);
+    form().settingsTab->Edit6->setText(QStringLiteral("89001234567"));
+    form().settingsTab->Edit5->setText(QStringLiteral("p&ss w=1"));
+    form().settingsTab->CheckBox1->setChecked(true);
     server.Script("/kh", {.body = Encoded(Solid(Qt::red), "JPG")});
   }
   std::string Message() { return form().StatusBar1->PanelText(kMessagePanel); }
@@ -41,7 +43,7 @@ TEST_F(AddressTest, AskedFirstWithTheFormAgentThenWithTheTileAgent) {
 
   // South and west: the digits go without a sign. An empty phone is sent empty.
   SetPosition("33.900000", "70.600000", /*north=*/false, /*east=*/false);
-  form().Edit6->clear();
+  form().settingsTab->Edit6->clear();
   BuildAndWait();
   auto lookups = RequestsTo("/g/addr.pl");
   ASSERT_EQ(lookups.size(), 2u);
@@ -69,9 +71,9 @@ TEST_F(AddressTest, NoRequestUnlessEveryConditionHolds) {
     work = std::make_unique<TempWorkDir>();
     Start(Settings(/*useCache=*/true), c.service ? "[General]\nAddressServiceBaseUrl=" + server.base() + "\n" : "");
     server.Script("/g/addr.pl", {.body = "somewhere"});
-    form().Edit6->setText(QString::fromLatin1(c.phone));
-    form().Edit5->setText(QString::fromLatin1(c.password));
-    form().CheckBox1->setChecked(c.ticked);
+    form().settingsTab->Edit6->setText(QString::fromLatin1(c.phone));
+    form().settingsTab->Edit5->setText(QString::fromLatin1(c.password));
+    form().settingsTab->CheckBox1->setChecked(c.ticked);
     form().StatusBar1->SetPanelText(kMessagePanel, "before");
     BuildAndWait();
     EXPECT_TRUE(RequestsTo("/g/addr.pl").empty());
@@ -92,7 +94,7 @@ TEST_F(AddressTest, StopDuringTheLookupShowsNoAddressAndFetchesOnlyTheCentre) {
   auto all = server.Requests();
   ASSERT_EQ(all.size(), 2u) << "the lookup and the centre tile";
   EXPECT_EQ(all[1].target.substr(0, 3), "/kh");
-  EXPECT_EQ(form().ProgressBar2->value(), 1);
+  EXPECT_EQ(form().mapTab->ProgressBar2->value(), 1);
   EXPECT_EQ(Traffic(), static_cast<long>(Encoded(Solid(Qt::red), "JPG").size()))
       << "the centre tile's body is counted though not kept";
   EXPECT_FALSE(work->exists(std::string("sat/") + kCentreQuadKey + ".jpg"));

@@ -10,10 +10,11 @@
 #include <QTest>
 
 #include "common/Workers.h"
-#include "ui/MapCells.h"
 #include "map/MapViewHarness.h"
 #include "map/TileGeometry.h"
 #include "ui/Form1.h"
+#include "ui/MapCells.h"
+#include "ui/MapTab.h"
 
 namespace {
 
@@ -37,14 +38,15 @@ class MapBuildTest : public MapViewTest {
   }
 };
 
-QRgb OverlayAt(TForm1& form, int x, int y) { return form.PaintBox1->Image().pixel(x, y); }
+QRgb OverlayAt(TForm1& form, int x, int y) { return form.mapTab->PaintBox1->Image().pixel(x, y); }
 
 TEST_F(MapBuildTest, CachedViewFillsEveryCellAndDrawsTheMarkerOnTheOverlay) {
   Start(Settings(/*useCache=*/true));
   CacheView(kCentreX, kCentreY, kCellColours);
-  form().PaintBox1->Paint([](QPainter& p) { p.fillRect(0, 0, 10, 10, Qt::blue); });  // a previous view's drawing
-  form().ProgressBar2->setValue(7);
-  QSignalSpy progress(form().ProgressBar2, &QProgressBar::valueChanged);
+  form().mapTab->PaintBox1->Paint(
+      [](QPainter& p) { p.fillRect(0, 0, 10, 10, Qt::blue); });  // a previous view's drawing
+  form().mapTab->ProgressBar2->setValue(7);
+  QSignalSpy progress(form().mapTab->ProgressBar2, &QProgressBar::valueChanged);
 
   BuildAndWait();
 
@@ -52,7 +54,7 @@ TEST_F(MapBuildTest, CachedViewFillsEveryCellAndDrawsTheMarkerOnTheOverlay) {
   EXPECT_EQ(Traffic(), 0);
   for (int k = 1; k <= 9; ++k) EXPECT_TRUE(CellShows(form(), k, kCellColours[k - 1]));
   // The first marker went into cell 5 and left with the tile's second load.
-  EXPECT_TRUE(Near(form().Cell(5)->Image().pixelColor(231 - 50, 47 + 1), kCellColours[4]));
+  EXPECT_TRUE(Near(form().mapTab->Cell(5)->Image().pixelColor(231 - 50, 47 + 1), kCellColours[4]));
   EXPECT_EQ(form().mapOrigin.MapOriginX, 26496512);
   EXPECT_EQ(form().mapOrigin.MapOriginY, 11041280);
   EXPECT_EQ(form().mapOrigin.MapZoom, 18);
@@ -78,35 +80,35 @@ TEST_F(MapBuildTest, WithoutBackgroundOrPlaceholderCellsKeepWhatTheyHad) {
   work->write("fon.jpg", "not a picture");
   work->write("sat/empty.jpg", "");
   server.Script("/kh", {.status = 404});
-  for (int k = 1; k <= 9; ++k) form().Cell(k)->SetImage(Solid(kCellColours[k - 1]));
+  for (int k = 1; k <= 9; ++k) form().mapTab->Cell(k)->SetImage(Solid(kCellColours[k - 1]));
   BuildAndWait();
   for (int k = 1; k <= 9; ++k) EXPECT_TRUE(CellShows(form(), k, kCellColours[k - 1]));
-  EXPECT_EQ(form().ProgressBar2->value(), 9);
+  EXPECT_EQ(form().mapTab->ProgressBar2->value(), 9);
 }
 
 TEST_F(MapBuildTest, ScrollPositionCentresTheBlockWithHalvesToEven) {
   Start(Settings(/*useCache=*/true));
   ShowWindow();
   // A zoom box without a number ends each build right after the scroll step.
-  TForm1::SetItemIndex(form().ComboBox1, -1);
-  form().Cell(5)->SetImage(Solid(Qt::yellow));
-  form().ProgressBar2->setValue(4);
+  TForm1::SetItemIndex(form().mapTab->ComboBox1, -1);
+  form().mapTab->Cell(5)->SetImage(Solid(Qt::yellow));
+  form().mapTab->ProgressBar2->setValue(4);
   struct Case {
     int boxHeight;
     int position;
   } const cases[] = {{402, 183}, {401, 184}, {400, 184}, {399, 184}, {397, 186}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.boxHeight);
-    form().resize(form().width(), form().height() + c.boxHeight - form().ScrollBox1->height());
+    form().resize(form().width(), form().height() + c.boxHeight - form().mapTab->ScrollBox1->height());
     QCoreApplication::processEvents();
-    ASSERT_EQ(form().ScrollBox1->height(), c.boxHeight);
-    form().ScrollBox1->verticalScrollBar()->setValue(0);
+    ASSERT_EQ(form().mapTab->ScrollBox1->height(), c.boxHeight);
+    form().mapTab->ScrollBox1->verticalScrollBar()->setValue(0);
     BuildAndWait();
-    EXPECT_EQ(form().ScrollBox1->verticalScrollBar()->value(), c.position);
+    EXPECT_EQ(form().mapTab->ScrollBox1->verticalScrollBar()->value(), c.position);
   }
   EXPECT_TRUE(server.Requests().empty());
   EXPECT_EQ(form().mapOrigin.MapOriginX, 0);
-  EXPECT_EQ(form().ProgressBar2->value(), 4);
+  EXPECT_EQ(form().mapTab->ProgressBar2->value(), 4);
   EXPECT_TRUE(CellShows(form(), 5, Qt::yellow));
 }
 
@@ -127,7 +129,7 @@ TEST_F(MapBuildTest, ANewBuildSupersedesOneStillWaitingForATile) {
   EXPECT_EQ(form().mapOrigin.MapOriginX, 10196480);
   EXPECT_EQ(form().mapOrigin.MapOriginY, 20138752);
   for (int k = 1; k <= 9; ++k) EXPECT_TRUE(CellShows(form(), k, kCellColours[k - 1]));
-  EXPECT_EQ(form().ProgressBar2->value(), 9);
+  EXPECT_EQ(form().mapTab->ProgressBar2->value(), 9);
   EXPECT_EQ(OverlayAt(form(), 256 + 83, 256 + 249), qRgb(255, 0, 0)) << "the second view's marker";
   EXPECT_EQ(qAlpha(OverlayAt(form(), 256 + 231, 256 + 47)), 0) << "no marker of the first view";
 }

@@ -7,9 +7,10 @@
 
 #include "common/Cp1251.h"
 #include "common/Workers.h"
-#include "ui/MaskEdit.h"
-#include "ui/MapCells.h"
 #include "ui/Form1.h"
+#include "ui/MapCells.h"
+#include "ui/MapTab.h"
+#include "ui/MaskEdit.h"
 #include "ui/StatusBar.h"
 
 MapViewTest::MapViewTest() : work(std::make_unique<TempWorkDir>()) {}
@@ -40,10 +41,10 @@ void MapViewTest::Start(const TSettingsRecord& settings, const std::string& ini)
 TForm1& MapViewTest::form() { return window->form(); }
 
 void MapViewTest::SetPosition(const std::string& lat, const std::string& lon, bool north, bool east) {
-  form().MaskEdit1->SetMaskedText(lat);
-  form().MaskEdit2->SetMaskedText(lon);
-  form().Edit3->setText(north ? QString::fromUtf8("С") : QString::fromUtf8("Ю"));
-  form().Edit4->setText(east ? QString::fromUtf8("В") : QString::fromUtf8("З"));
+  form().mapTab->MaskEdit1->SetMaskedText(lat);
+  form().mapTab->MaskEdit2->SetMaskedText(lon);
+  form().mapTab->Edit3->setText(north ? QString::fromUtf8("С") : QString::fromUtf8("Ю"));
+  form().mapTab->Edit4->setText(east ? QString::fromUtf8("В") : QString::fromUtf8("З"));
 }
 
 void MapViewTest::BuildAndWait() {
@@ -90,7 +91,6 @@ void MapViewTest::WriteTile(const std::string& relative, const QColor& colour, c
   work->write(relative, Encoded(Solid(colour), format));
 }
 
-
 QImage Solid(const QColor& colour, int size) {
   QImage image(size, size, QImage::Format_RGB32);
   image.fill(colour);
@@ -112,7 +112,7 @@ bool Near(QColor a, QColor e, int tolerance) {
 
 ::testing::AssertionResult CellShows(TForm1& form, int cell, const QColor& colour) {
   // Away from the middle, where the first marker of the centre cell was.
-  const QColor at = form.Cell(cell)->Image().pixelColor(10, 240);
+  const QColor at = form.mapTab->Cell(cell)->Image().pixelColor(10, 240);
   if (Near(at, colour)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "cell " << cell << " shows " << at.name().toStdString() << ", expected "
                                        << colour.name().toStdString();

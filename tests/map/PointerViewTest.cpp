@@ -15,11 +15,13 @@
 
 #include "common/Workers.h"
 #include "coords/CoordText.h"
-#include "ui/MaskEdit.h"
-#include "ui/MapCells.h"
 #include "map/MapViewHarness.h"
 #include "map/TileGeometry.h"
 #include "ui/Form1.h"
+#include "ui/MapCells.h"
+#include "ui/MapTab.h"
+#include "ui/MaskEdit.h"
+#include "ui/SettingsTab.h"
 #include "ui/StatusBar.h"
 
 namespace {
@@ -39,7 +41,7 @@ class PointerTest : public MapViewTest {
  protected:
   void SetUp() override {
     Start(Settings(/*useCache=*/true));
-    form().CheckBox4->setChecked(true);
+    form().settingsTab->CheckBox4->setChecked(true);
   }
   void ShowView(const View& v) {
     form().mapOrigin.MapOriginX = v.originX;
@@ -48,9 +50,9 @@ class PointerTest : public MapViewTest {
   }
   // A real pointer move over the overlay, as the mouse would send it.
   void MovePointer(int x, int y) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(x, y), form().PaintBox1->mapToGlobal(QPointF(x, y)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(form().PaintBox1, &move);
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, y), form().mapTab->PaintBox1->mapToGlobal(QPointF(x, y)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(form().mapTab->PaintBox1, &move);
   }
   std::string Message() { return form().StatusBar1->PanelText(kMessagePanel); }
 };
@@ -75,13 +77,13 @@ TEST_F(PointerTest, NothingBeforeAViewOrWithTheOptionOff) {
     form().mapOrigin.MapOriginX = c.originX;
     form().mapOrigin.MapOriginY = 11041280;
     form().mapOrigin.MapZoom = 18;
-    form().CheckBox4->setChecked(c.option);
-    TForm1::SetTicked(form().RadioButton2, true);
+    form().settingsTab->CheckBox4->setChecked(c.option);
+    TForm1::SetTicked(form().settingsTab->RadioButton2, true);
     form().StatusBar1->SetPanelText(kMessagePanel, "before");
     MovePointer(487, 303);
     form().PaintBox1DblClick();
     EXPECT_EQ(Message(), "before");
-    EXPECT_TRUE(form().RadioButton2->isChecked()) << "the notation is left alone too";
+    EXPECT_TRUE(form().settingsTab->RadioButton2->isChecked()) << "the notation is left alone too";
     EXPECT_EQ(RunningWorkers(), 0);
   }
 }
@@ -91,45 +93,45 @@ TEST_F(PointerTest, DoubleClickRecentresOnThePointAndCopiesIt) {
   ShowView(v);
   MovePointer(v.pointerX, v.pointerY);
   QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(v.pointerX, v.pointerY),
-                    form().PaintBox1->mapToGlobal(QPointF(v.pointerX, v.pointerY)), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(form().PaintBox1, &twice);
+                    form().mapTab->PaintBox1->mapToGlobal(QPointF(v.pointerX, v.pointerY)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form().mapTab->PaintBox1, &twice);
 
-  EXPECT_EQ(form().Edit3->text(), QString::fromUtf8("Ю"));
-  EXPECT_EQ(form().Edit4->text(), QString::fromUtf8("З"));
-  EXPECT_EQ(MaskedToDegrees(form().MaskEdit1->MaskedText(), form().MaskEdit1->EditMask()), "33.899994");
-  EXPECT_EQ(MaskedToDegrees(form().MaskEdit2->MaskedText(), form().MaskEdit2->EditMask()), "70.600001");
+  EXPECT_EQ(form().mapTab->Edit3->text(), QString::fromUtf8("Ю"));
+  EXPECT_EQ(form().mapTab->Edit4->text(), QString::fromUtf8("З"));
+  EXPECT_EQ(MaskedToDegrees(form().mapTab->MaskEdit1->MaskedText(), form().mapTab->MaskEdit1->EditMask()), "33.899994");
+  EXPECT_EQ(MaskedToDegrees(form().mapTab->MaskEdit2->MaskedText(), form().mapTab->MaskEdit2->EditMask()), "70.600001");
   EXPECT_EQ(QApplication::clipboard()->text(), QString::fromStdString(v.text));
 
   ASSERT_TRUE(WaitForBuilds());
-  EXPECT_EQ(form().ProgressBar2->value(), 9) << "a build ran around the point";
+  EXPECT_EQ(form().mapTab->ProgressBar2->value(), 9) << "a build ran around the point";
   EXPECT_EQ(form().mapOrigin.MapOriginX, v.originX);
   EXPECT_EQ(form().mapOrigin.MapOriginY, v.originY);
   MapOrigin origin;
   const TilePosition p = LatLonToTile(18, -33.899994, -70.600001, origin);
-  EXPECT_EQ(form().PaintBox1->Image().pixel(256 + p.OffsetX, 256 + p.OffsetY), qRgb(255, 0, 0))
+  EXPECT_EQ(form().mapTab->PaintBox1->Image().pixel(256 + p.OffsetX, 256 + p.OffsetY), qRgb(255, 0, 0))
       << "marker on the point";
 }
 
 TEST_F(PointerTest, DoubleClickSwitchesToDegreesEvenWhenTheLineHoldsNoCoordinates) {
   ShowView(kViews[0]);
-  TForm1::SetTicked(form().RadioButton3, true);
+  TForm1::SetTicked(form().settingsTab->RadioButton3, true);
   form().StatusBar1->SetPanelText(kMessagePanel, Ru("Готово"));
-  const QString north = form().Edit3->text();
+  const QString north = form().mapTab->Edit3->text();
   form().PaintBox1DblClick();
-  EXPECT_TRUE(form().RadioButton1->isChecked());
-  EXPECT_EQ(form().MaskEdit1->EditMask(), kLatMaskDeg);
-  EXPECT_EQ(form().Edit3->text(), north);
+  EXPECT_TRUE(form().settingsTab->RadioButton1->isChecked());
+  EXPECT_EQ(form().mapTab->MaskEdit1->EditMask(), kLatMaskDeg);
+  EXPECT_EQ(form().mapTab->Edit3->text(), north);
   EXPECT_EQ(RunningWorkers(), 0) << "no build without coordinates";
 }
 
 TEST_F(PointerTest, WheelScrollsFivePixelsPerNotchWithinTheRange) {
   form().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
-  QScrollBar* bar = form().ScrollBox1->verticalScrollBar();
+  QScrollBar* bar = form().mapTab->ScrollBox1->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 20);
   auto notch = [&](int delta) {
-    QWidget* viewport = form().ScrollBox1->viewport();
+    QWidget* viewport = form().mapTab->ScrollBox1->viewport();
     const QPointF at(50, 50);
     QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);

@@ -15,10 +15,12 @@
 #include <filesystem>
 #include <set>
 
-#include "ui/MapCells.h"
 #include "map/MapViewHarness.h"
 #include "map/TileDecoder.h"
 #include "ui/Form1.h"
+#include "ui/MapCells.h"
+#include "ui/MapTab.h"
+#include "ui/SettingsTab.h"
 
 namespace {
 
@@ -132,11 +134,11 @@ TEST_P(TileFaultSuite, CellsShowThePlaceholderAndTheCacheStaysSound) {
     settings.ProxyPort = ClosedPort();
   }
   Start(settings);
-  TForm1::SetTicked(form().RadioButton4, row.satellite);
-  TForm1::SetTicked(form().RadioButton5, !row.satellite);
+  TForm1::SetTicked(form().mapTab->RadioButton4, row.satellite);
+  TForm1::SetTicked(form().mapTab->RadioButton5, !row.satellite);
   if (row.seeded) work->write(Centre(row), Good(row, kSeededColour));
   if (row.fault != Fault::kProxyRefuses) server.Script(Path(row), row.reply);
-  for (int k = 1; k <= 9; ++k) form().Cell(k)->SetImage(Solid(Qt::yellow));
+  for (int k = 1; k <= 9; ++k) form().mapTab->Cell(k)->SetImage(Solid(Qt::yellow));
   const std::set<std::string> before = CacheFiles();
   const long peakBefore = PeakResidentKb();
 
@@ -159,7 +161,7 @@ TEST_P(TileFaultSuite, CellsShowThePlaceholderAndTheCacheStaysSound) {
   }
 
   // The same view against a good server.
-  if (row.fault == Fault::kProxyRefuses) form().Edit1->clear();
+  if (row.fault == Fault::kProxyRefuses) form().settingsTab->Edit1->clear();
   server.Script(Path(row), Reply(200, Good(row, kTileColour)));
   BuildAndWait();
   // (A tile seeded with the cache off is fetched again, so every cell shows the new one.)

@@ -11,9 +11,11 @@
 
 #include "common/Workers.h"
 #include "map/HttpClient.h"
-#include "ui/MapCells.h"
 #include "map/MapViewHarness.h"
 #include "ui/Form1.h"
+#include "ui/MapCells.h"
+#include "ui/MapTab.h"
+#include "ui/SettingsTab.h"
 #include "ui/SpinEdit.h"
 
 namespace {
@@ -24,9 +26,9 @@ const QColor kPlaceholderColour(Qt::gray);
 enum class Layer { kSatellite, kStreetMap, kNeither };
 
 void SelectLayer(TForm1& form, Layer layer) {
-  TForm1::SetTicked(form.RadioButton4, layer == Layer::kSatellite);
-  TForm1::SetTicked(form.RadioButton5, layer == Layer::kStreetMap);
-  if (layer == Layer::kNeither) TForm1::SetTicked(form.RadioButton4, false);
+  TForm1::SetTicked(form.mapTab->RadioButton4, layer == Layer::kSatellite);
+  TForm1::SetTicked(form.mapTab->RadioButton5, layer == Layer::kStreetMap);
+  if (layer == Layer::kNeither) TForm1::SetTicked(form.mapTab->RadioButton4, false);
 }
 
 class TileFetchTest : public MapViewTest {
@@ -64,8 +66,8 @@ TEST_F(TileFetchTest, EachLayerSendsItsRequestFormAndCachesUnderItsName) {
     EXPECT_EQ(requests[seen].Header("accept"), "text/html, */*");
     EXPECT_TRUE(work->exists(c.centreFile));
     for (int k = 1; k <= 9; ++k) EXPECT_TRUE(CellShows(form(), k, kTileColour));
-    EXPECT_EQ(form().ProgressBar1->value(), form().ProgressBar1->maximum());
-    EXPECT_EQ(form().ProgressBar2->value(), 9);
+    EXPECT_EQ(form().mapTab->ProgressBar1->value(), form().mapTab->ProgressBar1->maximum());
+    EXPECT_EQ(form().mapTab->ProgressBar2->value(), 9);
     seen = requests.size();
   }
   const std::string body = work->read("sat/trsqtrtrqqqsttsrss.jpg");
@@ -84,7 +86,7 @@ TEST_F(TileFetchTest, CachedTilesAreUsedOnlyWithTheCacheOption) {
   EXPECT_TRUE(CellShows(form(), 1, kTileColour));
 
   // With the option off the cached file is fetched again and overwritten.
-  form().CheckBox3->setChecked(false);
+  form().settingsTab->CheckBox3->setChecked(false);
   BuildAndWait();
   EXPECT_EQ(server.Requests().size(), 18u);
   EXPECT_TRUE(CellShows(form(), 5, kTileColour));
@@ -117,14 +119,14 @@ TEST_F(TileFetchTest, RepliesThatAreNoTileShowThePlaceholderAndLeaveNoFile) {
     window = std::make_unique<WindowFixture>();
     SetPosition(kExampleLat, kExampleLon);
     fresh.Script("/kh", c.reply);
-    form().Cell(5)->SetImage(Solid(Qt::yellow));
+    form().mapTab->Cell(5)->SetImage(Solid(Qt::yellow));
 
     BuildAndWait();
     EXPECT_EQ(fresh.Requests().size(), 10u) << "nothing was cached, so the centre tile was asked for twice";
     EXPECT_FALSE(work->exists(std::string("sat/") + kCentreQuadKey + ".jpg"));
     for (int k = 1; k <= 9; ++k) EXPECT_TRUE(CellShows(form(), k, kPlaceholderColour));
     EXPECT_EQ(Traffic(), c.bodyCounted ? static_cast<long>(10 * c.reply.body.size()) : 0L);
-    EXPECT_EQ(form().ProgressBar2->value(), 9);
+    EXPECT_EQ(form().mapTab->ProgressBar2->value(), 9);
     window.reset();
   }
 }
@@ -139,12 +141,12 @@ TEST_F(TileFetchTest, StopBreaksOffAStalledTransferAndEndsTheBuild) {
   ASSERT_TRUE(WaitForBuilds(std::chrono::seconds(10)));
 
   EXPECT_EQ(server.Requests().size(), 1u) << "after the stop the loop fetches nothing";
-  EXPECT_EQ(form().ProgressBar2->value(), 1);
+  EXPECT_EQ(form().mapTab->ProgressBar2->value(), 1);
   EXPECT_EQ(Traffic(), 0);
   EXPECT_FALSE(work->exists(std::string("sat/") + kCentreQuadKey + ".jpg"));
   EXPECT_TRUE(CellShows(form(), 5, kPlaceholderColour));
   // The final marker is drawn after a stop too: centre of the overlay + (231, 47).
-  EXPECT_EQ(form().PaintBox1->Image().pixel(256 + 231, 256 + 47), qRgb(255, 0, 0));
+  EXPECT_EQ(form().mapTab->PaintBox1->Image().pixel(256 + 231, 256 + 47), qRgb(255, 0, 0));
 }
 
 TEST_F(TileFetchTest, ThroughAProxyTheRequestsCarryTheWholeAddress) {
@@ -164,9 +166,9 @@ TEST_F(TileFetchTest, ThroughAProxyTheRequestsCarryTheWholeAddress) {
   EXPECT_TRUE(CellShows(form(), 9, kTileColour));
 
   // The proxy fields are read for every request: emptied, the next build goes direct.
-  form().Edit1->clear();
+  form().settingsTab->Edit1->clear();
   server.Script("/kh", {.body = Encoded(Solid(Qt::blue), "JPG")});
-  form().ComboBox2->setItemText(0, QString::fromStdString(server.base() + "/"));
+  form().settingsTab->ComboBox2->setItemText(0, QString::fromStdString(server.base() + "/"));
   BuildAndWait();
   EXPECT_EQ(proxy.Requests().size(), 10u);
   EXPECT_EQ(server.Requests().size(), 10u);

@@ -8,6 +8,8 @@
 #include <iostream>
 
 #include "PhoneWindowFixture.h"
+#include "ui/MapTab.h"
+#include "ui/SettingsTab.h"
 #include "ui/SpinEdit.h"
 
 namespace {
@@ -84,8 +86,9 @@ class ModemFaultSuite : public PhoneWindowTest, public ::testing::WithParamInter
   // the window thread is not stuck behind the fault.
   void ExpectWindowAnswers() {
     bool shown = false;
-    ASSERT_TRUE(StartWorker(
-        [this, &shown] { shown = form().bridge.Run([this] { form().StatusBar1->SetPanelText(kMessagePanel, "ping"); }); }));
+    ASSERT_TRUE(StartWorker([this, &shown] {
+      shown = form().bridge.Run([this] { form().StatusBar1->SetPanelText(kMessagePanel, "ping"); });
+    }));
     WaitForWorkersToEnd();
     EXPECT_TRUE(shown);
     EXPECT_EQ(Status(), "ping");
@@ -98,7 +101,7 @@ TEST_P(ModemFaultSuite, NothingLeavesThePhoneUnlogged) {
     const int cell = static_cast<int>(i) + 1;
     sim_.StoreAt(Memory::kPhone, cell, {Sender(cell), kTime, row.bodies[i]});
   }
-  form().SpinEdit5->SetValue(static_cast<int>(row.bodies.size()));
+  form().settingsTab->SpinEdit5->SetValue(static_cast<int>(row.bodies.size()));
   ConnectDirectly();
   if (row.before) row.before(sim_);
 
@@ -128,7 +131,7 @@ TEST_P(ModemFaultSuite, NothingLeavesThePhoneUnlogged) {
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(Status(), Ru("Невозможно определить кол-во СМС-ок."));
     EXPECT_FALSE(form().runState.PollBusy.load());
-    form().CheckBox2->click();
+    form().mapTab->CheckBox2->click();
     EXPECT_FALSE(ComPort::Instance().PortIsOpen());
     EXPECT_EQ(Status(), Ru("Отключились от телефона."));
     // And a tick after that touches nothing.

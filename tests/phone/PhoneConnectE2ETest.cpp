@@ -5,6 +5,8 @@
 
 #include "PhoneWindowFixture.h"
 #include "ui/Form2.h"
+#include "ui/MapTab.h"
+#include "ui/SettingsTab.h"
 #include "ui/SpinEdit.h"
 
 namespace {
@@ -29,7 +31,7 @@ TEST_P(ConnectTest, EndsInTheStateItsLastStepLeaves) {
     case Phone::kMissing:
       // A link whose device has gone: the configured port exists in name only.
       ASSERT_EQ(symlink("/nonexistent/tty", (dir_.path() + "/COM7").c_str()), 0);
-      form().SpinEdit3->SetValue(7);
+      form().settingsTab->SpinEdit3->SetValue(7);
       break;
     case Phone::kSilent:
       sim_.SetSilent(true);
@@ -43,12 +45,12 @@ TEST_P(ConnectTest, EndsInTheStateItsLastStepLeaves) {
     case Phone::kGood:
       break;
   }
-  form().SpinEdit5->SetValue(1);
+  form().settingsTab->SpinEdit5->SetValue(1);
 
-  form().CheckBox2->click();
+  form().mapTab->CheckBox2->click();
 
   EXPECT_EQ(Status(), Ru(c.finalStatus));
-  EXPECT_TRUE(form().CheckBox2->isChecked());
+  EXPECT_TRUE(form().mapTab->CheckBox2->isChecked());
   EXPECT_EQ(form().runState.PhoneConnected.load(), c.polls);
   EXPECT_EQ(form().Timer1->isActive(), c.polls);
   EXPECT_EQ(window_->history().isVisible(), c.polls);
@@ -66,9 +68,9 @@ TEST_P(ConnectTest, EndsInTheStateItsLastStepLeaves) {
   }
 
   // Unticked the way an accessibility tool toggles it: a state change without a click.
-  form().CheckBox2->toggle();
+  form().mapTab->CheckBox2->toggle();
 
-  EXPECT_FALSE(form().CheckBox2->isChecked());
+  EXPECT_FALSE(form().mapTab->CheckBox2->isChecked());
   EXPECT_EQ(Status(), Ru("Отключились от телефона."));
   EXPECT_FALSE(form().runState.PhoneConnected.load());
   EXPECT_FALSE(form().Timer1->isActive());

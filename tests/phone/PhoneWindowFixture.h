@@ -3,10 +3,9 @@
 // (published as COM4 there) and a recording tile server on 127.0.0.1.
 #include <gtest/gtest.h>
 
-#include <QSignalBlocker>
-
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QSignalBlocker>
 #include <QString>
 #include <QTest>
 #include <algorithm>
@@ -20,11 +19,11 @@
 #include "common/Workers.h"
 #include "map/RecordingServer.h"
 #include "phone/ComPort.h"
-#include "ui/Form1.h"
-#include "ui/StatusBar.h"
 #include "support/TempWorkDir.h"
 #include "support/WindowFixture.h"
-
+#include "ui/Form1.h"
+#include "ui/MapTab.h"
+#include "ui/StatusBar.h"
 
 class PhoneWindowTest : public ::testing::Test {
  protected:
@@ -49,8 +48,8 @@ class PhoneWindowTest : public ::testing::Test {
   // stays off so that only the passes a test starts run.
   void ConnectDirectly() {
     {
-      const QSignalBlocker quiet(form().CheckBox2);  // the state only, not the connect sequence
-      form().CheckBox2->setChecked(true);
+      const QSignalBlocker quiet(form().mapTab->CheckBox2);  // the state only, not the connect sequence
+      form().mapTab->CheckBox2->setChecked(true);
     }
     ASSERT_TRUE(ComPort::Instance().OpenPort(4));
     ASSERT_TRUE(ComPort::Instance().ConfigurePort(9600));

@@ -9,9 +9,11 @@
 
 #include "PhoneWindowFixture.h"
 #include "coords/CoordText.h"
-#include "ui/MaskEdit.h"
-#include "ui/Form2.h"
 #include "map/TileGeometry.h"
+#include "ui/Form2.h"
+#include "ui/MapTab.h"
+#include "ui/MaskEdit.h"
+#include "ui/SettingsTab.h"
 #include "ui/SpinEdit.h"
 
 namespace {
@@ -47,8 +49,8 @@ TEST_F(PollingPassTest, OnePassHandlesEveryKindOfMessageInCellOrder) {
   sim_.StoreAt(Memory::kPhone, 4, {kTracker, kTime, ""});
   sim_.SetReplyOverride("AT+CMGR=4", kDeliveryReportReply);
   sim_.StoreAt(Memory::kPhone, 5, {kTracker, kTime, kLayout1});
-  form().Edit6->setText(QString::fromLatin1(kTracker));
-  TForm1::SetTicked(form().RadioButton2, true);
+  form().settingsTab->Edit6->setText(QString::fromLatin1(kTracker));
+  TForm1::SetTicked(form().settingsTab->RadioButton2, true);
   ConnectDirectly();
 
   form().Timer1Timer();
@@ -69,10 +71,10 @@ TEST_F(PollingPassTest, OnePassHandlesEveryKindOfMessageInCellOrder) {
   // The last report: its text in the message line, decimal notation, six
   // decimals in the fields, the map around it.
   EXPECT_EQ(Status(), kLayout1);
-  EXPECT_TRUE(form().RadioButton1->isChecked());
+  EXPECT_TRUE(form().settingsTab->RadioButton1->isChecked());
   // Read back as decimal degrees: a fraction written short would read 55.007534.
-  EXPECT_EQ(MaskedToDegrees(form().MaskEdit1->MaskedText(), form().MaskEdit1->EditMask()), "55.753400");
-  EXPECT_EQ(MaskedToDegrees(form().MaskEdit2->MaskedText(), form().MaskEdit2->EditMask()), "37.621000");
+  EXPECT_EQ(MaskedToDegrees(form().mapTab->MaskEdit1->MaskedText(), form().mapTab->MaskEdit1->EditMask()), "55.753400");
+  EXPECT_EQ(MaskedToDegrees(form().mapTab->MaskEdit2->MaskedText(), form().mapTab->MaskEdit2->EditMask()), "37.621000");
   MapOrigin expected;
   const TilePosition centre = LatLonToTile(18, 55.7534, 37.621, expected);
   EXPECT_EQ(form().mapOrigin.MapOriginX.load(), expected.MapOriginX.load());
@@ -119,9 +121,9 @@ TEST_P(OneCellTest, HandlesTheCell) {
     ASSERT_EQ(mkdir((dir_.path() + "/SMS.txt").c_str(), 0755), 0);
   }
   if (c.fault == Fault::kLogExists) dir_.write("SMS.txt", "earlier\r\n");
-  TForm1::SetItemIndex(form().ComboBox4, c.storageIndex);
-  form().SpinEdit5->SetValue(1);
-  form().Edit6->setText(QString::fromLatin1(c.trackerNumber));
+  TForm1::SetItemIndex(form().settingsTab->ComboBox4, c.storageIndex);
+  form().settingsTab->SpinEdit5->SetValue(1);
+  form().settingsTab->Edit6->setText(QString::fromLatin1(c.trackerNumber));
   ConnectDirectly();
 
   RunOnePass();
@@ -166,15 +168,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PollingPassTest, UntickingDuringAPassEndsItsUseOfThePort) {
   for (int cell = 1; cell <= 3; ++cell) sim_.StoreAt(Memory::kPhone, cell, {"+79990000000", kTime, "Hello"});
-  form().SpinEdit5->SetValue(3);
+  form().settingsTab->SpinEdit5->SetValue(3);
   ConnectDirectly();
 
   form().Timer1Timer();
   ASSERT_TRUE(WaitForCommand("AT+CMGR=1"));
-  form().CheckBox2->click();
+  form().mapTab->CheckBox2->click();
   WaitForWorkersToEnd();
 
-  EXPECT_FALSE(form().CheckBox2->isChecked());
+  EXPECT_FALSE(form().mapTab->CheckBox2->isChecked());
   EXPECT_FALSE(form().runState.PhoneConnected.load());
   EXPECT_FALSE(form().runState.PollBusy.load());
   EXPECT_EQ(Status(), Ru("Соединение с портом разорвано."));
@@ -186,7 +188,7 @@ TEST_F(PollingPassTest, UntickingDuringAPassEndsItsUseOfThePort) {
 
 TEST_F(PollingPassTest, APassOutlastingTheCloseReachesNeitherWindowNorPort) {
   for (int cell = 1; cell <= 3; ++cell) sim_.StoreAt(Memory::kPhone, cell, {"+79990000000", kTime, "Hello"});
-  form().SpinEdit5->SetValue(3);
+  form().settingsTab->SpinEdit5->SetValue(3);
   form().pollWaitStep = std::chrono::milliseconds(1);
   ConnectDirectly();
 
@@ -221,13 +223,13 @@ TEST_F(PollingPassTest, ATickWhileDisconnectedOnlyShowsTheTime) {
 
 TEST_F(PollingPassTest, ReconnectingLetsTheEarlierPassFinishBeforeTheHandshake) {
   sim_.StoreAt(Memory::kPhone, 1, {"+79990000000", kTime, "Hello"});
-  form().SpinEdit5->SetValue(1);
+  form().settingsTab->SpinEdit5->SetValue(1);
   ConnectDirectly();
 
   form().Timer1Timer();
   ASSERT_TRUE(WaitForCommand("AT+CMGR=1"));
-  form().CheckBox2->click();  // returns once the read is over and the port closed
-  form().CheckBox2->click();
+  form().mapTab->CheckBox2->click();  // returns once the read is over and the port closed
+  form().mapTab->CheckBox2->click();
   WaitForWorkersToEnd();
 
   EXPECT_EQ(Status(), Ru("Отклик от телефона: успешно. Подключились."));

@@ -8,6 +8,8 @@
 
 #include "PhoneWindowFixture.h"
 #include "phone/TrackerSend.h"
+#include "ui/MapTab.h"
+#include "ui/SettingsTab.h"
 #include "ui/SpinEdit.h"
 
 namespace {
@@ -21,12 +23,12 @@ const std::string kUkrainianI = "\xB3";  // і in code page 1251
 class TrackerSendTest : public PhoneWindowTest {
  protected:
   void Enter(const std::string& number, const std::string& text) {
-    form().Edit6->setText(FromCp1251(number));
-    form().ComboBox3->setEditText(FromCp1251(text));
+    form().settingsTab->Edit6->setText(FromCp1251(number));
+    form().mapTab->ComboBox3->setEditText(FromCp1251(text));
   }
   // Starts a pass over one cell holding a message, so it runs for about 4.5 s.
   void StartBusyPass() {
-    form().SpinEdit5->SetValue(1);
+    form().settingsTab->SpinEdit5->SetValue(1);
     sim_.StoreAt(Memory::kPhone, 1, {"+79990000000", "24/03/05,14:22:33+12", "Hello"});
     form().Timer1Timer();
     ASSERT_TRUE(QTest::qWaitFor([this] { return form().runState.PollBusy.load(); }, 5000));
@@ -58,7 +60,7 @@ TEST_P(RefusalTest, RefusesBeforeTheTimerOrThePortIsTouched) {
   if (c.connected) ConnectDirectly();
   form().Timer1->start(60000);
 
-  form().Button3->click();
+  form().mapTab->Button3->click();
 
   EXPECT_EQ(Status(), Ru(c.status));
   EXPECT_TRUE(form().Timer1->isActive());
@@ -86,7 +88,7 @@ TEST_F(TrackerSendTest, SendsTheTextAndLogsIt) {
   ConnectDirectly();
 
   const QDateTime before = QDateTime::currentDateTime();
-  form().Button3->click();
+  form().mapTab->Button3->click();
   const QDateTime after = QDateTime::currentDateTime();
 
   EXPECT_EQ(Status(), Ru("СМС успешно отправлено."));
@@ -96,7 +98,7 @@ TEST_F(TrackerSendTest, SendsTheTextAndLogsIt) {
   EXPECT_EQ(sent[0].number, kTracker);
   EXPECT_EQ(sent[0].text, text.substr(0, 160));
   EXPECT_TRUE(form().Timer1->isActive());
-  EXPECT_TRUE(form().Button3->isEnabled());
+  EXPECT_TRUE(form().mapTab->Button3->isEnabled());
   EXPECT_EQ(window_->keepWaitingQuestions, 0);
 
   const std::string head = text + Ru(" - успешно отправлено на номер ") + kTracker + Ru(" в ");
@@ -112,7 +114,7 @@ TEST_F(TrackerSendTest, AFailedSendIsNotLogged) {
   sim_.SetSendFailure("\r\n+CMS ERROR: 500\r\n");
   ConnectDirectly();
 
-  form().Button3->click();
+  form().mapTab->Button3->click();
 
   EXPECT_EQ(Status(), Ru("Не удалось отправить СМС."));
   EXPECT_TRUE(sim_.Sent().empty());
@@ -125,7 +127,7 @@ TEST_F(TrackerSendTest, WaitsForARunningPassWithoutAsking) {
   ConnectDirectly();
   StartBusyPass();
 
-  form().Button3->click();
+  form().mapTab->Button3->click();
 
   EXPECT_EQ(Status(), Ru("СМС успешно отправлено."));
   EXPECT_EQ(window_->keepWaitingQuestions, 0);
@@ -153,7 +155,7 @@ TEST_P(WaitAnswerTest, TheQuestionComesAfterAHundredTurns) {
   window_->keepWaitingAnswer = [&c] { return c.keepWaiting; };
   StartBusyPass();
 
-  form().Button3->click();
+  form().mapTab->Button3->click();
   const std::string status = Status();
   WaitForWorkersToEnd();
 
@@ -178,11 +180,11 @@ INSTANTIATE_TEST_SUITE_P(Answers, WaitAnswerTest,
 TEST_F(TrackerSendTest, APassTickedJustBeforeTheSendStaysOffThePort) {
   Enter(kTracker, "WHERE");
   sim_.StoreAt(Memory::kPhone, 1, {"+79990000000", "24/03/05,14:22:33+12", "Hello"});
-  form().SpinEdit5->SetValue(1);
+  form().settingsTab->SpinEdit5->SetValue(1);
   ConnectDirectly();
 
   form().Timer1Timer();
-  form().Button3->click();
+  form().mapTab->Button3->click();
   WaitForWorkersToEnd();
 
   // Had the pass talked in between, its command would have become the text.
@@ -194,7 +196,7 @@ TEST_F(TrackerSendTest, APassTickedJustBeforeTheSendStaysOffThePort) {
 }
 
 TEST_F(TrackerSendTest, ViewingTheLogOpensSmsTxt) {
-  form().Button4->click();
+  form().mapTab->Button4->click();
   EXPECT_EQ(window_->opened, QStringList{QStringLiteral("SMS.txt")});
 }
 

@@ -22,18 +22,20 @@
 
 #include "common/Cp1251.h"
 #include "coords/CoordText.h"
-#include "ui/MaskEdit.h"
-#include "ui/MapCells.h"
-#include "ui/Form1.h"
-#include "ui/SpinEdit.h"
-#include "ui/StatusBar.h"
 #include "support/DesignFiles.h"
 #include "support/TempWorkDir.h"
+#include "ui/AboutTab.h"
+#include "ui/Form1.h"
+#include "ui/MapCells.h"
+#include "ui/MapTab.h"
+#include "ui/MaskEdit.h"
+#include "ui/SettingsTab.h"
+#include "ui/SpinEdit.h"
+#include "ui/StatusBar.h"
 
 namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 
 // A window in a fresh working directory whose outside world is recorded.
 class Form1Test : public ::testing::Test {
@@ -63,8 +65,8 @@ class Form1Test : public ::testing::Test {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
   }
   void SetFields(const char* lat, const char* lon) {
-    form->MaskEdit1->SetMaskedText(lat);
-    form->MaskEdit2->SetMaskedText(lon);
+    form->mapTab->MaskEdit1->SetMaskedText(lat);
+    form->mapTab->MaskEdit2->SetMaskedText(lon);
   }
 
   std::unique_ptr<TempWorkDir> work;
@@ -210,44 +212,45 @@ TEST_F(Form1Test, SettingsHaveTheirRangesAndDesignStates) {
   struct SpinRow {
     SpinEdit* spin;
     int min, max, maxLength;
-  } spins[] = {{form->SpinEdit1, 0, 65535, 5}, {form->SpinEdit3, 1, 999, 3},       {form->SpinEdit4, 5, 300, 3},
-               {form->SpinEdit5, 1, 20, 2},    {form->SpinEdit6, 1200, 115200, 6}, {form->SpinEdit2, 0, 9999, 4}};
+  } spins[] = {{form->settingsTab->SpinEdit1, 0, 65535, 5},     {form->settingsTab->SpinEdit3, 1, 999, 3},
+               {form->settingsTab->SpinEdit4, 5, 300, 3},       {form->settingsTab->SpinEdit5, 1, 20, 2},
+               {form->settingsTab->SpinEdit6, 1200, 115200, 6}, {form->settingsTab->SpinEdit2, 0, 9999, 4}};
   for (const SpinRow& r : spins) {
     SCOPED_TRACE(r.spin->objectName().toStdString());
     EXPECT_EQ(r.spin->MinValue(), r.min);
     EXPECT_EQ(r.spin->MaxValue(), r.max);
     EXPECT_EQ(r.spin->findChild<QLineEdit*>()->maxLength(), r.maxLength);
   }
-  EXPECT_EQ(form->Edit1->maxLength(), 15);
-  EXPECT_EQ(form->Edit6->maxLength(), 12);
-  EXPECT_EQ(form->Edit5->maxLength(), 20);
-  EXPECT_EQ(form->Edit5->echoMode(), QLineEdit::Password);
-  EXPECT_EQ(form->Edit2->maxLength(), 6);
-  EXPECT_EQ(form->Edit3->maxLength(), 1);
-  EXPECT_EQ(form->Edit4->maxLength(), 1);
-  EXPECT_EQ(form->MaskEdit1->EditMask(), kLatMaskDeg);
-  EXPECT_EQ(form->MaskEdit2->EditMask(), kLonMaskDeg);
+  EXPECT_EQ(form->settingsTab->Edit1->maxLength(), 15);
+  EXPECT_EQ(form->settingsTab->Edit6->maxLength(), 12);
+  EXPECT_EQ(form->settingsTab->Edit5->maxLength(), 20);
+  EXPECT_EQ(form->settingsTab->Edit5->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(form->settingsTab->Edit2->maxLength(), 6);
+  EXPECT_EQ(form->mapTab->Edit3->maxLength(), 1);
+  EXPECT_EQ(form->mapTab->Edit4->maxLength(), 1);
+  EXPECT_EQ(form->mapTab->MaskEdit1->EditMask(), kLatMaskDeg);
+  EXPECT_EQ(form->mapTab->MaskEdit2->EditMask(), kLonMaskDeg);
 
-  ASSERT_EQ(form->ComboBox1->count(), 20);
-  EXPECT_EQ(form->ComboBox1->itemText(0), "20");
-  EXPECT_EQ(form->ComboBox1->itemText(19), "1");
-  EXPECT_TRUE(form->ComboBox3->isEditable());
-  EXPECT_FALSE(form->ComboBox1->isEditable());
-  EXPECT_FALSE(form->ComboBox4->isEditable());
-  EXPECT_EQ(form->ComboBox4->count(), 2);
+  ASSERT_EQ(form->mapTab->ComboBox1->count(), 20);
+  EXPECT_EQ(form->mapTab->ComboBox1->itemText(0), "20");
+  EXPECT_EQ(form->mapTab->ComboBox1->itemText(19), "1");
+  EXPECT_TRUE(form->mapTab->ComboBox3->isEditable());
+  EXPECT_FALSE(form->mapTab->ComboBox1->isEditable());
+  EXPECT_FALSE(form->settingsTab->ComboBox4->isEditable());
+  EXPECT_EQ(form->settingsTab->ComboBox4->count(), 2);
 
-  EXPECT_EQ(form->ProgressBar2->maximum(), 9);
-  EXPECT_EQ(form->ProgressBar1->maximum(), 15000);
-  EXPECT_FALSE(form->ProgressBar1->isTextVisible());
+  EXPECT_EQ(form->mapTab->ProgressBar2->maximum(), 9);
+  EXPECT_EQ(form->mapTab->ProgressBar1->maximum(), 15000);
+  EXPECT_FALSE(form->mapTab->ProgressBar1->isTextVisible());
 
-  EXPECT_TRUE(form->CheckBox1->isChecked());
-  EXPECT_TRUE(form->CheckBox3->isChecked());
-  EXPECT_FALSE(form->CheckBox2->isChecked());
-  EXPECT_FALSE(form->CheckBox4->isChecked());
-  EXPECT_FALSE(form->CheckBox5->isChecked());
-  EXPECT_TRUE(form->RadioButton1->isChecked());
-  EXPECT_FALSE(form->RadioButton4->isChecked());
-  EXPECT_FALSE(form->RadioButton5->isChecked());
+  EXPECT_TRUE(form->settingsTab->CheckBox1->isChecked());
+  EXPECT_TRUE(form->settingsTab->CheckBox3->isChecked());
+  EXPECT_FALSE(form->mapTab->CheckBox2->isChecked());
+  EXPECT_FALSE(form->settingsTab->CheckBox4->isChecked());
+  EXPECT_FALSE(form->settingsTab->CheckBox5->isChecked());
+  EXPECT_TRUE(form->settingsTab->RadioButton1->isChecked());
+  EXPECT_FALSE(form->mapTab->RadioButton4->isChecked());
+  EXPECT_FALSE(form->mapTab->RadioButton5->isChecked());
 
   EXPECT_EQ(form->Timer1->interval(), 5000);
   EXPECT_FALSE(form->Timer1->isActive());
@@ -262,7 +265,7 @@ TEST_F(Form1Test, SettingsHaveTheirRangesAndDesignStates) {
     EXPECT_EQ(form->StatusBar1->Panel(i)->width(), widths[i]);
   }
   EXPECT_EQ(form->StatusBar1->height(), 19);
-  EXPECT_EQ(form->ScrollBox1->widget()->size(), QSize(768, 768));
+  EXPECT_EQ(form->mapTab->ScrollBox1->widget()->size(), QSize(768, 768));
   EXPECT_EQ(form->PageControl1->currentIndex(), 0);
   const char* tabs[] = {"Карта", "Настройки", "О программе", "Помощь", "Выход"};
   ASSERT_EQ(form->PageControl1->count(), 5);
@@ -271,10 +274,11 @@ TEST_F(Form1Test, SettingsHaveTheirRangesAndDesignStates) {
 
 TEST_F(Form1Test, InputsCarryAccessibleNames) {
   const std::pair<QWidget*, const char*> named[] = {
-      {form->MaskEdit1, "Широта"},        {form->MaskEdit2, "Долгота"},  {form->Edit3, "Полушарие широты"},
-      {form->Edit4, "Полушарие долготы"}, {form->SpinEdit3, "COM-порт"}, {form->ComboBox1, "Масштаб"},
-      {form->ComboBox3, "Текст СМС"},     {form->Edit5, "Пароль"},       {form->Cell(5), "Ячейка карты 5"},
-      {form->Image2, "Ячейка карты 1"},
+      {form->mapTab->MaskEdit1, "Широта"},        {form->mapTab->MaskEdit2, "Долгота"},
+      {form->mapTab->Edit3, "Полушарие широты"},  {form->mapTab->Edit4, "Полушарие долготы"},
+      {form->settingsTab->SpinEdit3, "COM-порт"}, {form->mapTab->ComboBox1, "Масштаб"},
+      {form->mapTab->ComboBox3, "Текст СМС"},     {form->settingsTab->Edit5, "Пароль"},
+      {form->mapTab->Cell(5), "Ячейка карты 5"},  {form->mapTab->Image2, "Ячейка карты 1"},
   };
   for (auto [w, name] : named) EXPECT_EQ(w->accessibleName(), U(name)) << w->objectName().toStdString();
 
@@ -315,7 +319,7 @@ TEST_F(Form1Test, ExitTabRunsTheCloseSequence) {
     form->closePort = [this]() { events.push_back("close port"); };
     events.clear();
     QSignalSpy closed(form.get(), &TForm1::Closed);
-    form->CheckBox5->setChecked(sitePage);
+    form->settingsTab->CheckBox5->setChecked(sitePage);
     form->Timer1->start();
     ShowAndWait();
     ClickTab(4);
@@ -331,7 +335,7 @@ TEST_F(Form1Test, ExitTabRunsTheCloseSequence) {
 TEST_F(Form1Test, CloseButtonRunsTheSameSequence) {
   ShowAndWait();
   QSignalSpy closed(form.get(), &TForm1::Closed);
-  form->CheckBox5->setChecked(true);
+  form->settingsTab->CheckBox5->setChecked(true);
   EXPECT_TRUE(form->close());
   EXPECT_EQ(closed.count(), 1);
   EXPECT_EQ(events, (std::vector<std::string>{"close port", "open https://dev.example.test/plover maximized"}));
@@ -373,7 +377,7 @@ TEST_F(Form1Test, BusyIndicatorFollowsThePollingFlag) {
 TEST_F(Form1Test, LinkLabelOpensTheDevelopersPage) {
   ShowAndWait();
   form->PageControl1->setCurrentIndex(2);
-  QTest::mouseClick(form->Label16, Qt::LeftButton);
+  QTest::mouseClick(form->aboutTab->Label16, Qt::LeftButton);
   EXPECT_EQ(events, std::vector<std::string>{"open https://dev.example.test/plover normal"});
 }
 
@@ -394,7 +398,7 @@ TEST_F(Form1Test, OnlyAWebAddressIsOpenedAsTheDevelopersPage) {
     form->closePort = []() {};
     events.clear();
     form->Label16Click();
-    form->CheckBox5->setChecked(true);
+    form->settingsTab->CheckBox5->setChecked(true);
     EXPECT_TRUE(form->FormClose());
     EXPECT_EQ(events.size(), opened ? 2u : 0u);
   }
@@ -426,71 +430,72 @@ TEST_F(Form1Test, TickingANotationConvertsBothFields) {
     const char* latMask;
     const char* lonMask;
   } steps[] = {
-      {form->RadioButton2, true, "52 16.5748", "104 16.9181", kLatMaskDegMin, kLonMaskDegMin},
-      {form->RadioButton3, true, "52 16 34.49", "104 16 55.09", kLatMaskDegMinSec, kLonMaskDegMinSec},
-      {form->RadioButton1, false, "52.276247", "104.281969", kLatMaskDeg, kLonMaskDeg},
+      {form->settingsTab->RadioButton2, true, "52 16.5748", "104 16.9181", kLatMaskDegMin, kLonMaskDegMin},
+      {form->settingsTab->RadioButton3, true, "52 16 34.49", "104 16 55.09", kLatMaskDegMinSec, kLonMaskDegMinSec},
+      {form->settingsTab->RadioButton1, false, "52.276247", "104.281969", kLatMaskDeg, kLonMaskDeg},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.button->objectName().toStdString());
     if (s.fromDecimal) {
-      TForm1::SetTicked(form->RadioButton1, true);
+      TForm1::SetTicked(form->settingsTab->RadioButton1, true);
       SetFields("52.276246", "104.281969");
     }
     QTest::mouseClick(s.button, Qt::LeftButton, {}, QPoint(6, s.button->height() / 2));
     EXPECT_TRUE(s.button->isChecked());
-    EXPECT_EQ(form->MaskEdit1->text().toStdString(), s.lat);
-    EXPECT_EQ(form->MaskEdit2->text().toStdString(), s.lon);
-    EXPECT_EQ(form->MaskEdit1->EditMask(), s.latMask);
-    EXPECT_EQ(form->MaskEdit2->EditMask(), s.lonMask);
+    EXPECT_EQ(form->mapTab->MaskEdit1->text().toStdString(), s.lat);
+    EXPECT_EQ(form->mapTab->MaskEdit2->text().toStdString(), s.lon);
+    EXPECT_EQ(form->mapTab->MaskEdit1->EditMask(), s.latMask);
+    EXPECT_EQ(form->mapTab->MaskEdit2->EditMask(), s.lonMask);
   }
 }
 
 TEST_F(Form1Test, TickingTheTickedNotationChangesNothing) {
   ShowAndWait();
   form->PageControl1->setCurrentIndex(1);
-  TForm1::SetTicked(form->RadioButton2, true);
+  TForm1::SetTicked(form->settingsTab->RadioButton2, true);
   // Re-applying the notation would carry the minutes over into "53 30.0000".
-  form->MaskEdit1->SetMaskedText("52 90.0000");
-  QTest::mouseClick(form->RadioButton2, Qt::LeftButton, {}, QPoint(6, form->RadioButton2->height() / 2));
-  TForm1::SetTicked(form->RadioButton2, true);
-  EXPECT_TRUE(form->RadioButton2->isChecked());
-  EXPECT_EQ(form->MaskEdit1->text().toStdString(), "52 90.0000");
+  form->mapTab->MaskEdit1->SetMaskedText("52 90.0000");
+  QTest::mouseClick(form->settingsTab->RadioButton2, Qt::LeftButton, {},
+                    QPoint(6, form->settingsTab->RadioButton2->height() / 2));
+  TForm1::SetTicked(form->settingsTab->RadioButton2, true);
+  EXPECT_TRUE(form->settingsTab->RadioButton2->isChecked());
+  EXPECT_EQ(form->mapTab->MaskEdit1->text().toStdString(), "52 90.0000");
 
   // The program's tick of another notation converts, as the user's click does.
-  TForm1::SetTicked(form->RadioButton1, true);
-  EXPECT_EQ(form->MaskEdit1->text().toStdString(), "53.500000");
-  EXPECT_FALSE(form->RadioButton2->isChecked());
+  TForm1::SetTicked(form->settingsTab->RadioButton1, true);
+  EXPECT_EQ(form->mapTab->MaskEdit1->text().toStdString(), "53.500000");
+  EXPECT_FALSE(form->settingsTab->RadioButton2->isChecked());
 }
 
 TEST_F(Form1Test, TheLayerChoiceCanBeLeftWithNeitherTicked) {
-  TForm1::SetTicked(form->RadioButton4, true);
-  TForm1::SetTicked(form->RadioButton5, true);
-  EXPECT_FALSE(form->RadioButton4->isChecked());
-  EXPECT_TRUE(form->RadioButton5->isChecked());
-  TForm1::SetTicked(form->RadioButton5, false);
-  EXPECT_FALSE(form->RadioButton4->isChecked());
-  EXPECT_FALSE(form->RadioButton5->isChecked());
+  TForm1::SetTicked(form->mapTab->RadioButton4, true);
+  TForm1::SetTicked(form->mapTab->RadioButton5, true);
+  EXPECT_FALSE(form->mapTab->RadioButton4->isChecked());
+  EXPECT_TRUE(form->mapTab->RadioButton5->isChecked());
+  TForm1::SetTicked(form->mapTab->RadioButton5, false);
+  EXPECT_FALSE(form->mapTab->RadioButton4->isChecked());
+  EXPECT_FALSE(form->mapTab->RadioButton5->isChecked());
   // The group is still exclusive afterwards.
-  TForm1::SetTicked(form->RadioButton4, true);
-  TForm1::SetTicked(form->RadioButton5, true);
-  EXPECT_FALSE(form->RadioButton4->isChecked());
+  TForm1::SetTicked(form->mapTab->RadioButton4, true);
+  TForm1::SetTicked(form->mapTab->RadioButton5, true);
+  EXPECT_FALSE(form->mapTab->RadioButton4->isChecked());
 }
 
 TEST_F(Form1Test, ComboBoxIndexOutsideTheListLeavesNoSelection) {
   for (int index : {-1, 20, 1000}) {
-    TForm1::SetItemIndex(form->ComboBox1, index);
-    EXPECT_EQ(form->ComboBox1->currentIndex(), -1) << index;
-    EXPECT_EQ(form->ComboBox1->currentText(), "") << index;
+    TForm1::SetItemIndex(form->mapTab->ComboBox1, index);
+    EXPECT_EQ(form->mapTab->ComboBox1->currentIndex(), -1) << index;
+    EXPECT_EQ(form->mapTab->ComboBox1->currentText(), "") << index;
   }
-  TForm1::SetItemIndex(form->ComboBox1, 19);
-  EXPECT_EQ(form->ComboBox1->currentText(), "1");
+  TForm1::SetItemIndex(form->mapTab->ComboBox1, 19);
+  EXPECT_EQ(form->mapTab->ComboBox1->currentText(), "1");
 }
 
 TEST_F(Form1Test, StartClearsTheRunStateAndKeepsTheDesignPollingPeriod) {
   EXPECT_FALSE(form->runState.PhoneConnected);
   EXPECT_FALSE(form->runState.PollBusy);
   EXPECT_EQ(form->mapOrigin.MapOriginX, 0);
-  EXPECT_EQ(form->Timer1->interval(), 1000 * form->SpinEdit4->Value());
+  EXPECT_EQ(form->Timer1->interval(), 1000 * form->settingsTab->SpinEdit4->Value());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "SettingsWindowFixture.h"
 #include "shell/PasswordStore.h"
 #include "shell/SettingsRecord.h"
+#include "ui/SettingsTab.h"
 
 // Runs inside a private D-Bus session with an unlocked keyring.
 TEST(SettingsPassword, APasswordFromAnOldFileMovesToTheStoreAndComesBack) {
@@ -20,15 +21,15 @@ TEST(SettingsPassword, APasswordFromAnOldFileMovesToTheStoreAndComesBack) {
   {
     auto w = StartWindow();
     QCoreApplication::processEvents();
-    EXPECT_EQ(TForm1::TextOf(w->form->Edit5), "old-file-pass");
+    EXPECT_EQ(TForm1::TextOf(w->form->settingsTab->Edit5), "old-file-pass");
     ASSERT_TRUE(w->form->FormClose());
   }
   EXPECT_TRUE(ReadSettingsFile("options.dat").Password.empty());
   EXPECT_EQ(PasswordStore().Load(std::chrono::seconds(5)).value_or(""), "old-file-pass");
   auto w = StartWindow();
-  EXPECT_EQ(TForm1::TextOf(w->form->Edit5), "old-file-pass");
+  EXPECT_EQ(TForm1::TextOf(w->form->settingsTab->Edit5), "old-file-pass");
   // Clearing the field removes it from the store at the next close.
-  w->form->Edit5->clear();
+  w->form->settingsTab->Edit5->clear();
   ASSERT_TRUE(w->form->FormClose());
   PasswordStore store;
   EXPECT_FALSE(store.Load(std::chrono::seconds(5)).has_value());

@@ -22,11 +22,13 @@
 
 #include "TileArt.h"
 #include "common/Workers.h"
-#include "ui/MaskEdit.h"
-#include "ui/MapCells.h"
 #include "map/TileDecoder.h"
 #include "map/TileGeometry.h"
 #include "ui/Form1.h"
+#include "ui/MapCells.h"
+#include "ui/MapTab.h"
+#include "ui/MaskEdit.h"
+#include "ui/SettingsTab.h"
 
 namespace {
 
@@ -105,11 +107,11 @@ int main(int argc, char** argv) {
   form.shellOpen = [](const QString&, bool) {};
   form.closePort = [] {};
   QCoreApplication::processEvents();
-  TForm1::SetTicked(form.RadioButton4, true);
-  form.CheckBox3->setChecked(true);
-  form.CheckBox1->setChecked(false);
-  form.MaskEdit1->SetMaskedText("52.276246");
-  form.MaskEdit2->SetMaskedText("104.281969");
+  TForm1::SetTicked(form.mapTab->RadioButton4, true);
+  form.settingsTab->CheckBox3->setChecked(true);
+  form.settingsTab->CheckBox1->setChecked(false);
+  form.mapTab->MaskEdit1->SetMaskedText("52.276246");
+  form.mapTab->MaskEdit2->SetMaskedText("104.281969");
   form.mapMarkerPause = std::chrono::milliseconds(0);
 
   for (int i = 0; i < 5; ++i) {  // warm-up: file cache, first allocations
@@ -124,7 +126,7 @@ int main(int argc, char** argv) {
   // A build that ended early would make a fine figure and mean nothing.
   QImage first;
   DecodeJpegFile(tiles.front(), first);
-  if (form.ProgressBar2->value() != 9 || form.Cell(1)->Image().pixel(5, 5) != first.pixel(5, 5)) {
+  if (form.mapTab->ProgressBar2->value() != 9 || form.mapTab->Cell(1)->Image().pixel(5, 5) != first.pixel(5, 5)) {
     std::fprintf(stderr, "the build did not fill the view\n");
     return 1;
   }
