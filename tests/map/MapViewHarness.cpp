@@ -6,9 +6,9 @@
 
 #include "common/Cp1251.h"
 #include "common/Workers.h"
-#include "ui/MaskEdit.h"
-#include "ui/MapCells.h"
 #include "ui/Form1.h"
+#include "ui/MapCells.h"
+#include "ui/MaskEdit.h"
 #include "ui/StatusBar.h"
 
 MapViewTest::MapViewTest() : work(std::make_unique<TempWorkDir>()) {}
@@ -88,7 +88,6 @@ long MapViewTest::Traffic() { return std::atol(form().StatusBar1->PanelText(kTra
 void MapViewTest::WriteTile(const std::string& relative, const QColor& colour, const char* format) {
   work->write(relative, Encoded(Solid(colour), format));
 }
-
 
 ::testing::AssertionResult CellShows(TForm1& form, int cell, const QColor& colour) {
   // Away from the middle, where the first marker of the centre cell was.
