@@ -7,6 +7,7 @@ set(PLOVER_THREADED_TESTS
   common_tests=^UiBridge
   history_window_tests
   map_fault_tests
+  map_engine_tests
   map_fetch_tests
   map_view_tests
   phone_fault_tests

@@ -2,33 +2,14 @@
 // Getting one tile into one cell of the view: from the tile cache when the
 // user allows it and the file is there, otherwise over HTTP into the cache.
 // These run on a map build's worker thread; they read the settings and change
-// controls only through the build (and so through the window's bridge).
+// the window only through the build's sink.
 #include <QImage>
 #include <cstdint>
 #include <string>
 
+#include "map/MapInputs.h"
+
 class MapBuild;
-class TForm1;
-
-// The settings a tile request uses, read afresh for every tile.
-struct TileSettings {
-  bool satellite = false;        // RadioButton4: satellite requests, JPEG, ".jpg"
-  bool streetMapKey = false;     // RadioButton5: "map/L_x_y" names instead of quadtree keys
-  bool useCache = true;          // CheckBox3
-  std::string satelliteServer;   // ComboBox2
-  int32_t satelliteVersion = 0;  // SpinEdit2
-  std::string mapServer;         // ComboBox5
-  std::string mapVersion;        // Edit2
-  std::string proxyHost;         // Edit1; empty: direct connection
-  int proxyPort = 0;             // SpinEdit1
-};
-
-// GUI thread.
-TileSettings ReadTileSettings(const TForm1& form);
-// ".jpg" when the satellite layer is selected, ".png" otherwise. GUI thread.
-std::string TileExtension(const TForm1& form);
-// Adds to the traffic counter of status panel 1. GUI thread.
-void AddTraffic(TForm1& form, int64_t bytes);
 
 // Decodes a picture file by the layer's rules: the placeholder always as JPEG;
 // in the satellite layer a missing file gives the placeholder, as JPEG; in any

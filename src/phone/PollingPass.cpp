@@ -11,7 +11,7 @@
 #include "common/TrackerNumber.h"
 #include "coords/CoordText.h"
 #include "history/HistoryFile.h"
-#include "map/MapView.h"
+#include "ui/WindowMapBuild.h"
 #include "phone/ComPort.h"
 #include "phone/PhoneLink.h"
 #include "phone/SMSUnit.h"

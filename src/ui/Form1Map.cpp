@@ -1,8 +1,8 @@
 // Map handlers of the main window: starting and stopping map builds.
 #include "common/Workers.h"
 #include "map/HttpClient.h"
-#include "map/MapView.h"
 #include "ui/Form1.h"
+#include "ui/WindowMapBuild.h"
 
 void TForm1::Button1Click() {
   // No thread to be had: the click does nothing, as a busy system would.

@@ -1,6 +1,5 @@
 #include "map/MapViewHarness.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <cstdlib>
@@ -89,25 +88,6 @@ long MapViewTest::Traffic() { return std::atol(form().StatusBar1->PanelText(kTra
 
 void MapViewTest::WriteTile(const std::string& relative, const QColor& colour, const char* format) {
   work->write(relative, Encoded(Solid(colour), format));
-}
-
-QImage Solid(const QColor& colour, int size) {
-  QImage image(size, size, QImage::Format_RGB32);
-  image.fill(colour);
-  return image;
-}
-
-std::string Encoded(const QImage& image, const char* format) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format, 95);
-  return bytes.toStdString();
-}
-
-bool Near(QColor a, QColor e, int tolerance) {
-  return std::abs(a.red() - e.red()) <= tolerance && std::abs(a.green() - e.green()) <= tolerance &&
-         std::abs(a.blue() - e.blue()) <= tolerance;
 }
 
 ::testing::AssertionResult CellShows(TForm1& form, int cell, const QColor& colour) {

@@ -12,19 +12,12 @@
 
 #include "common/Cp1251.h"
 #include "map/RecordingServer.h"
+#include "map/TilePictures.h"
 #include "shell/SettingsRecord.h"
 #include "support/TempWorkDir.h"
 #include "support/WindowFixture.h"
 
 class TForm1;
-
-// The worked example at level 18: centre tile (103503, 43131), the point at
-// (231, 47) inside it.
-inline constexpr char kExampleLat[] = "52.276246";
-inline constexpr char kExampleLon[] = "104.281969";
-inline constexpr int kCentreX = 103503;
-inline constexpr int kCentreY = 43131;
-inline constexpr char kCentreQuadKey[] = "trsqtrtrqqqsttsrss";
 
 class MapViewTest : public ::testing::Test {
  protected:
@@ -59,8 +52,4 @@ class MapViewTest : public ::testing::Test {
   std::unique_ptr<WindowFixture> window;
 };
 
-QImage Solid(const QColor& colour, int size = 256);
-std::string Encoded(const QImage& image, const char* format);
-// JPEG moves colours a little.
-bool Near(QColor actual, QColor expected, int tolerance = 24);
 ::testing::AssertionResult CellShows(TForm1& form, int cell, const QColor& colour);

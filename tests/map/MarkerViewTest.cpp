@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "map/MapView.h"
+#include "ui/MapMarker.h"
 
 namespace {
 

@@ -1,0 +1,22 @@
+#include "ui/MapMarker.h"
+
+#include <QPainter>
+
+void DrawMarker(int x, int y, int r, QPainter& canvas) {
+  canvas.setRenderHint(QPainter::Antialiasing, false);
+  canvas.setBrush(Qt::NoBrush);
+  // Circles are centred on the middle of pixel (x, y), so a ring of radius r
+  // covers the pixels r away from it on every side.
+  const QPointF centre(x + 0.5, y + 0.5);
+  auto circle = [&](int radius) { canvas.drawEllipse(centre, radius, radius); };
+
+  canvas.setPen(QPen(QColor(255, 255, 255), 3));
+  circle(r);
+  canvas.setPen(QPen(QColor(255, 0, 0), 1));
+  circle(r + 1);
+  circle(r - 2);
+  circle(r / 2);
+  // The far end of each stroke is left out, as the pen always did.
+  canvas.drawLine(QPoint(x - r - 4, y), QPoint(x + r + 3, y));
+  canvas.drawLine(QPoint(x, y - r - 4), QPoint(x, y + r + 3));
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The main window as the sink of one map build. Each call hands its work to
+// the GUI thread through the window's bridge; there the build's number is
+// compared with the latest, so nothing of a superseded build lands after a
+// newer build has begun.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "map/MapSink.h"
+
+class TForm1;
+
+class WindowMapSink : public MapSink {
+ public:
+  explicit WindowMapSink(TForm1& form);
+  WindowMapSink(const WindowMapSink&) = delete;
+  WindowMapSink& operator=(const WindowMapSink&) = delete;
+
+  void Begin() override;
+  bool Current() const override;
+
+  bool ReadViewInputs(ViewInputs& out) override;
+  bool ReadTileSettings(TileSettings& out) override;
+  bool ReadAddressInputs(AddressInputs& out) override;
+
+  bool SetOrigin(int32_t x, int32_t y, int32_t level) override;
+  bool ShowBackground(const QImage& background) override;
+  bool ShowTile(int cell, const QImage& picture) override;
+  bool DrawCentreMarker(int x, int y) override;
+  bool DrawOverlayMarker(int x, int y) override;
+
+  bool SetTileCount(int count) override;
+  bool StepTileCount() override;
+
+  bool ClearTransferProgress() override;
+  bool FillTransferProgress() override;
+  // At most one update waits on the GUI thread at a time; it shows the latest count.
+  void PostTransferProgress(int64_t bytes) override;
+
+  void AddTraffic(int64_t bytes) override;
+  bool ShowMessage(const std::string& text) override;
+
+ private:
+  struct ProgressRelay;
+
+  // Runs fn on the GUI thread and waits for it, unless the build is no longer
+  // the latest by then; false when fn did not run.
+  bool OnGui(const std::function<void()>& fn) const;
+
+  TForm1& form_;
+  uint64_t generation_ = 0;
+  std::shared_ptr<ProgressRelay> relay_;
+};

@@ -1,0 +1,186 @@
+// Whole map builds against the recording sink: the order of every effect,
+// texts that make no view, a build a newer one superseded, and "Стоп".
+#include <algorithm>
+
+#include "common/Cp1251.h"
+#include "map/MapEngineFixture.h"
+
+namespace {
+
+const QColor kCellColours[9] = {QColor(220, 30, 30),  QColor(30, 200, 30),  QColor(30, 30, 220),
+                                QColor(220, 220, 30), QColor(30, 210, 210), QColor(210, 30, 210),
+                                QColor(120, 60, 0),   QColor(0, 90, 120),   QColor(240, 150, 90)};
+const QColor kTileColour(200, 40, 160);
+constexpr char kAddressTarget[] = "/g/addr.pl?B=52.276246&L=104.281969&tel=89001234567&pass=p%26ss%20w%3D1";
+
+class MapBuildEngine : public MapEngineTest {
+ protected:
+  // Every tile and the address from the server, nothing from the cache.
+  void ServeEverything() {
+    server.Script("/kh", {.body = Encoded(Solid(kTileColour), "JPG")});
+    server.Script("/g/addr.pl", {.body = "somewhere"});
+    ConfigureAddressService();
+    sink.tiles.useCache = false;
+  }
+  static bool Contains(const std::vector<std::string>& calls, const std::string& line) {
+    return std::find(calls.begin(), calls.end(), line) != calls.end();
+  }
+};
+
+TEST_F(MapBuildEngine, FromAWarmCacheEveryEffectComesInItsOrder) {
+  CacheView(kCellColours);
+  ConfigureAddressService();
+  const std::string reply = Ru("ул. Ленина, 1\r\nИркутск\r\n");
+  server.Script("/g/addr.pl", {.body = reply});
+
+  Build();
+
+  const std::vector<std::string> expected = {
+      "begin",  // the build's number is taken before anything is read
+      "read view", "origin 26496512 11041280 18", "read tile settings", "background", "count 0",
+      // The address comes before any tile.
+      "read address", "message ", "traffic " + std::to_string(reply.size()), "message " + Ru("ул. Ленина, 1 Иркутск"),
+      // The centre tile first, with the first marker on it.
+      "read tile settings", "tile 5", "centre marker 231 47", "count 1",
+      // Then all nine row by row; the centre comes again without a step of the count.
+      "read tile settings", "tile 1", "count +1", "read tile settings", "tile 2", "count +1",  //
+      "read tile settings", "tile 3", "count +1", "read tile settings", "tile 4", "count +1",  //
+      "read tile settings", "tile 5",                                                          //
+      "read tile settings", "tile 6", "count +1", "read tile settings", "tile 7", "count +1",  //
+      "read tile settings", "tile 8", "count +1", "read tile settings", "tile 9", "count +1",  //
+      // The final marker at the point, in the middle cell of the overlay.
+      "overlay marker 487 303", "count 9"};
+  EXPECT_EQ(sink.calls, expected);
+  EXPECT_EQ(Targets(), std::vector<std::string>{kAddressTarget}) << "a cached tile costs no request";
+  for (int k = 1; k <= 9; ++k) EXPECT_TRUE(CellShows(k, kCellColours[k - 1]));
+  ASSERT_FALSE(sink.progress.empty());
+  EXPECT_EQ(sink.progress.back(), static_cast<int64_t>(reply.size()));
+}
+
+TEST_F(MapBuildEngine, AStopLeftFromAnEarlierBuildIsClearedFirst) {
+  CacheView(kCellColours);
+  stopRequested = true;
+  Build();
+  EXPECT_FALSE(stopRequested.load());
+  ASSERT_FALSE(sink.calls.empty());
+  EXPECT_EQ(sink.calls.back(), "count 9");
+}
+
+TEST_F(MapBuildEngine, TextsThatMakeNoViewGiveNoEffectAtAll) {
+  struct Case {
+    const char* name;
+    ViewInputs view;
+  } const cases[] = {
+      {"no zoom", {kExampleLat, kExampleLon, ""}},
+      {"zoom below the range", {kExampleLat, kExampleLon, "0"}},
+      {"zoom above the range", {kExampleLat, kExampleLon, "21"}},
+      {"zoom with a fraction", {kExampleLat, kExampleLon, "18.5"}},
+      {"zoom with a blank after it", {kExampleLat, kExampleLon, "18 "}},
+      {"zoom that is no number", {kExampleLat, kExampleLon, "x18"}},
+      {"empty latitude", {"", kExampleLon, "18"}},
+      {"latitude that is no number", {"north", kExampleLon, "18"}},
+      {"longitude with two points", {kExampleLat, "104.28.1", "18"}},
+  };
+  ServeEverything();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink.Reset();
+    sink.view = c.view;
+    Build();
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"begin", "read view"}));
+  }
+  EXPECT_TRUE(server.Requests().empty());
+  EXPECT_EQ(CachedTiles(), 0);
+}
+
+TEST_F(MapBuildEngine, ASupersededBuildChangesNothingAndAsksForNothingMore) {
+  struct Case {
+    const char* name;
+    const char* at;  // the call, by the start of its line, after which a newer build begins
+    int occurrence;
+    size_t requests;
+    int cachedTiles;
+    bool addressCounted;
+    int64_t tilesCounted;
+  } const cases[] = {
+      {"after the view was read", "read view", 1, 0, 0, false, 0},
+      {"after the origin", "origin", 1, 0, 0, false, 0},
+      {"after the background", "background", 1, 0, 0, false, 0},
+      {"after the address", "message", 2, 1, 0, true, 0},
+      {"after the second cell", "tile 2", 1, 4, 3, true, 3},
+      // Its body arrives and is counted, but it is neither kept nor shown.
+      {"while the third tile is on its way", "transfer 0", 3, 4, 2, true, 3},
+  };
+  ServeEverything();
+  const int64_t tile = static_cast<int64_t>(Encoded(Solid(kTileColour), "JPG").size());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink.Reset();
+    EmptyCache();
+    const size_t before = server.Requests().size();
+    At(c.at, c.occurrence, [this] { sink.Supersede(); });
+    Build();
+
+    EXPECT_EQ(server.Requests().size() - before, c.requests);
+    EXPECT_EQ(CachedTiles(), c.cachedTiles);
+    EXPECT_EQ(sink.traffic, (c.addressCounted ? int64_t{9} : 0) + c.tilesCounted * tile)
+        << "traffic is counted for a superseded build too";
+    // Nothing after the newer build began reaches the window, except traffic.
+    auto last = std::find_if(sink.calls.rbegin(), sink.calls.rend(),
+                             [](const std::string& line) { return line.rfind("traffic", 0) != 0; });
+    ASSERT_NE(last, sink.calls.rend());
+    EXPECT_EQ(last->rfind(c.at, 0), 0u) << *last;
+  }
+}
+
+TEST_F(MapBuildEngine, StopEndsTheBuildBetweenTilesAndStillDrawsTheFinalMarker) {
+  ServeEverything();
+  const std::string tileTraffic = "traffic " + std::to_string(Encoded(Solid(kTileColour), "JPG").size());
+  struct Case {
+    const char* name;
+    const char* at;  // the call, by the start of its line, at which "Стоп" is pressed
+    int occurrence;
+    size_t requests;
+    int cachedTiles;
+    bool centrePlaceholder;
+    std::vector<std::string> tail;
+  } const cases[] = {
+      {"after the second cell", "tile 2", 1, 4, 3, false, {"tile 2", "count +1", "overlay marker 487 303"}},
+      // The body that arrives is counted but not kept.
+      {"while the centre tile is on its way",
+       "transfer 0",
+       1,
+       2,
+       0,
+       true,
+       {"transfer 0", tileTraffic, "tile 5", "centre marker 231 47", "count 1", "overlay marker 487 303"}},
+      // The lookup's reply is not shown; the centre tile is still asked for.
+      {"during the address lookup",
+       "message",
+       1,
+       2,
+       0,
+       true,
+       {"message ", "traffic 9", "read tile settings", "transfer 0", tileTraffic, "tile 5", "centre marker 231 47",
+        "count 1", "overlay marker 487 303"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink.Reset();
+    EmptyCache();
+    const size_t before = server.Requests().size();
+    At(c.at, c.occurrence, [this] { stopRequested = true; });
+    Build();
+
+    EXPECT_EQ(server.Requests().size() - before, c.requests);
+    EXPECT_EQ(CachedTiles(), c.cachedTiles);
+    ASSERT_GE(sink.calls.size(), c.tail.size());
+    EXPECT_EQ(std::vector<std::string>(sink.calls.end() - c.tail.size(), sink.calls.end()), c.tail);
+    EXPECT_FALSE(Contains(sink.calls, "count 9")) << "a stopped build never shows the full count";
+    if (c.centrePlaceholder) {
+      EXPECT_TRUE(CellShows(5, kPlaceholderColour));
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include "map/RecordingMapSink.h"
+
+namespace {
+
+std::string Point(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+
+}  // namespace
+
+void RecordingMapSink::Reset() {
+  onCall = nullptr;
+  calls.clear();
+  cells.clear();
+  progress.clear();
+  traffic = 0;
+  current_ = true;
+}
+
+bool RecordingMapSink::Change(const std::string& line) {
+  const bool current = current_.load();
+  if (current) calls.push_back(line);
+  if (onCall) onCall(line);
+  return current;
+}
+
+void RecordingMapSink::Begin() {
+  calls.push_back("begin");
+  if (onCall) onCall("begin");
+}
+
+bool RecordingMapSink::ReadViewInputs(ViewInputs& out) {
+  if (!Change("read view")) return false;
+  out = view;
+  return true;
+}
+
+bool RecordingMapSink::ReadTileSettings(TileSettings& out) {
+  if (!Change("read tile settings")) return false;
+  out = tiles;
+  return true;
+}
+
+bool RecordingMapSink::ReadAddressInputs(AddressInputs& out) {
+  if (!Change("read address")) return false;
+  out = address;
+  return true;
+}
+
+bool RecordingMapSink::SetOrigin(int32_t x, int32_t y, int32_t level) {
+  return Change("origin " + Point(x, y) + " " + std::to_string(level));
+}
+
+bool RecordingMapSink::ShowBackground(const QImage& background) {
+  if (!Change(background.isNull() ? "background none" : "background")) return false;
+  if (!background.isNull()) {
+    for (int k = 1; k <= 9; ++k) cells[k] = background;
+  }
+  return true;
+}
+
+bool RecordingMapSink::ShowTile(int cell, const QImage& picture) {
+  if (!Change("tile " + std::to_string(cell))) return false;
+  cells[cell] = picture;
+  return true;
+}
+
+bool RecordingMapSink::DrawCentreMarker(int x, int y) { return Change("centre marker " + Point(x, y)); }
+
+bool RecordingMapSink::DrawOverlayMarker(int x, int y) { return Change("overlay marker " + Point(x, y)); }
+
+bool RecordingMapSink::SetTileCount(int count) { return Change("count " + std::to_string(count)); }
+
+bool RecordingMapSink::StepTileCount() { return Change("count +1"); }
+
+bool RecordingMapSink::ClearTransferProgress() { return Change("transfer 0"); }
+
+bool RecordingMapSink::FillTransferProgress() { return Change("transfer full"); }
+
+void RecordingMapSink::PostTransferProgress(int64_t bytes) {
+  if (current_.load()) progress.push_back(bytes);
+  if (onCall) onCall("progress " + std::to_string(bytes));
+}
+
+void RecordingMapSink::AddTraffic(int64_t bytes) {
+  traffic += bytes;
+  calls.push_back("traffic " + std::to_string(bytes));
+  if (onCall) onCall("traffic " + std::to_string(bytes));
+}
+
+bool RecordingMapSink::ShowMessage(const std::string& text) { return Change("message " + text); }
