@@ -25,6 +25,7 @@
 #include "common/Cp1251.h"
 #include "map/HttpClient.h"
 #include "ui/MapCells.h"
+#include "ui/PollWait.h"
 #include "shell/FileError.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusBar.h"
@@ -170,10 +171,7 @@ bool TForm1::FormClose() {
     return false;
   }
   Timer1->stop();
-  for (int round = 0; round < kPollWaitRounds && runState.PollBusy; ++round) {
-    QApplication::processEvents();
-    QThread::msleep(static_cast<unsigned long>(pollWaitStep.count()));
-  }
+  WaitForPollingPass(runState, pollWaitStep);
   // A pass still running past the wait must reach neither the window nor the port.
   bridge.Close();
   if (closePort) closePort();
