@@ -8,6 +8,8 @@
 #include <mutex>
 #include <string>
 
+#include "phone/ModemPort.h"
+
 inline constexpr char kWriteErrorReply[] = "!ERROR! Can not write to port.";
 // The misspelling is part of the reply text other code may compare against.
 inline constexpr char kShortWriteErrorReply[] = "!ERROR! Can not wtite all data to port.";
@@ -15,13 +17,13 @@ inline constexpr char kReadErrorReply[] = "!ERROR! Can not read from port.";
 
 inline constexpr size_t kMaxReplyBytes = 1024;
 
-class ComPort {
+class ComPort : public ModemPort {
  public:
   static constexpr std::chrono::milliseconds kDefaultReadTimeout{1500};
 
   // Tests may shorten the read time-out; the program uses the default.
   explicit ComPort(std::chrono::milliseconds readTimeout = kDefaultReadTimeout);
-  ~ComPort();
+  ~ComPort() override;
   ComPort(const ComPort&) = delete;
   ComPort& operator=(const ComPort&) = delete;
 
@@ -34,15 +36,15 @@ class ComPort {
   static std::string PortPath(int number);
 
   // False also when a port is open already: the caller must close it first.
-  bool OpenPort(int number);
-  bool ConfigurePort(int baud);
-  std::string SendReceive(const std::string& command, int waitMs);
+  bool OpenPort(int number) override;
+  bool ConfigurePort(int baud) override;
+  std::string SendReceive(const std::string& command, int waitMs) override;
   // What arrives next, read like the reply of an exchange but without writing
   // and without dropping queued bytes: the rest of an answer that one read
   // cut off, which SendReceive would discard as stale.
-  std::string ReadMore();
-  void ClosePort();
-  bool PortIsOpen();
+  std::string ReadMore() override;
+  void ClosePort() override;
+  bool PortIsOpen() override;
 
  private:
   bool OpenPathLocked(const std::string& path);

@@ -2,20 +2,29 @@
 // Connecting to the phone on its serial port and letting it go again. The
 // sequence reports every step as one status sentence (code page 1251); the
 // window decides where those go and what the outcome changes.
+#include <chrono>
 #include <functional>
 #include <string>
 
-class ComPort;
+class ModemPort;
 
 using StatusSink = std::function<void(const std::string& text)>;
+
+// The wait every AT exchange of the program is given, in milliseconds.
+inline constexpr int kAtWaitMs = 20;
+
+// How long the sequence gives the phone. The program keeps the defaults; a
+// test of the sequence's decisions over a scripted port needs no pauses.
+struct LinkPacing {
+  // Some phones need a moment after the port opens before they take commands.
+  std::chrono::milliseconds settle{1500};
+  int atWaitMs = kAtWaitMs;
+};
 
 // Opens and configures the port, shakes hands with "AT", switches the phone to
 // SMS text mode and asks for delivery reports. True when the phone can be
 // polled; a refused delivery-report setting is reported but is no failure.
 // A port left open by a failed step stays open until DisconnectPhone.
-bool ConnectPhone(ComPort& port, int portNumber, int baud, const StatusSink& show);
+bool ConnectPhone(ModemPort& port, int portNumber, int baud, const StatusSink& show, const LinkPacing& pacing = {});
 
-void DisconnectPhone(ComPort& port, const StatusSink& show);
-
-// The wait every AT exchange of the program is given, in milliseconds.
-inline constexpr int kAtWaitMs = 20;
+void DisconnectPhone(ModemPort& port, const StatusSink& show);

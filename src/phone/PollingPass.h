@@ -1,19 +1,51 @@
 #pragma once
 // One polling pass over the phone's SMS memory, run on its own worker thread
-// per tick of Timer1. Every window change of a pass goes through the
-// window's bridge, and the pass waits for it; once the bridge is closed the
+// per tick of the polling timer. The pass reads its settings and shows what
+// it does only through its sink; once the sink reports the window gone the
 // pass ends at once and uses the port no more.
 #include <string>
 
-class TForm1;
+#include "common/RunState.h"
+#include "phone/PhoneLink.h"
+#include "phone/SmsLog.h"
+#include "phone/TrackerReport.h"
 
-// Entry of a pass's worker thread.
-void PollThreadProc(TForm1& form);
+class ModemPort;
 
-// Reads, logs, deletes and handles one memory cell (from 1). trackerNumber is
-// the tracker's number as the settings hold it. False when the window can no
-// longer be reached, so the pass must end.
-bool ProcessSmsCell(TForm1& form, int cell, const std::string& trackerNumber);
+// What a pass reads of the settings, at the moment it is about to use the port.
+struct PassSettings {
+  int storage = 2;  // memory number for SelectStorage: 1 = "SM", 2 = "ME"
+  int cells = 0;    // how many cells, from 1, are read
+  std::string trackerNumber;
+};
+
+// Everything the user sees of a pass. Each call returns false once the window
+// is gone, and the pass then ends.
+class PollSink {
+ public:
+  virtual ~PollSink() = default;
+
+  // The time of the tick, shown whether a pass follows or not.
+  virtual bool ShowTickTime(const std::string& text) = 0;
+  virtual bool ReadSettings(PassSettings& settings) = 0;
+  // A sentence for the message line.
+  virtual bool ShowStatus(const std::string& text) = 0;
+  // A recognised position report of the tracker and its message text. The
+  // window may take its time over it (a map build): the pass waits.
+  virtual bool ShowReport(const TrackerReport& report, const std::string& text) = 0;
+  virtual bool WindowGone() = 0;
+};
+
+struct PollOptions {
+  std::string smsLogPath = kSmsLogFile;
+  int atWaitMs = kAtWaitMs;
+};
+
+// A whole pass: the tick's time, then, unless a pass runs already
+// (state.PollBusy) or the phone is not connected, the memory selection and
+// every cell the settings name, in order. PollBusy is held for the pass and
+// cleared however it ends.
+void RunPollingPass(ModemPort& port, RunState& state, PollSink& sink, const PollOptions& options = {});
 
 // True when the text holds "TR101", "TR102", "Longitude =" or "Device Over ".
 bool IsTrackerMessage(const std::string& text);

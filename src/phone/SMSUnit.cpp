@@ -25,7 +25,7 @@ void Pause(int wait) {
 }
 
 // One command, then the same pause again, as every operation paces the phone.
-std::string Exchange(ComPort& port, const std::string& command, int wait) {
+std::string Exchange(ModemPort& port, const std::string& command, int wait) {
   std::string reply = port.SendReceive(command, wait);
   Pause(wait);
   return reply;
@@ -161,22 +161,22 @@ bool IsDeliveryReport(const std::string& text, const std::string& cleaned) {
   return text.empty() && Contains(cleaned, "\", \"1\", \"0\"");
 }
 
-bool SetMessageFormat(ComPort& port, char mode, int wait) {
+bool SetMessageFormat(ModemPort& port, char mode, int wait) {
   return ReplyHasOk(Exchange(port, std::string("AT+CMGF=") + mode + kCr, wait));
 }
 
-bool SetDeliveryReports(ComPort& port, bool on, int wait) {
+bool SetDeliveryReports(ModemPort& port, bool on, int wait) {
   std::string command = on ? "AT+CSMP=49,167,0,0" : "AT+CSMP=17,167,0,0";
   return ReplyHasOk(Exchange(port, command + kCr, wait));
 }
 
-int SelectStorage(ComPort& port, int number, int wait) {
+int SelectStorage(ModemPort& port, int number, int wait) {
   std::string name = StorageName(number);
   if (name.empty()) return -1;
   return StorageCountFromReply(Exchange(port, "AT+CPMS=" + name + kCr, wait));
 }
 
-ReadSmsResult ReadSms(ComPort& port, int cell, int wait) {
+ReadSmsResult ReadSms(ModemPort& port, int cell, int wait) {
   // A message leaves the phone once its read has been logged, so the read
   // must hold the whole answer to this very command. A reply that one read
   // cut off (past its 1024 bytes, or a slow modem) is collected to its OK
@@ -195,11 +195,11 @@ ReadSmsResult ReadSms(ComPort& port, int cell, int wait) {
   return r;
 }
 
-bool DeleteSms(ComPort& port, int cell, int wait) {
+bool DeleteSms(ModemPort& port, int cell, int wait) {
   return DeleteSucceededFromReply(Exchange(port, "AT+CMGD=" + std::to_string(cell) + kCr, wait));
 }
 
-bool SendSms(ComPort& port, const std::string& number, const std::string& text, int wait) {
+bool SendSms(ModemPort& port, const std::string& number, const std::string& text, int wait) {
   std::string prepared = PrepareSmsText(text);
   if (!SmsNumberIsSafe(number) || !SmsTextIsSafe(prepared)) return false;
   if (!PromptInReply(Exchange(port, "AT+CMGS=\"" + number + "\"" + kCr, wait))) return false;

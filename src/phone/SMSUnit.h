@@ -1,12 +1,12 @@
 #pragma once
 // SMS operations of a phone or GSM modem in TS 27.005 text mode, built on
-// single exchanges of a ComPort. Success is decided by looking for fixed marks
+// single exchanges of a ModemPort. Success is decided by looking for fixed marks
 // anywhere in a reply (case-sensitive); nothing is parsed beyond that. Every
 // operation also has a form that takes the reply text alone, so the
 // inspection can be checked without a port.
 #include <string>
 
-class ComPort;
+class ModemPort;
 
 struct ReadSmsResult {
   bool ok = false;
@@ -17,16 +17,16 @@ struct ReadSmsResult {
 };
 
 // --- Operations on a given port -------------------------------------------
-bool SetMessageFormat(ComPort& port, char mode, int wait);
-bool SetDeliveryReports(ComPort& port, bool on, int wait);
+bool SetMessageFormat(ModemPort& port, char mode, int wait);
+bool SetDeliveryReports(ModemPort& port, bool on, int wait);
 // Capacity of the selected memory (1 = "SM", 2 = "ME"), or -1. Other numbers
 // give -1 without sending anything.
-int SelectStorage(ComPort& port, int number, int wait);
-ReadSmsResult ReadSms(ComPort& port, int cell, int wait);
-bool DeleteSms(ComPort& port, int cell, int wait);
+int SelectStorage(ModemPort& port, int number, int wait);
+ReadSmsResult ReadSms(ModemPort& port, int cell, int wait);
+bool DeleteSms(ModemPort& port, int cell, int wait);
 // Refuses, without sending anything, a number that could break out of the
 // quoted argument and a text holding a byte that ends or aborts text entry.
-bool SendSms(ComPort& port, const std::string& number, const std::string& text, int wait);
+bool SendSms(ModemPort& port, const std::string& number, const std::string& text, int wait);
 
 // --- The same on the program's port (ComPort::Instance) ---------------------
 bool SetMessageFormat(char mode, int wait);

@@ -33,4 +33,3 @@ std::string Translit(const std::string& text) {
   }
   return out;
 }
-

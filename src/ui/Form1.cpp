@@ -28,6 +28,7 @@
 #include "ui/AboutTab.h"
 #include "ui/MapCells.h"
 #include "ui/MapTab.h"
+#include "ui/PollWait.h"
 #include "ui/SettingsTab.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusBar.h"
@@ -166,10 +167,7 @@ bool TForm1::FormClose() {
     return false;
   }
   Timer1->stop();
-  for (int round = 0; round < kPollWaitRounds && runState.PollBusy; ++round) {
-    QApplication::processEvents();
-    QThread::msleep(static_cast<unsigned long>(pollWaitStep.count()));
-  }
+  WaitForPollingPass(runState, pollWaitStep);
   // A pass still running past the wait must reach neither the window nor the port.
   bridge.Close();
   if (closePort) closePort();

@@ -1,36 +1,21 @@
 // The main window's phone handlers: the connect box, the polling timer, the
-// log viewer and the port release at close. Sending lives in TrackerSend.cpp.
-#include <QApplication>
+// log viewer and the port release at close. Sending lives in Form1Send.cpp.
 #include <QCheckBox>
-#include <QThread>
 #include <QTimer>
 
 #include "common/Cp1251.h"
 #include "common/Workers.h"
 #include "phone/ComPort.h"
 #include "phone/PhoneLink.h"
-#include "phone/PollingPass.h"
 #include "phone/SmsLog.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
 #include "ui/MapTab.h"
+#include "ui/PollWait.h"
 #include "ui/SettingsTab.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusBar.h"
-
-namespace {
-
-// Waits, handling events, until no polling pass runs or the rounds are used
-// up; true when none runs.
-bool WaitForPollingPass(TForm1& form) {
-  for (int round = 0; round < TForm1::kPollWaitRounds && form.runState.PollBusy; ++round) {
-    QApplication::processEvents();
-    QThread::msleep(static_cast<unsigned long>(form.pollWaitStep.count()));
-  }
-  return !form.runState.PollBusy;
-}
-
-}  // namespace
+#include "ui/WindowPollSink.h"
 
 void TForm1::CheckBox2Click() {
   // The sequence blocks the window thread; each step's sentence is painted at
@@ -50,7 +35,7 @@ void TForm1::CheckBox2Click() {
   // A pass of an earlier connection may still be finishing; it must not
   // exchange alongside the new handshake. The box takes no clicks meanwhile.
   mapTab->CheckBox2->setEnabled(false);
-  const bool idle = WaitForPollingPass(*this);
+  const bool idle = WaitForPollingPass(runState, pollWaitStep);
   mapTab->CheckBox2->setEnabled(true);
   if (!idle) {
     show(ToCp1251(QString::fromUtf8("Предыдущий опрос телефона ещё не завершён. Подключитесь снова.")));

@@ -1,0 +1,68 @@
+#include "ui/WindowPollSink.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "coords/CoordText.h"
+#include "phone/ComPort.h"
+#include "ui/Form1.h"
+#include "ui/Form2.h"
+#include "ui/MapTab.h"
+#include "ui/MaskEdit.h"
+#include "ui/SettingsTab.h"
+#include "ui/SpinEdit.h"
+#include "ui/StatusBar.h"
+#include "ui/WindowMapBuild.h"
+
+namespace {
+
+// A report's decimal-degree text in the form the decimal field expects: the
+// field fills its segments from the right, so "55.7534" would read 55.007534.
+std::string FieldText(const std::string& reportText) {
+  double value = 0;
+  return TryParseFloat(reportText, value) ? DecimalDegreeText(value) : reportText;
+}
+
+}  // namespace
+
+bool WindowPollSink::ShowTickTime(const std::string& text) {
+  return form_.bridge.Run([this, &text] { form_.StatusBar1->SetPanelText(kTickPanel, text); });
+}
+
+bool WindowPollSink::ReadSettings(PassSettings& settings) {
+  return form_.bridge.Run([this, &settings] {
+    settings.storage = StorageForIndex(form_.settingsTab->ComboBox4->currentIndex());
+    settings.cells = form_.settingsTab->SpinEdit5->Value();
+    settings.trackerNumber = TForm1::TextOf(form_.settingsTab->Edit6);
+  });
+}
+
+bool WindowPollSink::ShowStatus(const std::string& text) {
+  return form_.bridge.Run([this, &text] { form_.StatusBar1->SetPanelText(kMessagePanel, text); });
+}
+
+bool WindowPollSink::ShowReport(const TrackerReport& report, const std::string& text) {
+  const std::string lat = FieldText(report.lat);
+  const std::string lon = FieldText(report.lon);
+  const bool shown = form_.bridge.Run([&] {
+    if (form_.Form2) form_.Form2->AddHistoryLine(report.lat, report.lon, report.extra);
+    form_.StatusBar1->SetPanelText(kMessagePanel, text);
+    TForm1::SetTicked(form_.settingsTab->RadioButton1, true);
+    form_.ApplyCoordFormat();
+    form_.mapTab->MaskEdit1->SetMaskedText(lat);
+    form_.mapTab->MaskEdit2->SetMaskedText(lon);
+  });
+  if (!shown) return false;
+  // A new position means a new view around it. The build waits on the window
+  // thread itself, so it runs here, and the pass goes on once it is done.
+  ShowMap(form_);
+  return true;
+}
+
+bool WindowPollSink::WindowGone() { return form_.bridge.IsClosed(); }
+
+void PollThreadProc(TForm1& form) {
+  WindowPollSink sink(form);
+  RunPollingPass(ComPort::Instance(), form.runState, sink);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The main window as a polling pass sees it. The pass runs on a worker
+// thread; every call hands its work to the window thread through the
+// window's bridge and waits for it.
+#include <string>
+
+#include "phone/PollingPass.h"
+
+class TForm1;
+
+class WindowPollSink : public PollSink {
+ public:
+  explicit WindowPollSink(TForm1& form) : form_(form) {}
+
+  bool ShowTickTime(const std::string& text) override;
+  bool ReadSettings(PassSettings& settings) override;
+  bool ShowStatus(const std::string& text) override;
+  // History line, message line, decimal notation, the position in the
+  // fields, then a map build around it on the calling thread.
+  bool ShowReport(const TrackerReport& report, const std::string& text) override;
+  bool WindowGone() override;
+
+ private:
+  TForm1& form_;
+};
+
+// Entry of a pass's worker thread: one pass over the program's port.
+void PollThreadProc(TForm1& form);

@@ -1,0 +1,89 @@
+#pragma once
+// A serial port that answers from a script, for the phone engine's decisions
+// without a device: no pseudo-terminal, no read time-outs, no waiting.
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "phone/ComPort.h"
+#include "phone/ModemPort.h"
+
+class FakeModemPort : public ModemPort {
+ public:
+  // The reply to every command that starts with prefix; the longest matching
+  // prefix wins. A command without one gets silence (an empty reply). As a
+  // modem with echo on, the reply follows the command's own echo.
+  void Answer(const std::string& prefix, const std::string& reply) { replies_[prefix] = reply; }
+
+  // Every command that reached the port, without its final CR.
+  std::vector<std::string> commands;
+  // Runs as each command arrives, before it is answered.
+  std::function<void(const std::string& command)> onCommand;
+  // What ReadMore hands out, piece by piece; then nothing.
+  std::deque<std::string> morePieces;
+
+  bool open = true;
+  bool opens = true;
+  bool configures = true;
+  int openedNumber = 0;
+  int configuredBaud = 0;
+
+  bool OpenPort(int number) override {
+    openedNumber = number;
+    if (open || !opens) return false;
+    return open = true;
+  }
+  bool ConfigurePort(int baud) override {
+    configuredBaud = baud;
+    return open && configures;
+  }
+  std::string SendReceive(const std::string& command, int) override {
+    // A closed port writes nothing, as the real one.
+    if (!open) return kWriteErrorReply;
+    const std::string bare = Bare(command);
+    commands.push_back(bare);
+    if (onCommand) onCommand(bare);
+    return Echo(command) + ReplyFor(bare);
+  }
+  std::string ReadMore() override {
+    if (!open) return kReadErrorReply;
+    if (morePieces.empty()) return {};
+    std::string piece = morePieces.front();
+    morePieces.pop_front();
+    return piece;
+  }
+  void ClosePort() override { open = false; }
+  bool PortIsOpen() override { return open; }
+
+ private:
+  static std::string Bare(const std::string& command) {
+    return !command.empty() && command.back() == '\r' ? command.substr(0, command.size() - 1) : command;
+  }
+  // A message text ends with Ctrl-Z, which the modem does not echo.
+  static std::string Echo(const std::string& command) {
+    return !command.empty() && command.back() == '\x1a' ? command.substr(0, command.size() - 1) : command;
+  }
+  std::string ReplyFor(const std::string& command) const {
+    const std::string* best = nullptr;
+    size_t bestLength = 0;
+    for (const auto& [prefix, reply] : replies_) {
+      if (command.rfind(prefix, 0) == 0 && (best == nullptr || prefix.size() > bestLength)) {
+        best = &reply;
+        bestLength = prefix.size();
+      }
+    }
+    return best ? *best : std::string();
+  }
+
+  std::map<std::string, std::string> replies_;
+};
+
+// Reply texts as a phone in text mode gives them.
+inline const std::string kOkReply = "\r\nOK\r\n";
+inline std::string CpmsReply(int used, int total) {
+  const std::string pair = std::to_string(used) + "," + std::to_string(total);
+  return "\r\n+CPMS: " + pair + "," + pair + "," + pair + "\r\n" + kOkReply;
+}
+inline std::string CmsErrorReply(int code) { return "\r\n+CMS ERROR: " + std::to_string(code) + "\r\n"; }

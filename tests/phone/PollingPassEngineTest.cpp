@@ -1,0 +1,513 @@
+// A polling pass's decisions against a scripted port and a recording sink: what
+// it sends to the phone, what it shows, what it logs, and when it stops. No
+// window, no device, no waiting.
+#include <gtest/gtest.h>
+
+#include <QLocale>
+#include <QTime>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "FakeModemPort.h"
+#include "common/Cp1251.h"
+#include "history/HistoryFile.h"
+#include "phone/PollingPass.h"
+#include "support/TempWorkDir.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+constexpr char kTracker[] = "+79161234567";
+constexpr char kStranger[] = "+79990000000";
+constexpr char kNoNumber[] = "80000000000";  // the design value: no number entered
+const std::string kLayout1 = "TR101 GPS:55.7534,37.6210 A";
+const std::string kLayout2 = "Latitude = 55 45 12.34 N Longitude = 037 37 15.60 E Speed = 12.5 km/h";
+const std::string kLayout3 = "Device Over !/59 56 30.00,030 18 36.00,012.0 km/h";
+const std::string kDashes(33, '-');
+
+// --- Messages as the phone stores them ----------------------------------------
+struct Sms {
+  std::string header;
+  std::string body;
+};
+
+Sms From(const std::string& sender, const std::string& body) {
+  return {"+CMGR: \"REC UNREAD\",\"" + sender + "\",,\"24/03/05,14:22:33+12\"", body};
+}
+// The layout of a phone that writes the report's fields after a blank; no body.
+Sms DeliveryReport() { return {"+CMGR: \"REC UNREAD\",\"+79161234567\",,\"24/03/05,14:22:33+12\", \"1\", \"0\"", ""}; }
+std::string ReadReply(const Sms& sms) { return "\r\n" + sms.header + "\r\n" + sms.body + "\r\n" + kOkReply; }
+// What SMS.txt holds for it: the reply without echo and closing OK, then the separator line.
+std::string Logged(const Sms& sms) { return sms.header + "\r\n" + sms.body + "\r\n" + kDashes + "\r\n"; }
+
+// --- What the window saw, in order ---------------------------------------------
+const std::string kTick = "tick";
+const std::string kSettings = "settings";
+std::string Status(const char* utf8) { return "status " + Ru(utf8); }
+std::string Deleted(const std::string& text) { return "status " + Ru("Удалено: ") + text; }
+std::string Report(const std::string& lat, const std::string& lon, const std::string& extra, const std::string& text) {
+  return "report " + lat + " " + lon + " (" + extra + ") " + text;
+}
+const char kPortLost[] = "Соединение с портом разорвано.";
+
+class RecordingPollSink : public PollSink {
+ public:
+  PassSettings settings;
+  Texts events;
+  std::string tickText;
+  // The window goes away as the sink is asked for this ("tick", "settings",
+  // "status", "report"), so that call already finds it gone; "after report":
+  // it goes during the map build that follows a report.
+  std::string goneAt;
+  bool gone = false;
+
+  bool ShowTickTime(const std::string& text) override {
+    if (!Reach("tick")) return false;
+    tickText = text;
+    events.push_back(kTick);
+    return true;
+  }
+  bool ReadSettings(PassSettings& out) override {
+    if (!Reach("settings")) return false;
+    out = settings;
+    events.push_back(kSettings);
+    return true;
+  }
+  bool ShowStatus(const std::string& text) override {
+    if (!Reach("status")) return false;
+    events.push_back("status " + text);
+    return true;
+  }
+  bool ShowReport(const TrackerReport& report, const std::string& text) override {
+    if (!Reach("report")) return false;
+    events.push_back(Report(report.lat, report.lon, report.extra, text));
+    if (goneAt == "after report") gone = true;
+    return true;
+  }
+  bool WindowGone() override { return gone; }
+
+ private:
+  bool Reach(const std::string& call) {
+    if (call == goneAt) gone = true;
+    return !gone;
+  }
+};
+
+class PollingPassEngine : public ::testing::Test {
+ protected:
+  PollingPassEngine() {
+    state.PhoneConnected = true;
+    options.smsLogPath = dir.path() + "/SMS.txt";
+    options.atWaitMs = 0;
+    sink.settings = {2, 1, kNoNumber};
+    port.Answer("AT+CPMS", CpmsReply(1, 10));
+    port.Answer("AT+CMGR", CmsErrorReply(321));  // an empty cell
+    port.Answer("AT+CMGD", kOkReply);
+    port.onCommand = [this](const std::string& command) {
+      if (!state.PollBusy) sentWhileIdle.push_back(command);
+      if (!goneAtCommand.empty() && command.rfind(goneAtCommand, 0) == 0) sink.gone = true;
+      if (!closeAtCommand.empty() && command.rfind(closeAtCommand, 0) == 0) port.open = false;
+    };
+  }
+
+  void Store(int cell, const Sms& sms) { port.Answer("AT+CMGR=" + std::to_string(cell), ReadReply(sms)); }
+  void Run() { RunPollingPass(port, state, sink, options); }
+  std::string Log() { return dir.read("SMS.txt"); }
+
+  // The pass talks to the port only while it holds PollBusy, and lets it go.
+  void ExpectPollBusyHeldAndCleared() {
+    EXPECT_EQ(sentWhileIdle, Texts{});
+    EXPECT_FALSE(state.PollBusy.load());
+  }
+
+  TempWorkDir dir;
+  FakeModemPort port;
+  RecordingPollSink sink;
+  RunState state;
+  PollOptions options;
+  Texts sentWhileIdle;
+  std::string goneAtCommand;   // the window goes as the port receives this
+  std::string closeAtCommand;  // the port closes as it receives this
+};
+
+TEST_F(PollingPassEngine, ShowsTheTimeOfTheTickFirst) {
+  const QTime before = QTime::currentTime();
+  Run();
+  const QTime after = QTime::currentTime();
+
+  ASSERT_FALSE(sink.events.empty());
+  EXPECT_EQ(sink.events.front(), kTick);
+  EXPECT_TRUE(sink.tickText == HistoryTimeText(QLocale::system(), before) ||
+              sink.tickText == HistoryTimeText(QLocale::system(), after))
+      << sink.tickText;
+}
+
+// --- Which memory and which cells ------------------------------------------------
+struct SelectionCase {
+  const char* name;
+  int storage;
+  int cells;
+  std::string cpmsReply;
+  Texts commands;
+  Texts events;
+};
+
+void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
+
+class PollingPassSelection : public PollingPassEngine, public ::testing::WithParamInterface<SelectionCase> {};
+
+TEST_P(PollingPassSelection, SelectsTheMemoryAndReadsTheCellsTheSettingsName) {
+  const SelectionCase& c = GetParam();
+  sink.settings = {c.storage, c.cells, kNoNumber};
+  port.Answer("AT+CPMS", c.cpmsReply);
+
+  Run();
+
+  EXPECT_EQ(port.commands, c.commands);
+  EXPECT_EQ(sink.events, c.events);
+  ExpectPollBusyHeldAndCleared();
+}
+
+const char kCountUnknown[] = "Невозможно определить кол-во СМС-ок.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, PollingPassSelection,
+    ::testing::Values(
+        SelectionCase{"PhoneMemoryThreeCells",
+                      2,
+                      3,
+                      CpmsReply(3, 10),
+                      {"AT+CPMS=\"ME\"", "AT+CMGR=1", "AT+CMGR=2", "AT+CMGR=3"},
+                      {kTick, kSettings}},
+        SelectionCase{"SimMemory", 1, 1, CpmsReply(0, 10), {"AT+CPMS=\"SM\"", "AT+CMGR=1"}, {kTick, kSettings}},
+        // The count is the memory's size, not how many it holds: an empty
+        // memory is still read.
+        SelectionCase{
+            "MemoryHoldingNothing", 2, 1, CpmsReply(0, 10), {"AT+CPMS=\"ME\"", "AT+CMGR=1"}, {kTick, kSettings}},
+        SelectionCase{"NoCellsToRead", 2, 0, CpmsReply(3, 10), {"AT+CPMS=\"ME\""}, {kTick, kSettings}},
+        SelectionCase{
+            "CountRefused", 2, 3, "\r\nERROR\r\n", {"AT+CPMS=\"ME\""}, {kTick, kSettings, Status(kCountUnknown)}},
+        SelectionCase{"SilentPhone", 2, 3, "", {"AT+CPMS=\"ME\""}, {kTick, kSettings, Status(kCountUnknown)}},
+        SelectionCase{"MemoryOfSizeZero", 2, 3, CpmsReply(0, 0), {"AT+CPMS=\"ME\""}, {kTick, kSettings}},
+        // Only -1 means "unknown"; another size below one ends the pass quietly.
+        SelectionCase{
+            "NegativeSize", 2, 3, "\r\n+CPMS: 0,-7,0,-7,0,-7\r\n" + kOkReply, {"AT+CPMS=\"ME\""}, {kTick, kSettings}},
+        SelectionCase{"MemoryWithoutName", 3, 3, CpmsReply(0, 10), {}, {kTick, kSettings, Status(kCountUnknown)}}),
+    [](const ::testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
+
+// --- One message ------------------------------------------------------------------
+enum class Fault { kNone, kReadRefused, kLogUnwritable, kDeleteRefused };
+
+struct MessageCase {
+  const char* name;
+  Sms sms;
+  const char* trackerNumber;
+  Fault fault;
+  Texts commands;  // after the memory selection
+  Texts events;    // after the tick and the settings
+  bool logged;
+};
+
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
+
+class PollingPassMessage : public PollingPassEngine, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(PollingPassMessage, IsLoggedDeletedAndShown) {
+  const MessageCase& c = GetParam();
+  sink.settings = {2, 1, c.trackerNumber};
+  Store(1, c.sms);
+  switch (c.fault) {
+    case Fault::kReadRefused:
+      port.Answer("AT+CMGR=1", CmsErrorReply(500));
+      break;
+    case Fault::kLogUnwritable:
+      options.smsLogPath = dir.path() + "/missing/SMS.txt";
+      break;
+    case Fault::kDeleteRefused:
+      port.Answer("AT+CMGD", CmsErrorReply(500));
+      break;
+    case Fault::kNone:
+      break;
+  }
+
+  Run();
+
+  Texts commands = {"AT+CPMS=\"ME\""};
+  commands.insert(commands.end(), c.commands.begin(), c.commands.end());
+  EXPECT_EQ(port.commands, commands);
+  Texts events = {kTick, kSettings};
+  events.insert(events.end(), c.events.begin(), c.events.end());
+  EXPECT_EQ(sink.events, events);
+  EXPECT_EQ(Log(), c.logged ? Logged(c.sms) : "");
+  ExpectPollBusyHeldAndCleared();
+}
+
+const Texts kReadAndDelete = {"AT+CMGR=1", "AT+CMGD=1"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, PollingPassMessage,
+    ::testing::Values(
+        MessageCase{
+            "Ordinary", From(kStranger, "Hello"), kNoNumber, Fault::kNone, kReadAndDelete, {Deleted("Hello")}, true},
+        MessageCase{"OnlyTheFirstLineIsShown",
+                    From(kStranger, "Hello\r\nsecond line"),
+                    kNoNumber,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Deleted("Hello")},
+                    true},
+        MessageCase{"Cyrillic",
+                    From(kStranger, Ru("Привет")),
+                    kNoNumber,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Deleted(Ru("Привет"))},
+                    true},
+        MessageCase{"DeliveryReport",
+                    DeliveryReport(),
+                    kTracker,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Deleted(Ru("Отчет о доставке СМС - доставлено успешно."))},
+                    true},
+        MessageCase{"ReadRefusedLeavesTheCell",
+                    From(kStranger, "Hello"),
+                    kNoNumber,
+                    Fault::kReadRefused,
+                    {"AT+CMGR=1"},
+                    {},
+                    false},
+        MessageCase{"UnwritableLogKeepsTheMessageInThePhone",
+                    From(kStranger, "Hello"),
+                    kNoNumber,
+                    Fault::kLogUnwritable,
+                    {"AT+CMGR=1"},
+                    {Status("Не удалось записать SMS в журнал SMS.txt. SMS оставлено в телефоне.")},
+                    false},
+        MessageCase{"DeleteRefused",
+                    From(kStranger, "Hello"),
+                    kNoNumber,
+                    Fault::kDeleteRefused,
+                    kReadAndDelete,
+                    {Status("SMS удалить не удалось. Обработка этой SMS не выполнена.")},
+                    true},
+        // A report whose delete failed is not taken either.
+        MessageCase{"DeleteRefusedForAReport",
+                    From(kTracker, kLayout2),
+                    kTracker,
+                    Fault::kDeleteRefused,
+                    kReadAndDelete,
+                    {Status("SMS удалить не удалось. Обработка этой SMS не выполнена.")},
+                    true},
+        MessageCase{"ReportFromTheTracker",
+                    From(kTracker, kLayout2),
+                    kTracker,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Report("55.753428", "37.621000", "12.5 km/h", kLayout2)},
+                    true},
+        // The last ten digits decide: a national prefix or another country code
+        // in front of them is the same phone.
+        MessageCase{"ReportFromTheTrackerWrittenNationally",
+                    From("89161234567", kLayout2),
+                    kTracker,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Report("55.753428", "37.621000", "12.5 km/h", kLayout2)},
+                    true},
+        MessageCase{"ReportFromAnotherCountryCodeSameTenDigits",
+                    From("+19161234567", kLayout3),
+                    kTracker,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Report("59.941667", "30.310000", "012.0 km/h", kLayout3)},
+                    true},
+        MessageCase{"ReportFromANumberDifferingInItsLastDigit",
+                    From("+79161234568", kLayout2),
+                    kTracker,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Deleted(kLayout2)},
+                    true},
+        MessageCase{"ReportFromAnyoneWhileNoNumberIsEntered",
+                    From(kStranger, kLayout1),
+                    kNoNumber,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Report("55.7534", "37.6210", "", kLayout1)},
+                    true},
+        MessageCase{"ReportFromAnyoneWhileTheNumberFieldIsEmpty",
+                    From(kStranger, kLayout1),
+                    "",
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Report("55.7534", "37.6210", "", kLayout1)},
+                    true},
+        MessageCase{"UnrecognisedCoordinates",
+                    From(kTracker, "Longitude =5"),
+                    kTracker,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Status("Координаты не распознаны: Longitude =5")},
+                    true},
+        MessageCase{"TrackerWithoutAFix",
+                    From(kTracker, "Device Over !/000 00 00.00,000 00 00.00,0 km/h"),
+                    kTracker,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Status("Координаты не распознаны: Device Over !/000 00 00.00,000 00 00.00,0 km/h")},
+                    true}),
+    [](const ::testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PollingPassEngine, HandlesEveryCellInOrderAndLogsEachBeforeItsDelete) {
+  const Sms first = From(kStranger, "Hello");
+  const Sms third = From(kTracker, kLayout2);
+  const Sms fourth = DeliveryReport();
+  const Sms fifth = From(kTracker, kLayout1);
+  Store(1, first);  // cell 2 is empty
+  Store(3, third);
+  Store(4, fourth);
+  Store(5, fifth);
+  sink.settings = {2, 5, kTracker};
+  // Each delete finds its message in the log already.
+  Texts logAtDelete;
+  port.onCommand = [this, &logAtDelete, fixture = port.onCommand](const std::string& command) {
+    fixture(command);
+    if (command.rfind("AT+CMGD", 0) == 0) logAtDelete.push_back(Log());
+  };
+
+  Run();
+
+  EXPECT_EQ(port.commands, (Texts{"AT+CPMS=\"ME\"", "AT+CMGR=1", "AT+CMGD=1", "AT+CMGR=2", "AT+CMGR=3", "AT+CMGD=3",
+                                  "AT+CMGR=4", "AT+CMGD=4", "AT+CMGR=5", "AT+CMGD=5"}));
+  EXPECT_EQ(
+      sink.events,
+      (Texts{kTick, kSettings, Deleted("Hello"), Report("55.753428", "37.621000", "12.5 km/h", kLayout2),
+             Deleted(Ru("Отчет о доставке СМС - доставлено успешно.")), Report("55.7534", "37.6210", "", kLayout1)}));
+  EXPECT_EQ(logAtDelete,
+            (Texts{Logged(first), Logged(first) + Logged(third), Logged(first) + Logged(third) + Logged(fourth),
+                   Logged(first) + Logged(third) + Logged(fourth) + Logged(fifth)}));
+  ExpectPollBusyHeldAndCleared();
+}
+
+TEST_F(PollingPassEngine, AppendsToALogThatExists) {
+  dir.write("SMS.txt", "earlier\r\n");
+  const Sms sms = From(kStranger, "Hello");
+  Store(1, sms);
+
+  Run();
+
+  EXPECT_EQ(Log(), "earlier\r\n" + Logged(sms));
+}
+
+// --- Passes that end early ----------------------------------------------------------
+enum class Start { kConnected, kNotConnected, kPassRunning, kPortClosed };
+
+struct EndCase {
+  const char* name;
+  Start start;
+  const char* goneAtCall;     // sink call at which the window goes; "" = never
+  const char* goneAtCommand;  // command at which the window goes; "" = never
+  const char* closeAtCommand;
+  Texts commands;
+  Texts events;
+  bool firstLogged;
+  bool busyAfter;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class PollingPassEndsEarly : public PollingPassEngine, public ::testing::WithParamInterface<EndCase> {};
+
+// Three cells: a report from the tracker, an ordinary message, an empty cell.
+TEST_P(PollingPassEndsEarly, StopsWhereTheWindowOrThePortIsLost) {
+  const EndCase& c = GetParam();
+  Store(1, From(kTracker, kLayout1));
+  Store(2, From(kStranger, "Second"));
+  sink.settings = {2, 3, kTracker};
+  sink.goneAt = c.goneAtCall;
+  goneAtCommand = c.goneAtCommand;
+  closeAtCommand = c.closeAtCommand;
+  state.PhoneConnected = c.start != Start::kNotConnected;
+  state.PollBusy = c.start == Start::kPassRunning;
+  port.open = c.start != Start::kPortClosed;
+
+  Run();
+
+  EXPECT_EQ(port.commands, c.commands);
+  EXPECT_EQ(sink.events, c.events);
+  EXPECT_EQ(Log(), c.firstLogged ? Logged(From(kTracker, kLayout1)) : "");
+  EXPECT_EQ(state.PollBusy.load(), c.busyAfter);
+  if (c.start != Start::kPassRunning) {
+    EXPECT_EQ(sentWhileIdle, Texts{});
+  }
+}
+
+const std::string kReport1 = Report("55.7534", "37.6210", "", kLayout1);
+const std::string kCpmsMe = "AT+CPMS=\"ME\"";
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, PollingPassEndsEarly,
+    ::testing::Values(
+        EndCase{"NotConnected", Start::kNotConnected, "", "", "", {}, {kTick}, false, false},
+        // The running pass keeps its flag: the second one must not clear it.
+        EndCase{"APassRunsAlready", Start::kPassRunning, "", "", "", {}, {kTick}, false, true},
+        EndCase{
+            "PortClosedBeforeThePass", Start::kPortClosed, "", "", "", {}, {kTick, Status(kPortLost)}, false, false},
+        // A lost port is shown for every cell still to come, and nothing more is sent.
+        EndCase{"PortClosedAfterTheFirstDelete",
+                Start::kConnected,
+                "",
+                "",
+                "AT+CMGD=1",
+                {kCpmsMe, "AT+CMGR=1", "AT+CMGD=1"},
+                {kTick, kSettings, kReport1, Status(kPortLost), Status(kPortLost)},
+                true,
+                false},
+        // The read completes; the delete never reaches the phone, so the
+        // logged message stays there.
+        EndCase{"PortClosedDuringTheFirstRead",
+                Start::kConnected,
+                "",
+                "",
+                "AT+CMGR=1",
+                {kCpmsMe, "AT+CMGR=1"},
+                {kTick, kSettings, kReport1, Status(kPortLost), Status(kPortLost)},
+                true,
+                false},
+        EndCase{"WindowGoneAtTheTick", Start::kConnected, "tick", "", "", {}, {}, false, false},
+        EndCase{"WindowGoneBeforeTheSettings", Start::kConnected, "settings", "", "", {}, {kTick}, false, false},
+        EndCase{"WindowGoneDuringTheMemorySelection",
+                Start::kConnected,
+                "",
+                "AT+CPMS",
+                "",
+                {kCpmsMe},
+                {kTick, kSettings},
+                false,
+                false},
+        // The message read is logged and deleted; only showing it finds the window gone.
+        EndCase{"WindowGoneDuringTheFirstRead",
+                Start::kConnected,
+                "",
+                "AT+CMGR=1",
+                "",
+                {kCpmsMe, "AT+CMGR=1", "AT+CMGD=1"},
+                {kTick, kSettings},
+                true,
+                false},
+        EndCase{"WindowGoneDuringTheMapBuild",
+                Start::kConnected,
+                "after report",
+                "",
+                "",
+                {kCpmsMe, "AT+CMGR=1", "AT+CMGD=1"},
+                {kTick, kSettings, kReport1},
+                true,
+                false}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
