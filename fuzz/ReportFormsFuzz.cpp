@@ -1,5 +1,5 @@
 // Message bodies read as tracker positions in the further forms, and the
-// reading that chooses between them and the three original layouts.
+// reading that chooses between them and the three layouts of TrackerReport.
 #include <cmath>
 
 #include "FuzzSupport.h"

@@ -23,7 +23,7 @@ bool IsSpace(char c) { return IsBlank(c) || c == '\r' || c == '\n'; }
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool StartsWithNoCase(string_view s, size_t at, string_view word) {
-  if (s.size() - at < word.size()) return false;
+  if (at > s.size() || s.size() - at < word.size()) return false;
   for (size_t i = 0; i < word.size(); ++i) {
     if (Lower(s[at + i]) != word[i]) return false;
   }
@@ -151,7 +151,7 @@ bool ReadLabels(string_view s, Position& out) {
 }
 
 using FormReader = bool (*)(string_view, Position&);
-// Labels first: a reply holding both labels and a link gives its speed and time by the labels.
+// A reply may hold both, labels and a link to the same position; the labels are read first.
 constexpr FormReader kForms[] = {ReadLabels, ReadMapsLink};
 
 bool OnlySpaceFrom(string_view s, size_t at) {

@@ -1,5 +1,5 @@
 #pragma once
-// Position replies of the cheap personal and vehicle trackers, beyond the three original layouts:
+// Position replies of the cheap personal and vehicle trackers, beyond the three layouts of TrackerReport:
 //   maps link        "http://maps.google.com/maps?q=22.538503,114.017054"
 //                    "...maps?q=N40.93956%2cW008.53900 ID:123 ACC:OFF GPS:A Speed:38.00KM/H 19-12-30 03:20:08"
 //   letter labels    "Lat:N22.571285,Lon:E113.877115,Course:42.20,Speed:0.0740,DateTime:10-11-23 22:28"

@@ -1,4 +1,4 @@
-// Received texts read as tracker positions: the three original layouts as they always were, the
+// Received texts read as tracker positions: the three layouts as they always were, the
 // further forms of today's trackers, foreign senders, fixes that are not current and hostile texts.
 #include <gtest/gtest.h>
 
@@ -124,7 +124,7 @@ const Case kCases[] = {
     {"the tracker's other replies", "Set interval OK", kTracker, kNone, false},
     {"empty message", "", kTracker, kNone, false},
 
-    // The original layouts, as they always were; their letters are now read too.
+    // The three layouts, as they always were; their letters are now read too.
     {"layout 1", "TR101 GPS fix 55.753428,37.612686 ok", kTracker, kLayout, true, "55.753428", "37.612686", "", "--",
      kCurrent},
     {"layout 1 from another number: the pass decides, as before", "TR101 GPS fix 55.753428,37.612686 ok", kOther,

@@ -1,6 +1,6 @@
 #pragma once
 // Position reports of the simulated tracker along a small closed route, in
-// the three text layouts of the original trackers and the forms of today's
+// the three text layouts of the first trackers and the forms of today's
 // cheap trackers.
 #include <string>
 
@@ -35,8 +35,8 @@ std::string FormatReport(int layout, RoutePoint point, const ReportDetails& deta
 
 class TrackerRoute {
  public:
-  // layout 1..kReportLayouts fixes the layout; 0 rotates through the three
-  // original ones.
+  // layout 1..kReportLayouts fixes the layout; 0 rotates through the first
+  // three.
   explicit TrackerRoute(int layout = 0) : layout_(layout) {}
   RoutePoint PointAt(int step) const;
   std::string NextReport();
