@@ -17,6 +17,8 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-echo "Installing: ${missing[*]}"
+echo "Plover needs these Debian packages, which are not installed yet:"
+echo "  ${missing[*]}"
+echo "Installing them with apt-get${sudo:+ (through sudo, which may ask for your password)}..."
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"

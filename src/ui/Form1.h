@@ -167,8 +167,10 @@ class TForm1 : public QWidget {
   void ConnectHandlers();
   void InstallDefaultHooks();
   void WheelNotches(int angleDelta);
+  void LayerClicked();
 
   bool closing_ = false;
   bool shownOnce_ = false;
+  bool layerSwitched_ = false;  // a layer button changed since the last click on one
   int wheelRemainder_ = 0;
 };
