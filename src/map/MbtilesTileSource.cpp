@@ -89,7 +89,7 @@ TileReply MbtilesTileSource::Fetch(int32_t x, int32_t y, int32_t level, const Ti
         const int size = sqlite3_column_bytes(select_, 0);
         if (blob && size > 0) reply.bytes.assign(static_cast<const char*>(blob), static_cast<size_t>(size));
       } else if (rc != SQLITE_DONE) {
-        why = Ru("файл повреждён (") + sqlite3_errmsg(db_) + ")";
+        why = Ru("файл MBTiles повреждён (") + sqlite3_errmsg(db_) + ")";
       }
       sqlite3_reset(select_);
     }

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "common/Cp1251.h"
+#include "map/TileSourceLine.h"
+
+namespace {
+
+const std::string kOsmAttribution = Ru("© OpenStreetMap contributors");
+
+struct LineCase {
+  std::string line;
+  TileSourceKind kind;
+  std::string name, address, attribution;
+  ZoomRange zoom;
+  std::string display;
+};
+
+}  // namespace
+
+TEST(TileSourceLine, ReadsEveryKindOfLine) {
+  const ZoomRange all;
+  const LineCase cases[] = {
+      // Lines of lists written before templates: the whole line is the prefix, as it stands.
+      {"http://127.0.0.1:8088/sat/", TileSourceKind::kLegacyPrefix, "", "http://127.0.0.1:8088/sat/", "", all,
+       "http://127.0.0.1:8088/sat/"},
+      {"http://khm0.example.test/", TileSourceKind::kLegacyPrefix, "", "http://khm0.example.test/", "", all,
+       "http://khm0.example.test/"},
+      {" http://a|b/ ", TileSourceKind::kLegacyPrefix, "", " http://a|b/ ", "", all, " http://a|b/ "},
+      {"", TileSourceKind::kLegacyPrefix, "", "", "", all, ""},
+      {"http://h/{s}/", TileSourceKind::kLegacyPrefix, "", "http://h/{s}/", "", all, "http://h/{s}/"},
+      // Templates.
+      {"OpenStreetMap|https://tile.openstreetmap.org/{z}/{x}/{y}.png|" + kOsmAttribution, TileSourceKind::kUrlTemplate,
+       "OpenStreetMap", "https://tile.openstreetmap.org/{z}/{x}/{y}.png", kOsmAttribution, all, "OpenStreetMap"},
+      {"https://t.example/{z}/{x}/{y}.png", TileSourceKind::kUrlTemplate, "", "https://t.example/{z}/{x}/{y}.png", "",
+       all, "https://t.example/{z}/{x}/{y}.png"},
+      {Ru(" Рельеф | https://t.example/{z}/{x}/{-y}.jpg | © Topo | 2-17 "),
+       TileSourceKind::kUrlTemplate,
+       Ru("Рельеф"),
+       "https://t.example/{z}/{x}/{-y}.jpg",
+       Ru("© Topo"),
+       {2, 17},
+       Ru("Рельеф")},
+      {"|http://a.example/tiles/a{q}.jpeg?g=1||1-19",
+       TileSourceKind::kUrlTemplate,
+       "",
+       "http://a.example/tiles/a{q}.jpeg?g=1",
+       "",
+       {1, 19},
+       "http://a.example/tiles/a{q}.jpeg?g=1"},
+      // Files.
+      {"Offline|maps/region.mbtiles", TileSourceKind::kMbtilesFile, "Offline", "maps/region.mbtiles", "", all,
+       "Offline"},
+      {"/data/Region.MBTiles", TileSourceKind::kMbtilesFile, "", "/data/Region.MBTiles", "", all,
+       "/data/Region.MBTiles"},
+      {Ru("Local|region.mbtiles|© Me|10-16"),
+       TileSourceKind::kMbtilesFile,
+       "Local",
+       "region.mbtiles",
+       Ru("© Me"),
+       {10, 16},
+       "Local"},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    const TileSourceSpec spec = ParseTileSourceLine(c.line);
+    EXPECT_EQ(spec.kind, c.kind);
+    EXPECT_EQ(spec.name, c.name);
+    EXPECT_EQ(spec.address, c.address);
+    EXPECT_EQ(spec.attribution, c.attribution);
+    EXPECT_EQ(spec.zoom.min, c.zoom.min);
+    EXPECT_EQ(spec.zoom.max, c.zoom.max);
+    EXPECT_TRUE(spec.Usable()) << spec.reason;
+    EXPECT_TRUE(spec.reason.empty());
+    EXPECT_EQ(SourceDisplayName(spec), c.display);
+  }
+}
+
+TEST(TileSourceLine, RefusesTemplatesItCannotServeAndSaysWhy) {
+  struct Case {
+    std::string line;
+    LineRefusal refusal;
+    std::string inReason;  // a part of the reason that names the fault
+  };
+  const Case cases[] = {
+      {"OSM|https://{s}.tile.osm.org/{z}/{x}/{y}.png", LineRefusal::kUnknownPlaceholder, "{s}"},
+      {"https://t.example/{z}/{x}/{y}.png?key={apikey}", LineRefusal::kUnknownPlaceholder, "{apikey}"},
+      {"https://t.example/{z}/{x}/{y", LineRefusal::kUnknownPlaceholder, "{"},
+      {"https://t.example/{z}/{x}.png", LineRefusal::kMissingPlaceholder, "{q}"},
+      {"Name {z}|http://legacy.example/", LineRefusal::kMissingPlaceholder, "{q}"},
+      {"ftp://t.example/{z}/{x}/{y}.png", LineRefusal::kNotHttp, "https://"},
+      {"T|t.example/{z}/{x}/{y}.png", LineRefusal::kNotHttp, "https://"},
+      {"T|https://t/{z}/{x}/{y}|c|19-3", LineRefusal::kBadZoomRange, "0-30"},
+      {"T|https://t/{z}/{x}/{y}|c|0-31", LineRefusal::kBadZoomRange, "0-30"},
+      {"T|https://t/{z}/{x}/{y}|c|low-high", LineRefusal::kBadZoomRange, "0-30"},
+      {"T|https://t/{z}/{x}/{y}|c|", LineRefusal::kBadZoomRange, "0-30"},
+      {"T|region.mbtiles|c|7", LineRefusal::kBadZoomRange, "0-30"},
+      {"T|https://t/{z}/{x}/{y}|c|0-19|more", LineRefusal::kTooManyFields, "|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const TileSourceSpec spec = ParseTileSourceLine(c.line);
+    EXPECT_NE(spec.kind, TileSourceKind::kLegacyPrefix);
+    EXPECT_FALSE(spec.Usable());
+    EXPECT_EQ(spec.refusal, c.refusal);
+    EXPECT_NE(spec.reason.find(c.inReason), std::string::npos) << spec.reason;
+  }
+}
