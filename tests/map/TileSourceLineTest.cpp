@@ -2,6 +2,7 @@
 
 #include "common/Cp1251.h"
 #include "map/TileSourceLine.h"
+#include "shell/ListFile.h"
 
 namespace {
 
@@ -104,4 +105,28 @@ TEST(TileSourceLine, RefusesTemplatesItCannotServeAndSaysWhy) {
     EXPECT_EQ(spec.refusal, c.refusal);
     EXPECT_NE(spec.reason.find(c.inReason), std::string::npos) << spec.reason;
   }
+}
+
+TEST(TileSourceLine, ShippedListsKeepTheLocalServerFirstAndOfferOpenStreetMap) {
+  const std::string data = PLOVER_DATA_DIR;
+  const std::vector<std::string> satellite = ReadListFile(data + "/GoogleServers.txt");
+  ASSERT_EQ(satellite.size(), 1u);
+  EXPECT_EQ(ParseTileSourceLine(satellite[0]).kind, TileSourceKind::kLegacyPrefix);
+  EXPECT_EQ(satellite[0], "http://127.0.0.1:8088/sat/");
+
+  const std::vector<std::string> street = ReadListFile(data + "/MapServers.txt");
+  ASSERT_EQ(street.size(), 2u);
+  EXPECT_EQ(street[0], "http://127.0.0.1:8088/map/");
+  EXPECT_EQ(ParseTileSourceLine(street[0]).kind, TileSourceKind::kLegacyPrefix);
+  const TileSourceSpec osm = ParseTileSourceLine(street[1]);
+  ASSERT_EQ(osm.kind, TileSourceKind::kUrlTemplate);
+  ASSERT_TRUE(osm.Usable()) << osm.reason;
+  EXPECT_EQ(SourceDisplayName(osm), "OpenStreetMap");
+  EXPECT_EQ(osm.attribution, kOsmAttribution);
+  EXPECT_EQ(osm.zoom.min, 0);
+  EXPECT_EQ(osm.zoom.max, 19);
+  TemplateTile tile;
+  ASSERT_EQ(ToTemplateTile(103503, 43131, 18, osm.zoom, tile), TileAddressFailure::kNone);
+  EXPECT_EQ(ExpandTileTemplate(osm.address, tile), "https://tile.openstreetmap.org/17/103503/43131.png");
+  EXPECT_EQ(ToTemplateTile(0, 0, 21, osm.zoom, tile), TileAddressFailure::kZoomOutOfRange);
 }
