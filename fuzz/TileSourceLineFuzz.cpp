@@ -6,22 +6,22 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string line(reinterpret_cast<const char*>(data), size);
-  const TileSourceSpec spec = ParseTileSourceLine(line);
-  FUZZ_CHECK(spec.Usable() == spec.reason.empty());
-  if (spec.kind == TileSourceKind::kLegacyPrefix) {
-    FUZZ_CHECK(spec.address == line && spec.Usable());
+  const TileSourceEntry entry = ParseTileSourceLine(line);
+  FUZZ_CHECK(entry.Usable() == entry.reason.empty());
+  if (entry.kind == TileSourceKind::kLegacyPrefix) {
+    FUZZ_CHECK(entry.address == line && entry.Usable());
     return 0;
   }
-  FUZZ_CHECK(spec.zoom.min >= 0 && spec.zoom.min <= spec.zoom.max && spec.zoom.max <= kDeepestTemplateZoom);
-  if (spec.kind != TileSourceKind::kUrlTemplate || !spec.Usable()) return 0;
-  FUZZ_CHECK(CheckTileTemplate(spec.address).problem == TemplateProblem::kNone);
+  FUZZ_CHECK(entry.zoom.min >= 0 && entry.zoom.min <= entry.zoom.max && entry.zoom.max <= kDeepestTemplateZoom);
+  if (entry.kind != TileSourceKind::kUrlTemplate || !entry.Usable()) return 0;
+  FUZZ_CHECK(CheckTileTemplate(entry.address).problem == TemplateProblem::kNone);
   const int32_t corners[][3] = {{0, 0, 1}, {-1, 0, 3}, {103503, 43131, 18}, {INT32_MIN, 1, 20}, {INT32_MAX, 3, 31}};
   for (const auto& c : corners) {
     TemplateTile tile;
-    if (ToTemplateTile(c[0], c[1], c[2], spec.zoom, tile) != TileAddressFailure::kNone) continue;
+    if (ToTemplateTile(c[0], c[1], c[2], entry.zoom, tile) != TileAddressFailure::kNone) continue;
     FUZZ_CHECK(tile.x >= 0 && tile.x < (int64_t{1} << tile.z) && tile.y >= 0 && tile.y < (int64_t{1} << tile.z));
     // Every brace of a usable template opens a placeholder, so none is left.
-    FUZZ_CHECK(ExpandTileTemplate(spec.address, tile).find('{') == std::string::npos);
+    FUZZ_CHECK(ExpandTileTemplate(entry.address, tile).find('{') == std::string::npos);
     FUZZ_CHECK(QuadKeyDigits(tile).size() == static_cast<size_t>(tile.z));
   }
   return 0;

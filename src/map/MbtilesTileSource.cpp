@@ -14,7 +14,7 @@ std::string FromUtf8(const unsigned char* text) {
 }
 }  // namespace
 
-MbtilesTileSource::MbtilesTileSource(TileSourceSpec spec) : spec_(std::move(spec)) {}
+MbtilesTileSource::MbtilesTileSource(TileSourceEntry entry) : entry_(std::move(entry)) {}
 
 MbtilesTileSource::~MbtilesTileSource() {
   std::lock_guard lock(mutex_);
@@ -42,7 +42,7 @@ std::string MbtilesTileSource::MetadataLocked(const char* name) {
 std::string MbtilesTileSource::OpenLocked() {
   if (select_) return {};
   // Read-only: Plover never changes a map file, and one on a read-only medium opens all the same.
-  int rc = sqlite3_open_v2(spec_.address.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = sqlite3_open_v2(entry_.address.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, kSelectTile, -1, &select_, nullptr);
   if (rc != SQLITE_OK) {
     // The message says what is wrong: no such file, not a database, no tiles table.
@@ -62,9 +62,9 @@ TileReply MbtilesTileSource::Fetch(int32_t x, int32_t y, int32_t level, const Ti
     reply.reason = SourceReason(DisplayName(), why);
     return reply;
   };
-  if (!spec_.Usable()) return fail(TileFailure::kUnusableSource, spec_.reason);
+  if (!entry_.Usable()) return fail(TileFailure::kUnusableSource, entry_.reason);
   TemplateTile tile;
-  switch (ToTemplateTile(x, y, level, spec_.zoom, tile)) {
+  switch (ToTemplateTile(x, y, level, entry_.zoom, tile)) {
     case TileAddressFailure::kNone:
       break;
     case TileAddressFailure::kZoomOutOfRange:
@@ -101,13 +101,13 @@ TileReply MbtilesTileSource::Fetch(int32_t x, int32_t y, int32_t level, const Ti
 }
 
 std::string MbtilesTileSource::DisplayName() const {
-  if (!spec_.name.empty()) return spec_.name;
+  if (!entry_.name.empty()) return entry_.name;
   std::lock_guard lock(mutex_);
-  return metadataName_.empty() ? spec_.address : metadataName_;
+  return metadataName_.empty() ? entry_.address : metadataName_;
 }
 
 std::string MbtilesTileSource::Attribution() const {
-  if (!spec_.attribution.empty()) return spec_.attribution;
+  if (!entry_.attribution.empty()) return entry_.attribution;
   std::lock_guard lock(mutex_);
   return metadataAttribution_;
 }

@@ -16,7 +16,7 @@ struct sqlite3_stmt;
 
 class MbtilesTileSource : public TileSource {
  public:
-  explicit MbtilesTileSource(TileSourceSpec spec);
+  explicit MbtilesTileSource(TileSourceEntry entry);
   ~MbtilesTileSource() override;
   MbtilesTileSource(const MbtilesTileSource&) = delete;
   MbtilesTileSource& operator=(const MbtilesTileSource&) = delete;
@@ -33,7 +33,7 @@ class MbtilesTileSource : public TileSource {
   void CloseLocked();
   std::string MetadataLocked(const char* name);
 
-  TileSourceSpec spec_;
+  TileSourceEntry entry_;
   mutable std::mutex mutex_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* select_ = nullptr;

@@ -10,10 +10,10 @@ namespace {
 constexpr long kNotModified = 304;
 }  // namespace
 
-TemplateTileSource::TemplateTileSource(TileSourceSpec spec, TemplateSourceSettings settings)
-    : spec_(std::move(spec)),
+TemplateTileSource::TemplateTileSource(TileSourceEntry entry, TemplateSourceSettings settings)
+    : entry_(std::move(entry)),
       settings_(std::move(settings)),
-      cache_(settings_.cacheRoot, TemplateCacheName(spec_.address)) {}
+      cache_(settings_.cacheRoot, TemplateCacheName(entry_.address)) {}
 
 int64_t TemplateTileSource::Now() const {
   if (settings_.now) return settings_.now();
@@ -29,7 +29,7 @@ TileReply TemplateTileSource::Failed(TileFailure failure, const std::string& why
 
 HttpRequest TemplateTileSource::RequestFor(const TemplateTile& tile, const CachedTile& cached) const {
   const TileConnection& c = settings_.connection;
-  HttpRequest request{ExpandTileTemplate(spec_.address, tile), c.proxyHost, c.proxyPort, c.userAgent, {}};
+  HttpRequest request{ExpandTileTemplate(entry_.address, tile), c.proxyHost, c.proxyPort, c.userAgent, {}};
   if (cached.state == TileState::kStale) {
     if (!cached.validators.etag.empty()) request.headers.push_back("If-None-Match: " + cached.validators.etag);
     if (!cached.validators.lastModified.empty()) {
@@ -83,9 +83,9 @@ TileReply TemplateTileSource::Downloaded(const TemplateTile& tile, const HttpRes
 }
 
 TileReply TemplateTileSource::Fetch(int32_t x, int32_t y, int32_t level, const TileFetchHooks& hooks) {
-  if (!spec_.Usable()) return Failed(TileFailure::kUnusableSource, spec_.reason);
+  if (!entry_.Usable()) return Failed(TileFailure::kUnusableSource, entry_.reason);
   TemplateTile tile;
-  switch (ToTemplateTile(x, y, level, spec_.zoom, tile)) {
+  switch (ToTemplateTile(x, y, level, entry_.zoom, tile)) {
     case TileAddressFailure::kNone:
       break;
     case TileAddressFailure::kZoomOutOfRange:

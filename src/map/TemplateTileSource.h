@@ -24,11 +24,11 @@ struct TemplateSourceSettings {
 
 class TemplateTileSource : public TileSource {
  public:
-  TemplateTileSource(TileSourceSpec spec, TemplateSourceSettings settings);
+  TemplateTileSource(TileSourceEntry entry, TemplateSourceSettings settings);
 
   TileReply Fetch(int32_t x, int32_t y, int32_t level, const TileFetchHooks& hooks) override;
-  std::string DisplayName() const override { return SourceDisplayName(spec_); }
-  std::string Attribution() const override { return spec_.attribution; }
+  std::string DisplayName() const override { return SourceDisplayName(entry_); }
+  std::string Attribution() const override { return entry_.attribution; }
 
   const TemplateTileCache& Cache() const { return cache_; }
 
@@ -41,7 +41,7 @@ class TemplateTileSource : public TileSource {
   // The stale tile instead of a failure, when there is one.
   TileReply StaleOr(const TemplateTile& tile, const CachedTile& cached, TileReply failure) const;
 
-  TileSourceSpec spec_;
+  TileSourceEntry entry_;
   TemplateSourceSettings settings_;
   TemplateTileCache cache_;
 };

@@ -56,52 +56,52 @@ bool ParseZoomRange(const std::string& text, ZoomRange& range) {
   return true;
 }
 
-void Refuse(TileSourceSpec& spec, LineRefusal refusal, const std::string& reason) {
-  spec.refusal = refusal;
-  spec.reason = reason;
+void Refuse(TileSourceEntry& entry, LineRefusal refusal, const std::string& reason) {
+  entry.refusal = refusal;
+  entry.reason = reason;
 }
 
-void CheckTemplate(TileSourceSpec& spec) {
-  const TemplateCheck check = CheckTileTemplate(spec.address);
+void CheckTemplate(TileSourceEntry& entry) {
+  const TemplateCheck check = CheckTileTemplate(entry.address);
   switch (check.problem) {
     case TemplateProblem::kNone:
       break;
     case TemplateProblem::kUnknownPlaceholder:
-      Refuse(spec, LineRefusal::kUnknownPlaceholder, Ru("неизвестная подстановка ") + check.placeholder);
+      Refuse(entry, LineRefusal::kUnknownPlaceholder, Ru("неизвестная подстановка ") + check.placeholder);
       break;
     case TemplateProblem::kMissingPlaceholder:
-      Refuse(spec, LineRefusal::kMissingPlaceholder, Ru("в шаблоне нет {z}, {x} и {y} (или {-y}), нет и {q}"));
+      Refuse(entry, LineRefusal::kMissingPlaceholder, Ru("в шаблоне нет {z}, {x} и {y} (или {-y}), нет и {q}"));
       break;
     case TemplateProblem::kNotHttp:
-      Refuse(spec, LineRefusal::kNotHttp, Ru("адрес шаблона не начинается с http:// или https://"));
+      Refuse(entry, LineRefusal::kNotHttp, Ru("адрес шаблона не начинается с http:// или https://"));
       break;
   }
 }
 
 }  // namespace
 
-TileSourceSpec ParseTileSourceLine(const std::string& line) {
-  TileSourceSpec spec;
+TileSourceEntry ParseTileSourceLine(const std::string& line) {
+  TileSourceEntry entry;
   const std::vector<std::string> fields = Fields(line);
   const bool isTemplate = HasTemplatePlaceholder(line);
   if (!isTemplate && !EndsWithMbtiles(AddressField(fields))) {
-    spec.address = line;
-    return spec;
+    entry.address = line;
+    return entry;
   }
-  spec.kind = isTemplate ? TileSourceKind::kUrlTemplate : TileSourceKind::kMbtilesFile;
-  spec.address = AddressField(fields);
-  if (fields.size() > 1) spec.name = fields[0];
-  if (fields.size() > 2) spec.attribution = fields[2];
+  entry.kind = isTemplate ? TileSourceKind::kUrlTemplate : TileSourceKind::kMbtilesFile;
+  entry.address = AddressField(fields);
+  if (fields.size() > 1) entry.name = fields[0];
+  if (fields.size() > 2) entry.attribution = fields[2];
   if (fields.size() > kMaxFields) {
-    Refuse(spec, LineRefusal::kTooManyFields, Ru("больше четырёх полей через |"));
-    return spec;
+    Refuse(entry, LineRefusal::kTooManyFields, Ru("больше четырёх полей через |"));
+    return entry;
   }
-  if (fields.size() == kMaxFields && !ParseZoomRange(fields[3], spec.zoom)) {
-    Refuse(spec, LineRefusal::kBadZoomRange, Ru("масштабы не указаны как «первый-последний» в пределах 0-30"));
-    return spec;
+  if (fields.size() == kMaxFields && !ParseZoomRange(fields[3], entry.zoom)) {
+    Refuse(entry, LineRefusal::kBadZoomRange, Ru("масштабы не указаны как «первый-последний» в пределах 0-30"));
+    return entry;
   }
-  if (isTemplate) CheckTemplate(spec);
-  return spec;
+  if (isTemplate) CheckTemplate(entry);
+  return entry;
 }
 
-std::string SourceDisplayName(const TileSourceSpec& spec) { return spec.name.empty() ? spec.address : spec.name; }
+std::string SourceDisplayName(const TileSourceEntry& entry) { return entry.name.empty() ? entry.address : entry.name; }

@@ -38,7 +38,7 @@ enum class LineRefusal {
   kTooManyFields,       // more than four fields
 };
 
-struct TileSourceSpec {
+struct TileSourceEntry {
   TileSourceKind kind = TileSourceKind::kLegacyPrefix;
   std::string name;         // as written; empty when the line gives none
   std::string address;      // the template, the file, or the prefix (the whole line)
@@ -49,7 +49,7 @@ struct TileSourceSpec {
   bool Usable() const { return refusal == LineRefusal::kNone; }
 };
 
-TileSourceSpec ParseTileSourceLine(const std::string& line);
+TileSourceEntry ParseTileSourceLine(const std::string& line);
 
 // What the settings box shows for the source: its name, or else its address.
-std::string SourceDisplayName(const TileSourceSpec& spec);
+std::string SourceDisplayName(const TileSourceEntry& entry);

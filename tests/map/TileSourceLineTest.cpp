@@ -63,16 +63,16 @@ TEST(TileSourceLine, ReadsEveryKindOfLine) {
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.line);
-    const TileSourceSpec spec = ParseTileSourceLine(c.line);
-    EXPECT_EQ(spec.kind, c.kind);
-    EXPECT_EQ(spec.name, c.name);
-    EXPECT_EQ(spec.address, c.address);
-    EXPECT_EQ(spec.attribution, c.attribution);
-    EXPECT_EQ(spec.zoom.min, c.zoom.min);
-    EXPECT_EQ(spec.zoom.max, c.zoom.max);
-    EXPECT_TRUE(spec.Usable()) << spec.reason;
-    EXPECT_TRUE(spec.reason.empty());
-    EXPECT_EQ(SourceDisplayName(spec), c.display);
+    const TileSourceEntry entry = ParseTileSourceLine(c.line);
+    EXPECT_EQ(entry.kind, c.kind);
+    EXPECT_EQ(entry.name, c.name);
+    EXPECT_EQ(entry.address, c.address);
+    EXPECT_EQ(entry.attribution, c.attribution);
+    EXPECT_EQ(entry.zoom.min, c.zoom.min);
+    EXPECT_EQ(entry.zoom.max, c.zoom.max);
+    EXPECT_TRUE(entry.Usable()) << entry.reason;
+    EXPECT_TRUE(entry.reason.empty());
+    EXPECT_EQ(SourceDisplayName(entry), c.display);
   }
 }
 
@@ -99,11 +99,11 @@ TEST(TileSourceLine, RefusesTemplatesItCannotServeAndSaysWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    const TileSourceSpec spec = ParseTileSourceLine(c.line);
-    EXPECT_NE(spec.kind, TileSourceKind::kLegacyPrefix);
-    EXPECT_FALSE(spec.Usable());
-    EXPECT_EQ(spec.refusal, c.refusal);
-    EXPECT_NE(spec.reason.find(c.inReason), std::string::npos) << spec.reason;
+    const TileSourceEntry entry = ParseTileSourceLine(c.line);
+    EXPECT_NE(entry.kind, TileSourceKind::kLegacyPrefix);
+    EXPECT_FALSE(entry.Usable());
+    EXPECT_EQ(entry.refusal, c.refusal);
+    EXPECT_NE(entry.reason.find(c.inReason), std::string::npos) << entry.reason;
   }
 }
 
@@ -118,7 +118,7 @@ TEST(TileSourceLine, ShippedListsKeepTheLocalServerFirstAndOfferOpenStreetMap) {
   ASSERT_EQ(street.size(), 2u);
   EXPECT_EQ(street[0], "http://127.0.0.1:8088/map/");
   EXPECT_EQ(ParseTileSourceLine(street[0]).kind, TileSourceKind::kLegacyPrefix);
-  const TileSourceSpec osm = ParseTileSourceLine(street[1]);
+  const TileSourceEntry osm = ParseTileSourceLine(street[1]);
   ASSERT_EQ(osm.kind, TileSourceKind::kUrlTemplate);
   ASSERT_TRUE(osm.Usable()) << osm.reason;
   EXPECT_EQ(SourceDisplayName(osm), "OpenStreetMap");
