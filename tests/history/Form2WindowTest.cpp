@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -45,6 +48,11 @@ class SlowFile {
   SlowFile(std::string path, std::string first, std::string rest) : path_(std::move(path)) {
     if (mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
     writer_ = std::thread([this, first = std::move(first), rest = std::move(rest)] {
+      // A reader that gave up makes the last write fail; it must not end the test process.
+      sigset_t pipe;
+      sigemptyset(&pipe);
+      sigaddset(&pipe, SIGPIPE);
+      pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
       std::ofstream out(path_, std::ios::binary);  // returns once a reader has opened it
       opened_ = true;
       out << first << std::flush;
