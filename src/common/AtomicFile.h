@@ -7,3 +7,8 @@
 
 // Returns 0 on success, else the errno of the failing step.
 int WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+// True when name (a file name without folder) is what WriteFileAtomically
+// calls a temporary of some file: that file's name, a dot and six letters or
+// digits. target then receives that file's name.
+bool IsTemporaryName(const std::string& name, std::string& target);
