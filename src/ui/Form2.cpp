@@ -189,10 +189,13 @@ void TForm2::Button4Click() {
 void TForm2::ListBox1DblClick() {
   const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
   if (selected.isEmpty()) return;
-  std::string lat, lon;
-  if (!SplitHistoryLine(ToCp1251(selected.first()->text()), lat, lon)) return;
+  HistoryPosition position;
+  if (!ReadHistoryPosition(ToCp1251(selected.first()->text()), position)) return;
   TForm1::SetTicked(form1_->settingsTab->RadioButton1, true);
-  form1_->mapTab->MaskEdit1->SetMaskedText(lat);
-  form1_->mapTab->MaskEdit2->SetMaskedText(lon);
+  // A line without signs may be one written before hemispheres were known:
+  // its letters are those the user has set.
+  form1_->SetHemisphereLetters(position.latHemisphere, position.lonHemisphere);
+  form1_->mapTab->MaskEdit1->SetMaskedText(position.lat);
+  form1_->mapTab->MaskEdit2->SetMaskedText(position.lon);
   form1_->Button1Click();
 }
