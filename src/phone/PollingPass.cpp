@@ -4,7 +4,6 @@
 #include <QTime>
 
 #include "common/Cp1251.h"
-#include "common/Text.h"
 #include "common/TrackerNumber.h"
 #include "history/HistoryFile.h"
 #include "phone/MessageDecision.h"
