@@ -15,6 +15,7 @@
 #include "common/AppConfig.h"
 #include "common/RunState.h"
 #include "common/UiBridge.h"
+#include "phone/SeenMessages.h"
 
 class QComboBox;
 class QLineEdit;
@@ -67,6 +68,12 @@ class TForm1 : public QWidget {
   std::atomic<uint64_t> mapBuildGeneration{0};
   // Pause before a build draws its final marker; benchmarks set it to zero.
   std::chrono::milliseconds mapMarkerPause{50};
+  // What the polling passes of this run have logged.
+  SeenMessages seenMessages;
+  // PointText of the last tracker report when it gave no current fix, empty
+  // when it gave one: a view around that point draws the marker of a last
+  // known position. GUI thread only.
+  std::string lastKnownPoint;
 
   TForm2* Form2 = nullptr;  // set by the program entry after creating it
 
@@ -143,6 +150,9 @@ class TForm1 : public QWidget {
 
   // --- Coordinate notation (coords/Form1Coords.cpp). ---
   void ApplyCoordFormat();
+  // The hemisphere letters of the fields from 'N'/'S' and 'E'/'W'; 0 leaves a
+  // letter as it is.
+  void SetHemisphereLetters(char lat, char lon);
   void RadioButton1Click();
   void RadioButton2Click();
   void RadioButton3Click();
