@@ -20,5 +20,8 @@ AppConfig LoadAppConfig(const std::string& path) {
     c.DeveloperSiteAddress = ToCp1251(ini.value("DeveloperSiteAddress").toString());
   if (ini.contains("AddressServiceBaseUrl"))
     c.AddressServiceBaseUrl = ToCp1251(ini.value("AddressServiceBaseUrl").toString());
+  bool whole = false;
+  const int minutes = ini.value("ReportSilenceMinutes").toInt(&whole);
+  if (whole && minutes > 0) c.ReportSilenceMinutes = minutes;
   return c;
 }

@@ -5,11 +5,14 @@
 //   [General]
 //   DeveloperSiteAddress=https://...
 //   AddressServiceBaseUrl=http://host:port
+//   ReportSilenceMinutes=30
 #include <string>
 
 struct AppConfig {
   std::string DeveloperSiteAddress;   // cp1251
   std::string AddressServiceBaseUrl;  // empty: no address lookups at all
+  // A desktop notification once no report has come for this long; 0: never.
+  int ReportSilenceMinutes = 0;
 };
 
 AppConfig DefaultAppConfig();

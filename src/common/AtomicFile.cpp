@@ -19,6 +19,10 @@ int Fail(int err, int fd, const std::string& temp) {
 }  // namespace
 
 int WriteFileAtomically(const std::string& path, const std::string& bytes) {
+  return WriteFileAtomically(path, [&bytes](int fd) { return WriteAll(fd, bytes); });
+}
+
+int WriteFileAtomically(const std::string& path, const std::function<int(int fd)>& writeBody) {
   std::string temp = path + ".XXXXXX";
   errno = 0;
   int fd = mkstemp(temp.data());
@@ -27,7 +31,7 @@ int WriteFileAtomically(const std::string& path, const std::string& bytes) {
   mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, 0666 & ~mask);
-  if (int err = WriteAll(fd, bytes)) return Fail(err, fd, temp);
+  if (int err = writeBody(fd)) return Fail(err, fd, temp);
   if (fsync(fd) != 0) return Fail(errno, fd, temp);
   if (int err = CloseFile(fd)) return Fail(err, -1, temp);
   if (rename(temp.c_str(), path.c_str()) != 0) return Fail(errno, -1, temp);

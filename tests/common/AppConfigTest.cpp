@@ -17,3 +17,16 @@ TEST(AppConfig, IniOverridesDefaults) {
   EXPECT_EQ(c.AddressServiceBaseUrl, "http://127.0.0.1:8080");
   EXPECT_EQ(c.DeveloperSiteAddress, "http://dev.example");
 }
+
+TEST(AppConfig, ReportSilenceIsOffUnlessAPositiveWholeNumberOfMinutes) {
+  EXPECT_EQ(DefaultAppConfig().ReportSilenceMinutes, 0);
+  struct Case {
+    const char* value;
+    int minutes;
+  } cases[] = {{"30", 30}, {"1", 1}, {"0", 0}, {"-5", 0}, {"half an hour", 0}, {"2.5", 0}, {"", 0}};
+  for (const Case& c : cases) {
+    TempWorkDir dir;
+    dir.write("plover.ini", std::string("[General]\nReportSilenceMinutes=") + c.value + "\n");
+    EXPECT_EQ(LoadAppConfig().ReportSilenceMinutes, c.minutes) << c.value;
+  }
+}

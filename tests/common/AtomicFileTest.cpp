@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "common/AtomicFile.h"
@@ -28,4 +30,17 @@ TEST(AtomicFile, FailureLeavesOldFileAndNoTemporary) {
 TEST(AtomicFile, MissingFolderFails) {
   TempWorkDir dir;
   EXPECT_EQ(WriteFileAtomically("nowhere/a.dat", "x"), ENOENT);
+}
+
+TEST(AtomicFile, StreamedContentsReplaceTheFileOrLeaveItAsItWas) {
+  TempWorkDir dir;
+  dir.write("a.dat", "old");
+  EXPECT_EQ(
+      WriteFileAtomically("a.dat", [](int fd) { return write(fd, "ne", 2) == 2 && write(fd, "w", 1) == 1 ? 0 : EIO; }),
+      0);
+  EXPECT_EQ(dir.read("a.dat"), "new");
+  // A writer that gives up half-way: its errno comes back and the old file stays.
+  EXPECT_EQ(WriteFileAtomically("a.dat", [](int fd) { return write(fd, "half", 4) == 4 ? ENOSPC : EIO; }), ENOSPC);
+  EXPECT_EQ(dir.read("a.dat"), "new");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
 }
