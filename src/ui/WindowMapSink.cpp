@@ -145,7 +145,9 @@ bool WindowMapSink::ShowBackground(const QImage& background) {
     if (!background.isNull()) {
       for (int k = 1; k <= 9; ++k) CellOf(form_, k)->SetImage(background);
     }
-    Overlay(form_)->Clear();
+    // The new view's track at once; its marker comes at the end of the build.
+    form_.overlayMarker.reset();
+    form_.RedrawOverlay();
   });
 }
 
@@ -160,7 +162,10 @@ bool WindowMapSink::DrawCentreMarker(int x, int y) {
 }
 
 bool WindowMapSink::DrawOverlayMarker(int x, int y) {
-  return OnGui([&] { Overlay(form_)->Paint([&](QPainter& canvas) { DrawMarker(x, y, kMarkerRadius, canvas); }); });
+  return OnGui([&] {
+    form_.overlayMarker = QPoint(x, y);
+    Overlay(form_)->Paint([&](QPainter& canvas) { DrawMarker(x, y, kMarkerRadius, canvas); });
+  });
 }
 
 bool WindowMapSink::SetTileCount(int count) {
