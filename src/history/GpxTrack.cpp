@@ -12,8 +12,10 @@ constexpr double kSecondsPerHour = 3600;
 constexpr double kMetresPerKm = 1000;
 
 std::string Fixed(double value, int decimals) {
-  char buffer[64];
+  // Room for the largest double in full: a speed read from a file may be anything.
+  char buffer[400];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  if (result.ec != std::errc()) return "0";
   std::string text(buffer, result.ptr);
   if (text.find('.') != std::string::npos) {
     text.erase(text.find_last_not_of('0') + 1);
@@ -144,6 +146,7 @@ bool ParseGpxPointLine(std::string_view line, TrackPoint& point) {
   const auto lon = AttributeText(tag, "lon");
   TrackPoint p;
   if (!lat || !lon || !ParseNumber(*lat, p.lat) || !ParseNumber(*lon, p.lon)) return false;
+  if (std::fabs(p.lat) > 90 || std::fabs(p.lon) > 180) return false;
   if (const auto time = ElementText(line, "time")) p.time = ParseGpxTime(*time);
   if (const auto received = ElementText(line, "plover:received")) p.received = ParseGpxTime(*received);
   if (const auto desc = ElementText(line, "desc")) p.note = Unescaped(*desc);

@@ -37,7 +37,7 @@ std::string GpxTail();
 // One point as one line, line end included.
 std::string GpxPointLine(const TrackPoint& point);
 // A line that GpxPointLine wrote, back into a point (the line end may be
-// missing); false for any other line.
+// missing); false for any other line and for a position off the globe.
 bool ParseGpxPointLine(std::string_view line, TrackPoint& point);
 
 // A whole document with the points in order.

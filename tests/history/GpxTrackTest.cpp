@@ -131,10 +131,20 @@ TEST(GpxPointLine, ComesBackAsThePointItWrote) {
   }
 }
 
+TEST(GpxPointLine, AnyFiniteSpeedComesBackInFull) {
+  for (double speed : {0.0, 1e-7, 1e300, -5.0}) {
+    TrackPoint back;
+    ASSERT_TRUE(ParseGpxPointLine(GpxPointLine(TrackPoint{.speedKmh = speed}), back)) << speed;
+    ASSERT_TRUE(back.speedKmh);
+    EXPECT_NEAR(*back.speedKmh, speed, std::fabs(speed) * 1e-9 + 1e-5) << speed;
+  }
+}
+
 TEST(GpxPointLine, OtherLinesAreNoPoints) {
   TrackPoint p;
   for (const char* line : {"", "<trkseg>", "</trkseg>", "<trkpt>", "<trkpt lat=\"1\">", "<trkpt lat=\"x\" lon=\"1\">",
                            "<trkpt lat=\"1\" lon=\"inf\"></trkpt>", " <trkpt lat=\"1\" lon=\"2\"></trkpt>",
+                           "<trkpt lat=\"90.5\" lon=\"2\"></trkpt>", "<trkpt lat=\"1\" lon=\"-180.5\"></trkpt>",
                            "<trkpt lat=\"1\" lon=\"2\""}) {
     EXPECT_FALSE(ParseGpxPointLine(line, p)) << line;
   }
