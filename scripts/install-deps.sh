@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6test6 qtkeychain-qt6-dev libsecret-1-0
-  libcurl4-openssl-dev libjpeg-dev libturbojpeg0-dev libpng-dev zlib1g-dev
+  libcurl4-openssl-dev libjpeg-dev libturbojpeg0-dev libpng-dev zlib1g-dev libsqlite3-dev
   googletest libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev
   fonts-dejavu-core xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
   at-spi2-core python3-pyatspi xdotool imagemagick x11-utils
@@ -18,6 +18,8 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-echo "Installing: ${missing[*]}"
+echo "Plover needs these Debian packages, which are not installed yet:"
+echo "  ${missing[*]}"
+echo "Installing them with apt-get${sudo:+ (through sudo, which may ask for your password)}..."
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"

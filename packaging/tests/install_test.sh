@@ -58,8 +58,11 @@ for list in toTracker.txt GoogleServers.txt MapServers.txt; do
 done
 # The sender refuses Russian letters, so every offered command must be Latin.
 LC_ALL=C grep -q $'[\x80-\xff]' "$share/toTracker.txt" && fail "toTracker.txt holds non-ASCII bytes"
+# A line is the http prefix of the original request forms, ending in /, or a
+# template line "name|https://...{z}...|attribution|zooms" (the last two optional).
 for list in GoogleServers.txt MapServers.txt; do
-  LC_ALL=C grep -qv $'^http://[^ ]*/\r$' "$share/$list" && fail "$list holds a line that is no http prefix ending in /"
+  LC_ALL=C grep -Eqv $'^(http://[^ ]*/|[^|]*\\|https?://[^ |]*\\{z\\}[^ |]*(\\|[^|]*)?(\\|[0-9]+-[0-9]+)?)\r$' "$share/$list" &&
+    fail "$list holds a line that is neither an http prefix ending in / nor a template line"
 done
 check "SMS.txt is not empty" test ! -s "$share/SMS.txt"
 

@@ -8,6 +8,7 @@
 AppConfig DefaultAppConfig() {
   AppConfig c;
   c.DeveloperSiteAddress = "https://plover.example.org/";
+  c.TileContact = "https://plover.example.org/";
   return c;
 }
 
@@ -20,6 +21,8 @@ AppConfig LoadAppConfig(const std::string& path) {
     c.DeveloperSiteAddress = ToCp1251(ini.value("DeveloperSiteAddress").toString());
   if (ini.contains("AddressServiceBaseUrl"))
     c.AddressServiceBaseUrl = ToCp1251(ini.value("AddressServiceBaseUrl").toString());
+  if (ini.contains("NominatimBaseUrl")) c.NominatimBaseUrl = ToCp1251(ini.value("NominatimBaseUrl").toString());
+  if (ini.contains("TileContact")) c.TileContact = ToCp1251(ini.value("TileContact").toString());
   bool whole = false;
   const int minutes = ini.value("ReportSilenceMinutes").toInt(&whole);
   if (whole && minutes > 0) c.ReportSilenceMinutes = minutes;

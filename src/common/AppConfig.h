@@ -5,12 +5,20 @@
 //   [General]
 //   DeveloperSiteAddress=https://...
 //   AddressServiceBaseUrl=http://host:port
+//   NominatimBaseUrl=https://nominatim.openstreetmap.org/
+//   TileContact=mailto:someone@example.org
 //   ReportSilenceMinutes=30
 #include <string>
 
 struct AppConfig {
   std::string DeveloperSiteAddress;   // cp1251
-  std::string AddressServiceBaseUrl;  // empty: no address lookups at all
+  std::string AddressServiceBaseUrl;  // empty: no lookups in the original form
+  // A Nominatim-compatible service that names the position instead of the
+  // service above; empty: none. It is sent the position alone.
+  std::string NominatimBaseUrl;
+  // How the operators of tile and address services can reach whoever runs
+  // this installation; it goes into the user agent of those requests.
+  std::string TileContact;
   // A desktop notification once no report has come for this long; 0: never.
   int ReportSilenceMinutes = 0;
 };

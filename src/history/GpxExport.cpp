@@ -5,7 +5,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "history/HistoryPosition.h"
+#include "history/LinePosition.h"
 #include "history/TrackLog.h"
 
 namespace {

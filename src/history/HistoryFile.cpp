@@ -1,7 +1,31 @@
 #include "history/HistoryFile.h"
 
+#include <charconv>
+
 #include "common/Cp1251.h"
 #include "common/Text.h"
+
+namespace {
+
+bool IsSign(char c) { return c == '-' || c == '+'; }
+
+// The text without a leading sign; hadSign and negative tell what that sign was.
+std::string Unsigned(const std::string& text, bool& negative, bool& hadSign) {
+  hadSign = !text.empty() && IsSign(text[0]);
+  negative = hadSign && text[0] == '-';
+  return hadSign ? text.substr(1) : text;
+}
+
+// Digits and a point only: anything else reads as 0.
+double ValueOf(const std::string& text) {
+  if (text.find_first_not_of("0123456789.") != std::string::npos) return 0;
+  double value = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+  return ec == std::errc() && stop == end ? value : 0;
+}
+
+}  // namespace
 
 std::string ComposeHistoryLine(const std::string& lat, const std::string& lon, const std::string& extra,
                                const std::string& time) {
@@ -58,5 +82,25 @@ bool SplitHistoryLine(const std::string& line, std::string& lat, std::string& lo
   if (second == 0) return false;
   lat = Copy(line, 1, first - 1);
   lon = Copy(line, first + 1, second - first - 1);
+  return true;
+}
+
+std::string HistoryCoordText(const std::string& text, bool southOrWest) {
+  const size_t first = text.find_first_not_of(' ');
+  const std::string trimmed = first == std::string::npos ? std::string() : text.substr(first);
+  return southOrWest ? "-" + trimmed : trimmed;
+}
+
+bool ReadHistoryPosition(const std::string& line, HistoryPosition& out) {
+  std::string lat, lon;
+  if (!SplitHistoryLine(line, lat, lon)) return false;
+  bool south = false, west = false, latSigned = false, lonSigned = false;
+  out.lat = Unsigned(lat, south, latSigned);
+  out.lon = Unsigned(lon, west, lonSigned);
+  out.latitude = south ? -ValueOf(out.lat) : ValueOf(out.lat);
+  out.longitude = west ? -ValueOf(out.lon) : ValueOf(out.lon);
+  const bool signedLine = latSigned || lonSigned;
+  out.latHemisphere = signedLine ? (south ? 'S' : 'N') : 0;
+  out.lonHemisphere = signedLine ? (west ? 'W' : 'E') : 0;
   return true;
 }

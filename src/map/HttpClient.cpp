@@ -3,8 +3,11 @@
 #include <curl/curl.h>
 #include <strings.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -14,6 +17,7 @@ using Clock = std::chrono::steady_clock;
 // for each other; there is no overall limit, since "Стоп" breaks a transfer off.
 constexpr long kConnectTimeoutSeconds = 15;
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
+constexpr char kAcceptHeader[] = "Accept: text/html, */*";
 
 void InitCurlOnce() {
   static std::once_flag once;
@@ -30,6 +34,7 @@ struct Transfer {
   bool statusChecked = false;
   bool successStatus = false;
   Clock::time_point lastReport = Clock::now();
+  std::multimap<std::string, std::string> headers;
 };
 
 bool HasWebScheme(const std::string& url) {
@@ -61,6 +66,28 @@ size_t OnBody(char* data, size_t size, size_t count, void* userdata) {
       (*t.progress)(static_cast<int64_t>(t.body.size()));
     }
   }
+  return n;
+}
+
+// Keeps the headers of the last reply only: a proxy's answer to CONNECT or an
+// interim 100 comes before the reply that counts.
+size_t OnHeader(char* data, size_t size, size_t count, void* userdata) {
+  auto& t = *static_cast<Transfer*>(userdata);
+  const size_t n = size * count;
+  std::string_view line(data, n);
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  if (line.starts_with("HTTP/")) {
+    t.headers.clear();
+    return n;
+  }
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return n;
+  std::string name(line.substr(0, colon));
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::string_view value = line.substr(colon + 1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  t.headers.emplace(std::move(name), std::string(value));
   return n;
 }
 
@@ -110,7 +137,7 @@ HttpClient::HttpClient() {
   InitCurlOnce();
   handle_ = curl_easy_init();
   multi_ = curl_multi_init();
-  headers_ = curl_slist_append(nullptr, "Accept: text/html, */*");
+  headers_ = curl_slist_append(nullptr, kAcceptHeader);
 }
 
 HttpClient::~HttpClient() {
@@ -134,8 +161,20 @@ void HttpClient::Disconnect() {
   if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
+std::string HttpResult::Header(const std::string& lowerCaseName) const {
+  auto it = headers.find(lowerCaseName);
+  return it == headers.end() ? std::string() : it->second;
+}
+
 HttpResult HttpClient::Get(const std::string& url, const std::string& proxyHost, int proxyPort,
                            const Progress& progress) {
+  return Get(HttpRequest{url, proxyHost, proxyPort}, progress);
+}
+
+HttpResult HttpClient::Get(const HttpRequest& request, const Progress& progress) {
+  const std::string& url = request.url;
+  const std::string& proxyHost = request.proxyHost;
+  const int proxyPort = request.proxyPort;
   std::lock_guard lock(requestMutex_);
   HttpResult result;
   auto* curl = static_cast<CURL*>(handle_);
@@ -159,7 +198,13 @@ HttpResult HttpClient::Get(const std::string& url, const std::string& proxyHost,
   t.id = lastRequest_.fetch_add(1) + 1;
   t.brokenRequest = &brokenRequest_;
   t.progress = &progress;
-  std::string agent = UserAgent();
+  std::string agent = request.userAgent.empty() ? UserAgent() : request.userAgent;
+  // A request's own headers go in a list of its own; the shared list stays as it is.
+  curl_slist* ownHeaders = nullptr;
+  if (!request.headers.empty()) {
+    ownHeaders = curl_slist_append(nullptr, kAcceptHeader);
+    for (const std::string& line : request.headers) ownHeaders = curl_slist_append(ownHeaders, line.c_str());
+  }
 
   // Options are set afresh for every request; the handle itself is kept so
   // that its connection cache survives from one request to the next.
@@ -167,7 +212,7 @@ HttpResult HttpClient::Get(const std::string& url, const std::string& proxyHost,
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(headers_));
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, ownHeaders ? ownHeaders : static_cast<curl_slist*>(headers_));
   curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -182,14 +227,20 @@ HttpResult HttpClient::Get(const std::string& url, const std::string& proxyHost,
   curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(proxyPort));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
 
   CURLcode code = RunTransfer(static_cast<CURLM*>(multi_), curl, t);
   // Nothing of this transfer may point into the stack frame after it.
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(headers_));
+  curl_slist_free_all(ownHeaders);
 
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
   result.curlCode = static_cast<int>(code);
   result.ok = code == CURLE_OK && IsSuccess(result.status);
+  result.headers = std::move(t.headers);
   if (result.ok) {
     result.body = std::move(t.body);
     if (progress) progress(static_cast<int64_t>(result.body.size()));

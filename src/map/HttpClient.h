@@ -6,14 +6,30 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 struct HttpResult {
   bool ok = false;   // connected, whole body received, status 200..299
   long status = 0;   // HTTP status, 0 when no response arrived
   std::string body;  // the response body; empty unless the status was 200..299
   int curlCode = 0;  // CURLcode of the transfer, 0 on success
+  // Headers of the final reply (a 304 or an error has them too), names in lower case.
+  std::multimap<std::string, std::string> headers;
+  std::string Header(const std::string& lowerCaseName) const;  // the first value, or empty
+};
+
+// One GET with what it adds to the client's defaults.
+struct HttpRequest {
+  std::string url;
+  std::string proxyHost;  // empty: direct connection
+  int proxyPort = 0;
+  // Empty: the client's current user agent. A request's own agent does not
+  // change the client's, which the original request forms rely on.
+  std::string userAgent;
+  std::vector<std::string> headers;  // "Name: value" lines sent after the Accept line
 };
 
 // What the form sets before any tile was fetched; tile downloads switch the
@@ -44,6 +60,8 @@ class HttpClient {
   // every 50 ms, and once more with the total when the body is complete.
   // Blocks while another thread's request is in progress.
   HttpResult Get(const std::string& url, const std::string& proxyHost, int proxyPort, const Progress& progress = {});
+  // The same with a request's own user agent and headers.
+  HttpResult Get(const HttpRequest& request, const Progress& progress = {});
 
   // Breaks off the transfer in progress, if any, from any thread. A request
   // that starts afterwards is not affected.

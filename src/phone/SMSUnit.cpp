@@ -6,6 +6,7 @@
 
 #include "common/Text.h"
 #include "phone/ComPort.h"
+#include "phone/SmsHeader.h"
 #include "phone/SmsText.h"
 
 namespace {
@@ -205,6 +206,8 @@ bool SendSms(ModemPort& port, const std::string& number, const std::string& text
   if (!PromptInReply(Exchange(port, "AT+CMGS=\"" + number + "\"" + kCr, wait))) return false;
   return SendAcceptedFromReply(Exchange(port, prepared + kCtrlZ, wait), prepared);
 }
+
+bool SetFullHeader(ModemPort& port, bool on, int wait) { return ReplyHasOk(Exchange(port, FullHeaderCommand(on), wait)); }
 
 bool SetMessageFormat(char mode, int wait) { return SetMessageFormat(ComPort::Instance(), mode, wait); }
 bool SetDeliveryReports(bool on, int wait) { return SetDeliveryReports(ComPort::Instance(), on, wait); }

@@ -27,6 +27,10 @@ bool DeleteSms(ModemPort& port, int cell, int wait);
 // Refuses, without sending anything, a number that could break out of the
 // quoted argument and a text holding a byte that ends or aborts text entry.
 bool SendSms(ModemPort& port, const std::string& number, const std::string& text, int wait);
+// AT+CSDH: the full text-mode header of a read, which names the body's
+// coding. False when the modem refuses it; reads then give the short header,
+// as before.
+bool SetFullHeader(ModemPort& port, bool on, int wait);
 
 // --- The same on the program's port (ComPort::Instance) ---------------------
 bool SetMessageFormat(char mode, int wait);

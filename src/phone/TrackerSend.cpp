@@ -12,7 +12,11 @@ bool HasRefusedLetter(const std::string& text) {
 
 std::string SentDateTimeText(const QLocale& locale, const QDateTime& when) {
   std::string text = ToCp1251(locale.toString(when.date(), QLocale::ShortFormat));
-  if (when.time() != QTime(0, 0)) text += " " + HistoryTimeText(locale, when.time());
+  if (when.time() != QTime(0, 0)) {
+    // Appended in two steps: GCC 12 at -O3 warns, wrongly, about " " + a temporary (-Wrestrict).
+    text += ' ';
+    text += HistoryTimeText(locale, when.time());
+  }
   return text;
 }
 

@@ -27,4 +27,8 @@ AboutTab::AboutTab(const QString& siteAddress, QWidget* parent) : QWidget(parent
   Label16->setCursor(Qt::PointingHandCursor);
   Label16->adjustSize();
   Label17 = MakeLabel(GroupBox6, "Label17", U("E-mail: support@plover.example.org"), 16, 72);
+  Label22 = MakeLabel(GroupBox6, "Label22",
+                      U("Лицензия: GNU GPL версии 3 или любой более поздней (GPL-3.0-or-later), "
+                        "без каких-либо гарантий. Полный текст: файл LICENSE."),
+                      16, 96);
 }

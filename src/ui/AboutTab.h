@@ -17,4 +17,5 @@ class AboutTab : public QWidget {
   QLabel* Label18;
   QLabel* Label16;  // link to the developer's site
   QLabel* Label17;  // e-mail line
+  QLabel* Label22;  // the licence
 };

@@ -119,6 +119,13 @@ void TForm1::ConnectHandlers() {
     if (on) RadioButton3Click();
   });
 
+  // The user's switch of the layer shows the view in the new layer at once. A
+  // click on the layer already ticked changes nothing and builds nothing.
+  for (QRadioButton* layer : {mapTab->RadioButton4, mapTab->RadioButton5}) {
+    connect(layer, &QRadioButton::toggled, this, [this] { layerSwitched_ = true; });
+    connect(layer, &QRadioButton::clicked, this, [this] { LayerClicked(); });
+  }
+
   // The window sees the wheel before the map and the tab row do: the map's
   // scrolling is the window's, and a wheel over the tabs must never select the
   // help or exit tab.
@@ -266,4 +273,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::LayerClicked() {
+  const bool switched = layerSwitched_;
+  layerSwitched_ = false;
+  if (switched && mapOrigin.MapOriginX != 0) Button1Click();
 }

@@ -195,9 +195,11 @@ class TForm1 : public QWidget {
   void InstallDefaultHooks();
   void SetUpTrack();
   void WheelNotches(int angleDelta);
+  void LayerClicked();
 
   bool closing_ = false;
   bool shownOnce_ = false;
+  bool layerSwitched_ = false;  // a layer button changed since the last click on one
   int wheelRemainder_ = 0;
   bool overlayRedrawQueued_ = false;
   std::unique_ptr<DesktopNotifier> notifier_;

@@ -130,6 +130,7 @@ std::vector<std::string> TForm2::Lines() const {
 }
 
 void TForm2::ShowAndRaise() {
+  if (!isVisible()) PlaceBesideMainWindow();
   show();
   raise();
   activateWindow();

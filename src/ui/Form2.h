@@ -72,6 +72,8 @@ class TForm2 : public QWidget {
   // Shows the window and brings it to the front, also when it is open; the
   // notation of the coordinate fields stays as it is.
   void ShowAndRaise();
+  // Moves the hidden window beside the main window, clear of its controls.
+  void PlaceBesideMainWindow();
 
   void Button1Click();
   void Button2Click();

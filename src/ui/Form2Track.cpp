@@ -8,7 +8,7 @@
 
 #include "common/Cp1251.h"
 #include "history/GpxExport.h"
-#include "history/HistoryPosition.h"
+#include "history/LinePosition.h"
 #include "history/TrackLog.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"

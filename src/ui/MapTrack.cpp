@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "common/RunState.h"
-#include "history/HistoryPosition.h"
+#include "history/LinePosition.h"
 #include "map/TileGeometry.h"
 #include "ui/MapCells.h"
 

@@ -14,7 +14,14 @@ MaskEdit::MaskEdit(QWidget* parent) : QLineEdit(parent) {
   // Dropped text would bypass the mask; the clipboard goes through Paste instead.
   setAcceptDrops(false);
   setDragEnabled(false);
+  connect(this, &QLineEdit::textChanged, this, &MaskEdit::AdoptOutsideText);
   Show(0, false);
+}
+
+void MaskEdit::AdoptOutsideText(const QString& shown) {
+  if (ownChange_ || shown == FromCp1251(model_.Display())) return;
+  model_.SetText(ToCp1251(shown));
+  Show(0, true);
 }
 
 void MaskEdit::SetEditMask(const std::string& mask) {
@@ -39,7 +46,11 @@ int MaskEdit::SelEnd() const { return hasSelectedText() ? selectionEnd() : curso
 void MaskEdit::Show(int caret, bool userEdit) {
   const QString shown = FromCp1251(model_.Display());
   const bool changed = shown != text();
-  if (changed) setText(shown);  // setText also drops QLineEdit's own undo history, which knows no mask
+  if (changed) {
+    ownChange_ = true;
+    setText(shown);  // setText also drops QLineEdit's own undo history, which knows no mask
+    ownChange_ = false;
+  }
   setCursorPosition(caret);
   if (changed && userEdit) emit textEdited(shown);
 }
@@ -92,7 +103,9 @@ void MaskEdit::keyPressEvent(QKeyEvent* event) {
     } else {
       // Caret movement, selection, focus keys: the line edit's own handling, which never edits here
       // because every editing key was taken above; a stray change is put back.
+      ownChange_ = true;
       QLineEdit::keyPressEvent(event);
+      ownChange_ = false;
       if (text() != FromCp1251(model_.Display())) Show(cursorPosition(), false);
       return;
     }

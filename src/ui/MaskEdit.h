@@ -34,6 +34,10 @@ class MaskEdit : public QLineEdit {
   void Show(int caret, bool userEdit);
   int SelStart() const;
   int SelEnd() const;
+  // A text set from outside the widget's own editing (an accessibility tool
+  // writes through QLineEdit::setText) goes into the model, fitted to the mask.
+  void AdoptOutsideText(const QString& text);
 
   MaskModel model_;
+  bool ownChange_ = false;  // the widget itself is changing the shown text
 };

@@ -8,6 +8,10 @@
 
 class SpinEdit : public QAbstractSpinBox {
   Q_OBJECT
+  // Assistive tools read and write a spin box's value through these names.
+  Q_PROPERTY(int value READ Value WRITE SetValue USER true)
+  Q_PROPERTY(int minimum READ MinValue)
+  Q_PROPERTY(int maximum READ MaxValue)
 
  public:
   explicit SpinEdit(QWidget* parent = nullptr);

@@ -8,6 +8,8 @@ TEST(AppConfig, MissingFileGivesDefaultsWithoutAddressService) {
   AppConfig c = LoadAppConfig();
   EXPECT_EQ(c.DeveloperSiteAddress, DefaultAppConfig().DeveloperSiteAddress);
   EXPECT_TRUE(c.AddressServiceBaseUrl.empty());
+  EXPECT_TRUE(c.NominatimBaseUrl.empty());
+  EXPECT_EQ(c.TileContact, "https://plover.example.org/");
 }
 
 TEST(AppConfig, IniOverridesDefaults) {
@@ -16,6 +18,16 @@ TEST(AppConfig, IniOverridesDefaults) {
   AppConfig c = LoadAppConfig();
   EXPECT_EQ(c.AddressServiceBaseUrl, "http://127.0.0.1:8080");
   EXPECT_EQ(c.DeveloperSiteAddress, "http://dev.example");
+}
+
+TEST(AppConfig, IniSelectsNominatimAndTheContactOfTileRequests) {
+  TempWorkDir dir;
+  dir.write("plover.ini",
+            "[General]\nNominatimBaseUrl=https://nominatim.example.org/\nTileContact=mailto:maps@example.org\n");
+  AppConfig c = LoadAppConfig();
+  EXPECT_EQ(c.NominatimBaseUrl, "https://nominatim.example.org/");
+  EXPECT_EQ(c.TileContact, "mailto:maps@example.org");
+  EXPECT_TRUE(c.AddressServiceBaseUrl.empty());
 }
 
 TEST(AppConfig, ReportSilenceIsOffUnlessAPositiveWholeNumberOfMinutes) {

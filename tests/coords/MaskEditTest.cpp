@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QSignalSpy>
@@ -130,6 +131,36 @@ TEST_F(MaskEditTest, ReadOnlyFieldIgnoresEdits) {
   QTest::keyClicks(&edit, "11");
   QTest::keyClick(&edit, Qt::Key_Delete);
   EXPECT_EQ(Shown(), "52.270046");
+}
+
+}  // namespace
+
+namespace {
+
+// An assistive tool writes the field's value through the accessibility
+// interface; the field takes it as if the program had written it. Like typed
+// text, a written one is cut at the field's length first.
+TEST_F(MaskEditTest, TextFromAnAssistiveToolIsFittedToTheMaskLikeAWrittenOne) {
+  const std::string texts[] = {"55.751244", "5.5", "-3.5", "abc", "", "123456789012"};
+  for (const std::string& text : texts) {
+    MaskEdit reference;
+    reference.SetEditMask(kLatMaskDeg);
+    reference.SetMaskedText(text.substr(0, 9));
+
+    edit.SetMaskedText("12.345678");
+    QAccessible::queryAccessibleInterface(&edit)->setText(QAccessible::Value, QString::fromStdString(text));
+    EXPECT_EQ(edit.MaskedText(), reference.MaskedText()) << text;
+    EXPECT_EQ(Shown(), reference.text()) << text;
+  }
+}
+
+TEST_F(MaskEditTest, KeysThatOnlyMoveTheCaretLeaveTheTextBehindTheFieldAlone) {
+  edit.SetMaskedText("52.276246");
+  QTest::keyClick(&edit, Qt::Key_End);
+  QTest::keyClick(&edit, Qt::Key_Home, Qt::ShiftModifier);
+  QTest::keyClick(&edit, Qt::Key_Left);
+  EXPECT_EQ(edit.MaskedText(), "52.276246");
+  EXPECT_EQ(edit.cursorPosition(), 0);
 }
 
 }  // namespace

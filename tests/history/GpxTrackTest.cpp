@@ -11,7 +11,7 @@
 #include "common/Cp1251.h"
 #include "history/GpxTrack.h"
 #include "history/HistoryFile.h"
-#include "history/HistoryPosition.h"
+#include "history/LinePosition.h"
 #include "history/ReportAge.h"
 #include "history/ReportPoint.h"
 #include "history/TrackTime.h"

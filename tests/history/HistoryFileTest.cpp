@@ -66,6 +66,46 @@ TEST(HistoryFileTest, SplitsLatitudeAndLongitudeAtTheFirstTwoBlanks) {
   }
 }
 
+TEST(HistoryFileTest, CoordTextsCarryTheSignOfSouthAndWest) {
+  EXPECT_EQ(
+      ComposeHistoryLine(HistoryCoordText("33.899994", true), HistoryCoordText("151.209297", false), "0", "9:00:00"),
+      "-33.899994 151.209297 (0) 9:00:00");
+  EXPECT_EQ(HistoryCoordText(" 0.127758", true), "-0.127758");  // a padded field text loses its blanks
+  EXPECT_EQ(HistoryCoordText("  55.1", false), "55.1");
+}
+
+TEST(HistoryFileTest, ReadsOldAndSignedLines) {
+  struct Case {
+    std::string line;
+    bool ok;
+    std::string lat, lon;
+    double latitude, longitude;
+    std::string hemispheres;  // latitude then longitude letter, "-" for none
+  } cases[] = {
+      {"52.276246 104.281969 () 14:05:09", true, "52.276246", "104.281969", 52.276246, 104.281969, "--"},
+      {"-33.899994 151.209297 (0) 9:00:00", true, "33.899994", "151.209297", -33.899994, 151.209297, "SE"},
+      {"51.507350 -0.127758 (3.0) 9:00:00", true, "51.507350", "0.127758", 51.50735, -0.127758, "NW"},
+      {"-33.448890 -70.669265 () 9:00:00", true, "33.448890", "70.669265", -33.44889, -70.669265, "SW"},
+      {"+22.5 114.0 () 1:00:00", true, "22.5", "114.0", 22.5, 114.0, "NE"},
+      {".. . () 1:00:00", true, "..", ".", 0, 0, "--"},       // layout 1 copies such texts as they are
+      {"--5 inf () 1:00:00", true, "-5", "inf", 0, 0, "SE"},  // no numbers: 0, the signs still count
+      {"-33.9 151.2", false, "", "", 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    HistoryPosition p;
+    const bool ok = ReadHistoryPosition(c.line, p);
+    EXPECT_EQ(ok, c.ok);
+    if (!ok || !c.ok) continue;
+    EXPECT_EQ(p.lat, c.lat);
+    EXPECT_EQ(p.lon, c.lon);
+    EXPECT_DOUBLE_EQ(p.latitude, c.latitude);
+    EXPECT_DOUBLE_EQ(p.longitude, c.longitude);
+    EXPECT_EQ(std::string({p.latHemisphere ? p.latHemisphere : '-', p.lonHemisphere ? p.lonHemisphere : '-'}),
+              c.hemispheres);
+  }
+}
+
 TEST(HistoryFileTest, TimeOfDayFormatDropsTheZone) {
   const std::pair<const char*, const char*> cases[] = {
       {"HH:mm:ss t", "HH:mm:ss"}, {"h:mm:ss AP t", "h:mm:ss AP"}, {"HH:mm:ss tttt", "HH:mm:ss"},

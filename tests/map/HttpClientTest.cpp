@@ -82,6 +82,48 @@ TEST(HttpClient, ErrorStatusesAndRedirectsFailWithoutBody) {
   for (const auto& r : server.Requests()) EXPECT_NE(r.target, "/elsewhere") << "a redirect was followed";
 }
 
+TEST(HttpClient, ARequestsOwnAgentAndHeadersLeaveTheClientAsItWas) {
+  RecordingServer server;
+  ScriptedReply tile = Body("tile");
+  tile.headers = {{"ETag", "\"v1\""}, {"Cache-Control", "max-age=60"}};
+  server.Script("/tile", tile);
+  ScriptedReply same;
+  same.status = 304;
+  same.headers = {{"ETag", "\"v2\""}};
+  server.Script("/same", same);
+  HttpClient client;
+
+  HttpRequest request{server.base() + "/tile", "", 0, "Plover/test", {"If-None-Match: \"v0\"", "X-Probe: 1"}};
+  HttpResult first = client.Get(request);
+  EXPECT_TRUE(first.ok);
+  EXPECT_EQ(first.body, "tile");
+  EXPECT_EQ(first.Header("etag"), "\"v1\"");
+  EXPECT_EQ(first.Header("cache-control"), "max-age=60");
+  EXPECT_EQ(first.Header("none"), "");
+
+  HttpResult notModified = client.Get(HttpRequest{server.base() + "/same", "", 0, "Plover/test", {}});
+  EXPECT_FALSE(notModified.ok);
+  EXPECT_EQ(notModified.status, 304);
+  EXPECT_EQ(notModified.Header("etag"), "\"v2\"");
+
+  HttpResult plain = client.Get(server.base() + "/tile", "", 0);
+  EXPECT_TRUE(plain.ok);
+  EXPECT_EQ(client.UserAgent(), kFormUserAgent);
+
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].Header("user-agent"), "Plover/test");
+  EXPECT_EQ(requests[0].Header("accept"), "text/html, */*");
+  EXPECT_EQ(requests[0].Header("if-none-match"), "\"v0\"");
+  EXPECT_EQ(requests[0].Header("x-probe"), "1");
+  EXPECT_EQ(requests[1].headers.count("x-probe"), 0u);
+  // A plain request afterwards is as it always was.
+  EXPECT_EQ(requests[2].Header("user-agent"), kFormUserAgent);
+  EXPECT_EQ(requests[2].Header("accept"), "text/html, */*");
+  EXPECT_EQ(requests[2].headers.count("if-none-match"), 0u);
+  EXPECT_EQ(requests[2].headers.count("x-probe"), 0u);
+}
+
 TEST(HttpClient, ProgressGrowsAndEndsWithTheTotal) {
   RecordingServer server;
   std::string big(3 * 1024 * 1024, 'x');

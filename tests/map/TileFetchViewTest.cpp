@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QTest>
 #include <thread>
 
 #include "common/Workers.h"
@@ -74,6 +75,23 @@ TEST_F(TileFetchTest, EachLayerSendsItsRequestFormAndCachesUnderItsName) {
   EXPECT_EQ(body, Encoded(Solid(kTileColour), "JPG")) << "the cache holds the body byte for byte";
   EXPECT_EQ(Traffic(), static_cast<long>(10 * Encoded(Solid(kTileColour), "JPG").size() +
                                          20 * Encoded(Solid(kTileColour), "PNG").size()));
+}
+
+TEST_F(TileFetchTest, SwitchingTheLayerShowsTheViewInItOnceOneIsShown) {
+  Start(Settings(/*useCache=*/false));
+  ServeTiles();
+  QTest::mouseClick(form().mapTab->RadioButton5, Qt::LeftButton);
+  ASSERT_TRUE(WaitForBuilds());
+  EXPECT_TRUE(server.Requests().empty()) << "no view shown yet: the switch only selects the layer";
+
+  BuildAndWait();
+  ASSERT_EQ(RequestsTo("/mt").size(), 10u);
+  QTest::mouseClick(form().mapTab->RadioButton4, Qt::LeftButton);
+  ASSERT_TRUE(WaitForBuilds());
+  EXPECT_EQ(RequestsTo("/kh").size(), 10u) << "the view again, in the satellite layer";
+  QTest::mouseClick(form().mapTab->RadioButton4, Qt::LeftButton);
+  ASSERT_TRUE(WaitForBuilds());
+  EXPECT_EQ(server.Requests().size(), 20u) << "a click on the ticked layer builds nothing";
 }
 
 TEST_F(TileFetchTest, CachedTilesAreUsedOnlyWithTheCacheOption) {

@@ -8,6 +8,7 @@ add_executable(map_view_tests
   ${CMAKE_CURRENT_LIST_DIR}/AddressViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PointerViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowMapSinkViewTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AccessibilityViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrackViewTest.cpp
 )
 target_include_directories(map_view_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)

@@ -171,6 +171,9 @@ TEST_F(Form1Test, ControlsHaveTheirDesignKindsPlacesAndValues) {
       {"RadioButton3", "QRadioButton", {8, 72, 345, 17}, "Градусы минуты секунды (Например: 52 16 34.49 104 16 55.09)"},
       {"Label18", "QLabel", {16, 48, 0, 0}, "Сайт:"},
       {"Label16", "QLabel", {56, 48, 0, 0}, "https://dev.example.test/plover"},
+      {"Label22", "QLabel", {16, 96, 0, 0},
+       "Лицензия: GNU GPL версии 3 или любой более поздней (GPL-3.0-or-later), без каких-либо гарантий. "
+       "Полный текст: файл LICENSE."},
       {"Image2", "MapCell", {0, 0, 256, 256}, ""},
       {"Image6", "MapCell", {256, 256, 256, 256}, ""},
       {"Image10", "MapCell", {512, 512, 256, 256}, ""},

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <vector>
 
+#include "Ucs2Body.h"
+
 namespace modem_sim {
 
 namespace {
@@ -29,6 +31,13 @@ bool ParseMemory(const std::string& word, Memory& memory) {
   else
     return false;
   return true;
+}
+
+// A number written in full; std::stod alone would stop at the first bad character.
+bool ToDouble(const std::string& word, double& value) {
+  size_t used = 0;
+  value = std::stod(word, &used);
+  return used == word.size();
 }
 
 int ToInt(const std::string& word) {
@@ -83,7 +92,26 @@ std::string HandleControlLine(ModemSim& sim, const std::string& line) {
       int cell = sim.Store(memory, {a[1], time, a[3], false});
       return cell > 0 ? "OK " + std::to_string(cell) + "\n" : "ERR memory full\n";
     }
+    if (verb == "STORE16" && a.size() == 4 && ParseMemory(a[0], memory)) {
+      std::string hex;
+      if (!Ucs2HexFromUtf8(a[3], hex)) return "ERR not UTF-8\n";
+      std::string time = a[2] == "-" ? CurrentSmsTime() : a[2];
+      int cell = sim.Store(memory, {a[1], time, hex, false, true});
+      return cell > 0 ? "OK " + std::to_string(cell) + "\n" : "ERR memory full\n";
+    }
     if (verb == "REPORT") return "OK " + std::to_string(sim.StoreTrackerReport()) + "\n";
+    if (verb == "LAYOUT" && a.size() == 1) {
+      const int layout = ToInt(a[0]);
+      if (layout < 0 || layout > kReportLayouts) return "ERR no such layout\n";
+      return sim.SetTrackerLayout(layout), "OK\n";
+    }
+    if (verb == "FIX" && a.size() == 1) return sim.SetTrackerFix(onOff(0)), "OK\n";
+    if (verb == "UCS2" && a.size() == 1) return sim.SetUcs2Reports(onOff(0)), "OK\n";
+    if (verb == "ROUTE" && a.size() == 2) {
+      RoutePoint centre{};
+      if (!ToDouble(a[0], centre.lat) || !ToDouble(a[1], centre.lon)) return "ERR not a number\n";
+      return sim.SetRouteCentre(centre), "OK\n";
+    }
     if (verb == "CELL" && a.size() == 2 && ParseMemory(a[0], memory)) {
       auto sms = sim.Cell(memory, ToInt(a[1]));
       if (!sms) return "ERR empty\n";

@@ -5,7 +5,12 @@
 // lines ending in "OK" or a single "ERR <reason>".
 //
 //   STORE SM|ME <sender> <time or -> <body>   -> OK <cell>
+//   STORE16 SM|ME <sender> <time or -> <UTF-8 text>  -> OK <cell>  (a UCS2 message)
 //   REPORT                                     -> OK <cell>   (a tracker report)
+//   LAYOUT 0-8                                 (the tracker's report layout)
+//   FIX on|off                                 (off: reports of a last known position)
+//   ROUTE <lat> <lon>                          (centre of the tracker's route)
+//   UCS2 on|off                                (the tracker's reports as UCS2)
 //   CELL SM|ME <n>                             -> <sender> <time> <body> / OK, or ERR empty
 //   SENT                                       -> <number> <text> per message, then OK
 //   COMMANDS                                   -> <command> per command, then OK

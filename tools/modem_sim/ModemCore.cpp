@@ -28,6 +28,27 @@ std::string FirstArgument(const std::string& args) {
   return first;
 }
 
+// The service centre every simulated message came through.
+constexpr char kServiceCentre[] = "+79168999100";
+constexpr int kInternationalNumber = 145;
+constexpr int kUnknownNumber = 129;
+constexpr int kSmsDeliver = 4;  // TP-MTI deliver, no more messages to send
+constexpr int kDcsDefault = 0;
+constexpr int kDcsUcs2 = 8;
+
+int NumberType(const std::string& number) {
+  return !number.empty() && number[0] == '+' ? kInternationalNumber : kUnknownNumber;
+}
+
+// ,<tooa>,<fo>,<pid>,<dcs>,<sca>,<tosca>,<length>: the length counts the
+// characters of a default-alphabet body and the octets of a UCS2 one.
+std::string FullHeaderTail(const StoredSms& sms) {
+  const size_t length = sms.ucs2 ? sms.body.size() / 2 : sms.body.size();
+  return "," + std::to_string(NumberType(sms.sender)) + "," + std::to_string(kSmsDeliver) + ",0," +
+         std::to_string(sms.ucs2 ? kDcsUcs2 : kDcsDefault) + ",\"" + kServiceCentre + "\"," +
+         std::to_string(kInternationalNumber) + "," + std::to_string(length);
+}
+
 int CellIndex(const std::string& args) {
   std::string first = FirstArgument(args);
   if (first.empty() || first.size() > 4 || !std::all_of(first.begin(), first.end(), ::isdigit)) return 0;
@@ -90,6 +111,7 @@ std::string ModemCore::Execute(const std::string& line) {
     return echo + kOk;
   }
   if (command == "AT+CMGF?") return echo + "\r\n+CMGF: " + (pduMode_ ? "0" : "1") + "\r\n" + kOk;
+  if (StartsWith(command, "AT+CSDH")) return echo + Csdh(command);
   if (StartsWith(command, "AT+CSMP=")) return echo + kOk;
   if (StartsWith(command, "AT+CNMI=")) return echo + kOk;
   if (StartsWith(command, "AT+CPMS=")) return echo + Cpms(args);
@@ -122,8 +144,19 @@ std::string ModemCore::Cmgr(const std::string& args) {
   StoredSms& sms = it->second;
   std::string status = sms.read ? "REC READ" : "REC UNREAD";
   sms.read = true;
-  // +CMGR: <stat>,<oa>,[<alpha>],<scts> CR LF <data>
-  return "\r\n+CMGR: \"" + status + "\",\"" + sms.sender + "\",,\"" + sms.time + "\"\r\n" + sms.body + "\r\n" + kOk;
+  // +CMGR: <stat>,<oa>,[<alpha>],<scts>[,<tooa>,<fo>,<pid>,<dcs>,<sca>,<tosca>,<length>] CR LF <data>
+  const std::string tail = fullHeader_ ? FullHeaderTail(sms) : std::string();
+  return "\r\n+CMGR: \"" + status + "\",\"" + sms.sender + "\",,\"" + sms.time + "\"" + tail + "\r\n" + sms.body +
+         "\r\n" + kOk;
+}
+
+std::string ModemCore::Csdh(const std::string& command) {
+  if (command == "AT+CSDH?") return std::string("\r\n+CSDH: ") + (fullHeader_ ? "1" : "0") + "\r\n" + kOk;
+  if (command == "AT+CSDH=1" || command == "AT+CSDH=0" || command == "AT+CSDH") {
+    fullHeader_ = command == "AT+CSDH=1";
+    return kOk;
+  }
+  return kError;
 }
 
 std::string ModemCore::Cmgd(const std::string& args) {

@@ -1,6 +1,7 @@
 #pragma once
 // The AT command interpreter of the simulated GSM modem: TS 27.005 text mode
-// with two message memories. It turns received bytes into reply texts and
+// with two message memories, the short or the full (AT+CSDH=1) read header,
+// and bodies in the default alphabet or in UCS2. It turns received bytes into reply texts and
 // knows nothing of the pty, timing or faults.
 #include <functional>
 #include <map>
@@ -15,6 +16,9 @@ struct StoredSms {
   std::string time;  // yy/MM/dd,hh:mm:ss+zz
   std::string body;  // any bytes, lines separated by CR LF
   bool read = false;
+  // The body holds the hexadecimal digits of a UCS2 text, as a modem in
+  // text mode shows such a message (data coding scheme 8).
+  bool ucs2 = false;
 };
 
 struct SentSms {
@@ -51,6 +55,7 @@ class ModemCore {
   int Used(Memory memory) const;
   Memory ReadMemory() const { return readMemory_; }
   bool Echo() const { return echo_; }
+  bool FullHeader() const { return fullHeader_; }
 
   const std::vector<SentSms>& Sent() const { return sent_; }
   const std::vector<std::string>& Commands() const { return commands_; }
@@ -60,6 +65,7 @@ class ModemCore {
   std::string CompleteText(const std::string& text);
   std::string Cpms(const std::string& args);
   std::string Cmgr(const std::string& args);
+  std::string Csdh(const std::string& command);
   std::string Cmgd(const std::string& args);
   std::string Cmgs(const std::string& args);
   std::map<int, StoredSms>& Cells(Memory memory) { return memories_[static_cast<int>(memory)]; }
@@ -68,6 +74,7 @@ class ModemCore {
   Memory readMemory_ = Memory::kSim;
   bool echo_ = true;
   bool pduMode_ = false;
+  bool fullHeader_ = false;
   std::string line_;
   bool awaitingText_ = false;
   std::string pendingNumber_;

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Ucs2Body.h"
+
 namespace modem_sim {
 
 namespace {
@@ -190,12 +192,39 @@ void ModemSim::TrackerLoop() {
 
 int ModemSim::StoreReportLocked() {
   std::string sender = options_.trackerNumber.empty() ? kDefaultTrackerSender : options_.trackerNumber;
-  return core_.Store(core_.ReadMemory(), {sender, CurrentSmsTime(), route_.NextReport(), false});
+  StoredSms sms{sender, CurrentSmsTime(), route_.NextReport(), false};
+  std::string hex;
+  // A report is ASCII, so it always has a UCS2 form.
+  if (options_.ucs2Reports && Ucs2HexFromUtf8(sms.body, hex)) {
+    sms.body = hex;
+    sms.ucs2 = true;
+  }
+  return core_.Store(core_.ReadMemory(), sms);
 }
 
 int ModemSim::StoreTrackerReport() {
   std::lock_guard lock(mutex_);
   return StoreReportLocked();
+}
+
+void ModemSim::SetTrackerLayout(int layout) {
+  std::lock_guard lock(mutex_);
+  route_.SetLayout(layout);
+}
+
+void ModemSim::SetTrackerFix(bool fix) {
+  std::lock_guard lock(mutex_);
+  route_.SetFix(fix);
+}
+
+void ModemSim::SetRouteCentre(RoutePoint centre) {
+  std::lock_guard lock(mutex_);
+  route_.SetCentre(centre);
+}
+
+void ModemSim::SetUcs2Reports(bool on) {
+  std::lock_guard lock(mutex_);
+  options_.ucs2Reports = on;
 }
 
 int ModemSim::Store(Memory memory, const StoredSms& sms) {

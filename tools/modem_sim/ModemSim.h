@@ -22,7 +22,8 @@ struct ModemSimOptions {
   std::string trackerNumber;   // texts sent here are answered with a report
   int trackerDelayMs = 2000;   // from the sent text to the stored report
   int reportEverySeconds = 0;  // 0: no reports of the tracker's own accord
-  int layout = 0;              // 1..3, or 0 to rotate
+  int layout = 0;              // 1..kReportLayouts, or 0 to rotate through 1..3
+  bool ucs2Reports = false;    // the tracker's reports arrive as UCS2 bodies
 };
 
 class ModemSim {
@@ -46,6 +47,12 @@ class ModemSim {
   int Used(Memory memory);
   // A report of the tracker, stored into the memory selected for reading.
   int StoreTrackerReport();
+  // The tracker's next reports: their layout, whether it has a fix, the
+  // centre of its route, and whether they arrive as UCS2.
+  void SetTrackerLayout(int layout);
+  void SetTrackerFix(bool fix);
+  void SetRouteCentre(RoutePoint centre);
+  void SetUcs2Reports(bool on);
 
   std::vector<SentSms> Sent();
   std::vector<std::string> Commands();

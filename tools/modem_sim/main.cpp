@@ -15,7 +15,8 @@ namespace {
 void Usage() {
   std::fprintf(stderr,
                "usage: plover-modem-sim --dir DIR --port-number N [--tracker-number NUM]\n"
-               "         [--report-every SECONDS] [--delay-ms N] [--control-port PORT] [--layout 0-3]\n");
+               "         [--report-every SECONDS] [--delay-ms N] [--control-port PORT] [--layout 0-8]\n"
+               "         [--ucs2 0|1]\n");
 }
 
 bool ParseInt(const char* text, int low, int high, int& value) {
@@ -23,6 +24,13 @@ bool ParseInt(const char* text, int low, int high, int& value) {
   long v = std::strtol(text, &end, 10);
   if (!*text || *end || v < low || v > high) return false;
   value = static_cast<int>(v);
+  return true;
+}
+
+bool ParseFlag(const char* text, bool& value) {
+  int number = 0;
+  if (!ParseInt(text, 0, 1, number)) return false;
+  value = number == 1;
   return true;
 }
 
@@ -52,7 +60,9 @@ int main(int argc, char** argv) {
     else if (flag == "--control-port")
       ok = ParseInt(value, 0, 65535, controlPort);
     else if (flag == "--layout")
-      ok = ParseInt(value, 0, 3, options.layout);
+      ok = ParseInt(value, 0, modem_sim::kReportLayouts, options.layout);
+    else if (flag == "--ucs2")
+      ok = ParseFlag(value, options.ucs2Reports);
     else
       ok = false;
     if (!ok) {

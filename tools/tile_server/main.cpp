@@ -1,9 +1,17 @@
-// plover-tile-server --port N [--bind 127.0.0.1]
+// plover-tile-server --port N [--bind 127.0.0.1] [--max-age SECONDS] [--log FILE]
 //
 // Answers the satellite request ".../kh?v=..&t=<quadtree key>" with a JPEG,
 // the street-map request ".../mt?v=w..&x=..&y=..&zoom=.." with a PNG, both at
 // any path prefix, and "/g/addr.pl?B=..&L=.." with an address text in code
 // page 1251. Prints "listening <port>" once it accepts connections.
+//
+// Template paths (TemplatePath.h) are answered as a public tile service
+// answers them: with an ETag, a Last-Modified date and "Cache-Control:
+// max-age=<--max-age, default 86400>", and with 304 and no body to a request
+// whose If-None-Match holds the tile's tag, or, without If-None-Match, whose
+// If-Modified-Since repeats the date. --log appends every request line and its
+// headers to FILE, a blank line after each, so a test or a person can see what
+// a client sent.
 #include <httplib.h>
 
 #include <QGuiApplication>
@@ -14,10 +22,12 @@
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "TemplatePath.h"
 #include "TileArt.h"
 #include "common/Cp1251.h"
 
@@ -62,6 +72,70 @@ std::string DrawOnAppThread(const TileId& tile, bool satellite) {
   }
 }
 
+// Every tile drawn by this server is the same at every start, so fixed validators are true ones.
+constexpr char kLastModified[] = "Mon, 01 Jan 2024 00:00:00 GMT";
+int64_t maxAgeSeconds = 86400;
+
+std::string TagOf(const TemplateTileRequest& request) {
+  return "\"" + std::to_string(request.tile.level - 1) + "-" + std::to_string(request.tile.x) + "-" +
+         std::to_string(request.tile.y) + (request.jpeg ? "-jpg" : "-png") + "\"";
+}
+
+// "\"a\", W/\"b\"" holds "\"b\"": a weak tag is as good as a strong one for a picture that never changes.
+bool TagListHolds(const std::string& list, const std::string& tag) {
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t comma = list.find(',', start);
+    if (comma == std::string::npos) comma = list.size();
+    std::string item = list.substr(start, comma - start);
+    const size_t first = item.find_first_not_of(' ');
+    item = first == std::string::npos ? std::string() : item.substr(first, item.find_last_not_of(' ') - first + 1);
+    if (item.rfind("W/", 0) == 0) item = item.substr(2);
+    if (item == tag || item == "*") return true;
+    start = comma + 1;
+  }
+  return false;
+}
+
+bool NotModified(const httplib::Request& request, const std::string& tag) {
+  if (request.has_header("If-None-Match")) return TagListHolds(request.get_header_value("If-None-Match"), tag);
+  return request.get_header_value("If-Modified-Since") == kLastModified;
+}
+
+void AnswerTemplate(const httplib::Request& request, const TemplateTileRequest& tile, httplib::Response& response) {
+  const std::string tag = TagOf(tile);
+  response.set_header("ETag", tag);
+  response.set_header("Last-Modified", kLastModified);
+  response.set_header("Cache-Control", "max-age=" + std::to_string(maxAgeSeconds));
+  if (NotModified(request, tag)) {
+    response.status = 304;
+    return;
+  }
+  std::string bytes = DrawOnAppThread(tile.tile, tile.jpeg);
+  if (bytes.empty()) {
+    response.status = 500;
+    return;
+  }
+  response.set_content(bytes, tile.jpeg ? "image/jpeg" : "image/png");
+}
+
+std::mutex logMutex;
+std::FILE* requestLog = nullptr;
+
+void LogRequest(const httplib::Request& request, const httplib::Response&) {
+  std::lock_guard lock(logMutex);
+  if (!requestLog) return;
+  std::string entry = request.method + " " + request.target + "\n";
+  for (const auto& [name, value] : request.headers) {
+    // httplib adds these itself; they were never on the wire.
+    if (name == "LOCAL_ADDR" || name == "LOCAL_PORT" || name == "REMOTE_ADDR" || name == "REMOTE_PORT") continue;
+    entry += name + ": " + value + "\n";
+  }
+  entry += "\n";
+  std::fwrite(entry.data(), 1, entry.size(), requestLog);
+  std::fflush(requestLog);
+}
+
 std::string AddressText(const httplib::Request& request) {
   double lat = 0, lon = 0;
   if (!ParseDouble(request.get_param_value("B"), lat) || !ParseDouble(request.get_param_value("L"), lon)) {
@@ -79,6 +153,10 @@ void Answer(const httplib::Request& request, httplib::Response& response) {
   const std::string& path = request.path;
   if (EndsWith(path, "/g/addr.pl")) {
     response.set_content(AddressText(request), "text/plain; charset=windows-1251");
+    return;
+  }
+  if (std::optional<TemplateTileRequest> tile = TileFromTemplatePath(path)) {
+    AnswerTemplate(request, *tile, response);
     return;
   }
   std::optional<TileId> tile;
@@ -106,7 +184,7 @@ void Answer(const httplib::Request& request, httplib::Response& response) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: plover-tile-server --port N [--bind 127.0.0.1]\n");
+  std::fprintf(stderr, "usage: plover-tile-server --port N [--bind 127.0.0.1] [--max-age SECONDS] [--log FILE]\n");
   return 2;
 }
 
@@ -121,6 +199,14 @@ int main(int argc, char** argv) {
       if (!ParseInt(argv[++i], port) || port < 0 || port > 65535) return Usage();
     } else if (arg == "--bind" && i + 1 < argc) {
       bind = argv[++i];
+    } else if (arg == "--max-age" && i + 1 < argc) {
+      if (!ParseInt(argv[++i], maxAgeSeconds) || maxAgeSeconds < 0) return Usage();
+    } else if (arg == "--log" && i + 1 < argc) {
+      requestLog = std::fopen(argv[++i], "a");
+      if (!requestLog) {
+        std::fprintf(stderr, "cannot open %s\n", argv[i]);
+        return 1;
+      }
     } else {
       return Usage();
     }
@@ -131,6 +217,7 @@ int main(int argc, char** argv) {
 
   httplib::Server server;
   server.Get(".*", Answer);
+  server.set_logger(LogRequest);
   server.set_tcp_nodelay(true);  // else every kept-alive reply waits for a delayed acknowledgement
   int bound = port == 0 ? server.bind_to_any_port(bind)
                         : (server.bind_to_port(bind, static_cast<int>(port)) ? static_cast<int>(port) : -1);

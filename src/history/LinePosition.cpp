@@ -1,4 +1,4 @@
-#include "history/HistoryPosition.h"
+#include "history/LinePosition.h"
 
 #include <cmath>
 

@@ -1,0 +1,157 @@
+#include "map/TemplateTileCache.h"
+
+#include <fcntl.h>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "common/AtomicFile.h"
+#include "common/FileIo.h"
+
+namespace {
+
+// A .meta file is a few lines; anything far larger is not one.
+constexpr size_t kMaxMetaBytes = 4096;
+constexpr size_t kMaxPictureBytes = 16 * 1024 * 1024;
+
+uint32_t Fnv1a(const std::string& text) {
+  uint32_t hash = 2166136261u;
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+// The host of "scheme://user:password@host:port/path", without the user part.
+std::string HostOf(const std::string& pattern) {
+  const size_t scheme = pattern.find("://");
+  const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+  std::string authority = pattern.substr(start, pattern.find_first_of("/?#", start) - start);
+  const size_t at = authority.rfind('@');
+  return at == std::string::npos ? authority : authority.substr(at + 1);
+}
+
+bool IsNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
+
+// The whole file, if it is no longer than limit.
+bool ReadSmallFile(const std::string& path, size_t limit, std::string& bytes) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bytes.clear();
+  char buffer[16384];
+  bool good = true;
+  for (;;) {
+    size_t got = 0;
+    if (ReadSome(fd, buffer, sizeof buffer, &got) != 0 || bytes.size() + got > limit) {
+      good = false;
+      break;
+    }
+    if (got == 0) break;
+    bytes.append(buffer, got);
+  }
+  CloseFile(fd);
+  return good;
+}
+
+bool ParseInt64(const std::string& text, int64_t& value) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+bool ParseMeta(const std::string& text, CachedTile& out) {
+  bool haveFreshness = false;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    if (key == "format") out.format = PictureFormatOfExtension("." + value);
+    if (key == "etag") out.validators.etag = value;
+    if (key == "last-modified") out.validators.lastModified = value;
+    if (key == "fresh-until") haveFreshness = ParseInt64(value, out.validators.freshUntil);
+  }
+  return haveFreshness && out.format != PictureFormat::kUnknown;
+}
+
+// Header values never hold line ends, but a .meta line must not be split by one either.
+std::string OneLine(const std::string& value) {
+  std::string line;
+  for (char c : value) {
+    if (c != '\r' && c != '\n') line += c;
+  }
+  return line;
+}
+
+}  // namespace
+
+std::string TemplateCacheName(const std::string& pattern) {
+  std::string name;
+  for (char c : HostOf(pattern)) name += IsNameChar(c) ? c : '_';
+  if (name.size() > 64) name.resize(64);
+  char hash[9];
+  std::snprintf(hash, sizeof hash, "%08x", Fnv1a(pattern));
+  return name + "-" + hash;
+}
+
+TemplateTileCache::TemplateTileCache(std::string cacheRoot, const std::string& name)
+    : cacheRoot_(std::move(cacheRoot)), folder_(cacheRoot_ + "/src/" + name) {}
+
+std::string TemplateTileCache::Stem(const TemplateTile& tile) const {
+  return folder_ + "/" + std::to_string(tile.z) + "/" + std::to_string(tile.x) + "/" + std::to_string(tile.y);
+}
+
+CachedTile TemplateTileCache::Look(const TemplateTile& tile, int64_t now) const {
+  CachedTile cached;
+  std::string meta;
+  if (!ReadSmallFile(Stem(tile) + ".meta", kMaxMetaBytes, meta) || !ParseMeta(meta, cached)) return {};
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(Stem(tile) + PictureExtension(cached.format), ec)) return {};
+  cached.state = now < cached.validators.freshUntil ? TileState::kFresh : TileState::kStale;
+  return cached;
+}
+
+std::string TemplateTileCache::ReadPicture(const TemplateTile& tile, const CachedTile& cached) const {
+  std::string bytes;
+  if (cached.state == TileState::kMissing) return bytes;
+  if (!ReadSmallFile(Stem(tile) + PictureExtension(cached.format), kMaxPictureBytes, bytes)) bytes.clear();
+  return bytes;
+}
+
+bool TemplateTileCache::WriteMeta(const TemplateTile& tile, PictureFormat format,
+                                  const TileValidators& validators) const {
+  const std::string meta = "format=" + PictureExtension(format).substr(1) + "\netag=" + OneLine(validators.etag) +
+                           "\nlast-modified=" + OneLine(validators.lastModified) +
+                           "\nfresh-until=" + std::to_string(validators.freshUntil) + "\n";
+  return WriteFileAtomically(Stem(tile) + ".meta", meta) == 0;
+}
+
+bool TemplateTileCache::Store(const TemplateTile& tile, const std::string& picture, PictureFormat format,
+                              const TileValidators& validators) const {
+  if (format == PictureFormat::kUnknown) return false;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(cacheRoot_, ec)) return false;
+  const std::string stem = Stem(tile);
+  std::filesystem::create_directories(std::filesystem::path(stem).parent_path(), ec);
+  if (ec) return false;
+  if (WriteFileAtomically(stem + PictureExtension(format), picture) != 0) return false;
+  if (!WriteMeta(tile, format, validators)) return false;
+  // A picture of the other format from an earlier download is no longer described by any .meta.
+  for (PictureFormat other : {PictureFormat::kJpeg, PictureFormat::kPng}) {
+    if (other != format) std::filesystem::remove(stem + PictureExtension(other), ec);
+  }
+  return true;
+}
+
+bool TemplateTileCache::Renew(const TemplateTile& tile, const CachedTile& cached) const {
+  if (cached.state == TileState::kMissing) return false;
+  return WriteMeta(tile, cached.format, cached.validators);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The cache of one template source, apart from the caches of the original
+// request forms: <cache folder>/src/<source>/<z>/<x>/<y>.<png|jpg>, and beside
+// each picture <y>.meta with what the server said about it:
+//
+//   format=png
+//   etag="5f3e-1a2b"
+//   last-modified=Wed, 21 Oct 2015 07:28:00 GMT
+//   fresh-until=1700000000
+//
+// (fresh-until in Unix seconds). A picture is written before its .meta file,
+// each whole or not at all, so a tile without a readable .meta is missing and a
+// .meta always describes a picture that was checked before it was written.
+// Folders below the cache folder are made as needed; the cache folder itself
+// comes with the installation.
+#include <cstdint>
+#include <string>
+
+#include "map/TilePicture.h"
+#include "map/TileTemplate.h"
+
+enum class TileState {
+  kMissing,  // nothing usable in the cache
+  kFresh,    // shown as it is, without asking the server
+  kStale,    // shown only after the server confirmed it, or when the server cannot be asked
+};
+
+struct TileValidators {
+  std::string etag;          // as the server sent it, quotes included
+  std::string lastModified;  // as the server sent it
+  int64_t freshUntil = 0;    // Unix seconds
+};
+
+struct CachedTile {
+  TileState state = TileState::kMissing;
+  PictureFormat format = PictureFormat::kUnknown;
+  TileValidators validators;
+};
+
+// "tile.openstreetmap.org-1c2d3e4f": the host of the template (for a person
+// looking into the folder) and a hash of the whole template (so two sources on
+// one host, or a source whose address changed, never share tiles). The address
+// may hold a key; only its hash reaches the name.
+std::string TemplateCacheName(const std::string& pattern);
+
+class TemplateTileCache {
+ public:
+  // cacheRoot is the cache folder ("sat"); name comes from TemplateCacheName.
+  TemplateTileCache(std::string cacheRoot, const std::string& name);
+
+  CachedTile Look(const TemplateTile& tile, int64_t now) const;
+  // The picture of a tile that Look found; empty when it cannot be read.
+  std::string ReadPicture(const TemplateTile& tile, const CachedTile& cached) const;
+
+  // A checked picture and what its server said; false when either file could not be written.
+  bool Store(const TemplateTile& tile, const std::string& picture, PictureFormat format,
+             const TileValidators& validators) const;
+  // A 304: the picture stays, its validators and freshness are renewed.
+  bool Renew(const TemplateTile& tile, const CachedTile& cached) const;
+
+  const std::string& Folder() const { return folder_; }
+
+ private:
+  std::string Stem(const TemplateTile& tile) const;  // <folder>/<z>/<x>/<y>
+  bool WriteMeta(const TemplateTile& tile, PictureFormat format, const TileValidators& validators) const;
+
+  std::string cacheRoot_;
+  std::string folder_;
+};

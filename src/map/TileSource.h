@@ -1,0 +1,61 @@
+#pragma once
+// One place tiles come from: the original request forms, a URL template, or an
+// MBTiles file. A source is asked for Plover's tile (x, y) at level L and gives
+// the picture's bytes or the reason it has none. Sources are asked from map
+// build workers; each implementation says what it shares between threads.
+#include <QImage>
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "map/HttpClient.h"
+
+enum class TileFailure {
+  kNone,
+  kUnusableSource,  // the list line was refused
+  kZoomOutOfRange,  // the source has no tiles at this level; nothing was asked
+  kOutsideWorld,    // a row north or south of the world; nothing was asked
+  kUnreachable,     // no reply: no connection, a transfer broken off
+  kHttpStatus,      // an error status, or a 304 to a request that was not conditional
+  kRedirect,        // another 3xx reply: redirects are not followed
+  kNotAPicture,     // a body that is no whole JPEG or PNG within 4096 x 4096
+  kNoSuchTile,      // the file has no tile there
+  kFileUnusable,    // the file is absent or no MBTiles file
+  kStopped,         // the user stopped the build while the tile was on its way
+};
+
+// Where the bytes came from.
+enum class TileOrigin { kNone, kNetwork, kFreshCache, kStaleCache, kFile };
+
+struct TileReply {
+  std::string bytes;
+  TileFailure failure = TileFailure::kNone;
+  TileOrigin origin = TileOrigin::kNone;
+  // Which source and why, cp1251, for the status line: set on failure, and
+  // when a stale cached tile stands in for one the server did not give.
+  std::string reason;
+  int64_t trafficBytes = 0;  // bodies that arrived, for the traffic counter
+  QImage decoded;            // the picture, when the source decoded it already to check it
+  bool Ok() const { return failure == TileFailure::kNone; }
+};
+
+struct TileFetchHooks {
+  HttpClient::Progress progress;                     // the body's byte count as it arrives
+  const std::atomic<bool>* stopRequested = nullptr;  // a body that arrives after a stop is dropped
+};
+
+class TileSource {
+ public:
+  virtual ~TileSource() = default;
+  virtual TileReply Fetch(int32_t x, int32_t y, int32_t level, const TileFetchHooks& hooks) = 0;
+  virtual std::string DisplayName() const = 0;
+  virtual std::string Attribution() const { return {}; }
+};
+
+// "Источник «name»: why", the form of every reason a source gives.
+std::string SourceReason(const std::string& sourceName, const std::string& why);
+
+// The reply as a picture: fetched, then decoded by what the bytes are. On a
+// failure of either step picture is left alone and the reply says why.
+TileReply FetchPicture(TileSource& source, int32_t x, int32_t y, int32_t level, const TileFetchHooks& hooks,
+                       QImage& picture);

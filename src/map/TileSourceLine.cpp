@@ -1,0 +1,107 @@
+#include "map/TileSourceLine.h"
+
+#include <strings.h>
+
+#include <charconv>
+#include <vector>
+
+#include "common/Cp1251.h"
+
+namespace {
+
+constexpr size_t kMaxFields = 4;
+constexpr char kMbtilesEnding[] = ".mbtiles";
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (size_t bar = line.find('|'); bar != std::string::npos; bar = line.find('|', start)) {
+    fields.push_back(Trimmed(line.substr(start, bar - start)));
+    start = bar + 1;
+  }
+  fields.push_back(Trimmed(line.substr(start)));
+  return fields;
+}
+
+// The field that holds the address: the only one, or the second.
+const std::string& AddressField(const std::vector<std::string>& fields) {
+  return fields.size() == 1 ? fields[0] : fields[1];
+}
+
+bool EndsWithMbtiles(const std::string& address) {
+  const size_t n = sizeof kMbtilesEnding - 1;
+  return address.size() > n && strcasecmp(address.c_str() + address.size() - n, kMbtilesEnding) == 0;
+}
+
+bool ParseNumber(const std::string& text, int32_t& value) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+bool ParseZoomRange(const std::string& text, ZoomRange& range) {
+  const size_t dash = text.find('-');
+  if (dash == std::string::npos) return false;
+  ZoomRange r;
+  if (!ParseNumber(Trimmed(text.substr(0, dash)), r.min) || !ParseNumber(Trimmed(text.substr(dash + 1)), r.max)) {
+    return false;
+  }
+  if (r.min < 0 || r.max > kDeepestTemplateZoom || r.min > r.max) return false;
+  range = r;
+  return true;
+}
+
+void Refuse(TileSourceEntry& entry, LineRefusal refusal, const std::string& reason) {
+  entry.refusal = refusal;
+  entry.reason = reason;
+}
+
+void CheckTemplate(TileSourceEntry& entry) {
+  const TemplateCheck check = CheckTileTemplate(entry.address);
+  switch (check.problem) {
+    case TemplateProblem::kNone:
+      break;
+    case TemplateProblem::kUnknownPlaceholder:
+      Refuse(entry, LineRefusal::kUnknownPlaceholder, Ru("неизвестная подстановка ") + check.placeholder);
+      break;
+    case TemplateProblem::kMissingPlaceholder:
+      Refuse(entry, LineRefusal::kMissingPlaceholder, Ru("в шаблоне нет {z}, {x} и {y} (или {-y}), нет и {q}"));
+      break;
+    case TemplateProblem::kNotHttp:
+      Refuse(entry, LineRefusal::kNotHttp, Ru("адрес шаблона не начинается с http:// или https://"));
+      break;
+  }
+}
+
+}  // namespace
+
+TileSourceEntry ParseTileSourceLine(const std::string& line) {
+  TileSourceEntry entry;
+  const std::vector<std::string> fields = Fields(line);
+  const bool isTemplate = HasTemplatePlaceholder(line);
+  if (!isTemplate && !EndsWithMbtiles(AddressField(fields))) {
+    entry.address = line;
+    return entry;
+  }
+  entry.kind = isTemplate ? TileSourceKind::kUrlTemplate : TileSourceKind::kMbtilesFile;
+  entry.address = AddressField(fields);
+  if (fields.size() > 1) entry.name = fields[0];
+  if (fields.size() > 2) entry.attribution = fields[2];
+  if (fields.size() > kMaxFields) {
+    Refuse(entry, LineRefusal::kTooManyFields, Ru("больше четырёх полей через |"));
+    return entry;
+  }
+  if (fields.size() == kMaxFields && !ParseZoomRange(fields[3], entry.zoom)) {
+    Refuse(entry, LineRefusal::kBadZoomRange, Ru("масштабы не указаны как «первый-последний» в пределах 0-30"));
+    return entry;
+  }
+  if (isTemplate) CheckTemplate(entry);
+  return entry;
+}
+
+std::string SourceDisplayName(const TileSourceEntry& entry) { return entry.name.empty() ? entry.address : entry.name; }

@@ -1,0 +1,55 @@
+#pragma once
+// A line of GoogleServers.txt (satellite layer) or MapServers.txt (street layer)
+// names one tile source:
+//
+//   <address>
+//   <name>|<address>
+//   <name>|<address>|<attribution>
+//   <name>|<address>|<attribution>|<first zoom>-<last zoom>
+//
+//   OpenStreetMap|https://tile.openstreetmap.org/{z}/{x}/{y}.png|© OpenStreetMap contributors|0-19
+//   Offline|maps/region.mbtiles
+//
+// The address is
+// - a URL template (see TileTemplate.h) when the line holds {z}, {x}, {y}, {-y}
+//   or {q}; the line must then be a usable template or it is refused;
+// - an MBTiles file when the address ends in ".mbtiles" (a path relative to the
+//   working folder, or absolute);
+// - otherwise the prefix of the original request forms. Such a line is taken
+//   whole and as it stands, '|' and blanks included, so a list written before
+//   templates existed reads exactly as it always did.
+//
+// Fields of template and file lines lose the blanks around them; the name and
+// the attribution may be empty. The zoom range is in the source's own numbers,
+// those of {z} (Plover's level L asks for L - 1); without one every zoom is asked for.
+// Lines are code page 1251, like the files.
+#include <string>
+
+#include "map/TileTemplate.h"
+
+enum class TileSourceKind { kLegacyPrefix, kUrlTemplate, kMbtilesFile };
+
+enum class LineRefusal {
+  kNone,
+  kUnknownPlaceholder,  // a {...} other than {z} {x} {y} {-y} {q}
+  kMissingPlaceholder,  // neither {q} nor {z}, {x} and {y} or {-y}
+  kNotHttp,             // a template whose scheme is not http or https
+  kBadZoomRange,        // the fourth field is not "<first>-<last>" within 0..30
+  kTooManyFields,       // more than four fields
+};
+
+struct TileSourceEntry {
+  TileSourceKind kind = TileSourceKind::kLegacyPrefix;
+  std::string name;         // as written; empty when the line gives none
+  std::string address;      // the template, the file, or the prefix (the whole line)
+  std::string attribution;  // to be drawn on the view while the source is shown
+  ZoomRange zoom;
+  LineRefusal refusal = LineRefusal::kNone;
+  std::string reason;  // why the line is refused, cp1251; empty when it is not
+  bool Usable() const { return refusal == LineRefusal::kNone; }
+};
+
+TileSourceEntry ParseTileSourceLine(const std::string& line);
+
+// What the settings box shows for the source: its name, or else its address.
+std::string SourceDisplayName(const TileSourceEntry& entry);

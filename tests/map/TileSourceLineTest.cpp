@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "common/Cp1251.h"
+#include "map/TileSourceLine.h"
+#include "shell/ListFile.h"
+
+namespace {
+
+const std::string kOsmAttribution = Ru("© OpenStreetMap contributors");
+
+struct LineCase {
+  std::string line;
+  TileSourceKind kind;
+  std::string name, address, attribution;
+  ZoomRange zoom;
+  std::string display;
+};
+
+}  // namespace
+
+TEST(TileSourceLine, ReadsEveryKindOfLine) {
+  const ZoomRange all;
+  const LineCase cases[] = {
+      // Lines of lists written before templates: the whole line is the prefix, as it stands.
+      {"http://127.0.0.1:8088/sat/", TileSourceKind::kLegacyPrefix, "", "http://127.0.0.1:8088/sat/", "", all,
+       "http://127.0.0.1:8088/sat/"},
+      {"http://khm0.example.test/", TileSourceKind::kLegacyPrefix, "", "http://khm0.example.test/", "", all,
+       "http://khm0.example.test/"},
+      {" http://a|b/ ", TileSourceKind::kLegacyPrefix, "", " http://a|b/ ", "", all, " http://a|b/ "},
+      {"", TileSourceKind::kLegacyPrefix, "", "", "", all, ""},
+      {"http://h/{s}/", TileSourceKind::kLegacyPrefix, "", "http://h/{s}/", "", all, "http://h/{s}/"},
+      // Templates.
+      {"OpenStreetMap|https://tile.openstreetmap.org/{z}/{x}/{y}.png|" + kOsmAttribution, TileSourceKind::kUrlTemplate,
+       "OpenStreetMap", "https://tile.openstreetmap.org/{z}/{x}/{y}.png", kOsmAttribution, all, "OpenStreetMap"},
+      {"https://t.example/{z}/{x}/{y}.png", TileSourceKind::kUrlTemplate, "", "https://t.example/{z}/{x}/{y}.png", "",
+       all, "https://t.example/{z}/{x}/{y}.png"},
+      {Ru(" Рельеф | https://t.example/{z}/{x}/{-y}.jpg | © Topo | 2-17 "),
+       TileSourceKind::kUrlTemplate,
+       Ru("Рельеф"),
+       "https://t.example/{z}/{x}/{-y}.jpg",
+       Ru("© Topo"),
+       {2, 17},
+       Ru("Рельеф")},
+      {"|http://a.example/tiles/a{q}.jpeg?g=1||1-19",
+       TileSourceKind::kUrlTemplate,
+       "",
+       "http://a.example/tiles/a{q}.jpeg?g=1",
+       "",
+       {1, 19},
+       "http://a.example/tiles/a{q}.jpeg?g=1"},
+      // Files.
+      {"Offline|maps/region.mbtiles", TileSourceKind::kMbtilesFile, "Offline", "maps/region.mbtiles", "", all,
+       "Offline"},
+      {"/data/Region.MBTiles", TileSourceKind::kMbtilesFile, "", "/data/Region.MBTiles", "", all,
+       "/data/Region.MBTiles"},
+      {Ru("Local|region.mbtiles|© Me|10-16"),
+       TileSourceKind::kMbtilesFile,
+       "Local",
+       "region.mbtiles",
+       Ru("© Me"),
+       {10, 16},
+       "Local"},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    const TileSourceEntry entry = ParseTileSourceLine(c.line);
+    EXPECT_EQ(entry.kind, c.kind);
+    EXPECT_EQ(entry.name, c.name);
+    EXPECT_EQ(entry.address, c.address);
+    EXPECT_EQ(entry.attribution, c.attribution);
+    EXPECT_EQ(entry.zoom.min, c.zoom.min);
+    EXPECT_EQ(entry.zoom.max, c.zoom.max);
+    EXPECT_TRUE(entry.Usable()) << entry.reason;
+    EXPECT_TRUE(entry.reason.empty());
+    EXPECT_EQ(SourceDisplayName(entry), c.display);
+  }
+}
+
+TEST(TileSourceLine, RefusesTemplatesItCannotServeAndSaysWhy) {
+  struct Case {
+    std::string line;
+    LineRefusal refusal;
+    std::string inReason;  // a part of the reason that names the fault
+  };
+  const Case cases[] = {
+      {"OSM|https://{s}.tile.osm.org/{z}/{x}/{y}.png", LineRefusal::kUnknownPlaceholder, "{s}"},
+      {"https://t.example/{z}/{x}/{y}.png?key={apikey}", LineRefusal::kUnknownPlaceholder, "{apikey}"},
+      {"https://t.example/{z}/{x}/{y", LineRefusal::kUnknownPlaceholder, "{"},
+      {"https://t.example/{z}/{x}.png", LineRefusal::kMissingPlaceholder, "{q}"},
+      {"Name {z}|http://legacy.example/", LineRefusal::kMissingPlaceholder, "{q}"},
+      {"ftp://t.example/{z}/{x}/{y}.png", LineRefusal::kNotHttp, "https://"},
+      {"T|t.example/{z}/{x}/{y}.png", LineRefusal::kNotHttp, "https://"},
+      {"T|https://t/{z}/{x}/{y}|c|19-3", LineRefusal::kBadZoomRange, "0-30"},
+      {"T|https://t/{z}/{x}/{y}|c|0-31", LineRefusal::kBadZoomRange, "0-30"},
+      {"T|https://t/{z}/{x}/{y}|c|low-high", LineRefusal::kBadZoomRange, "0-30"},
+      {"T|https://t/{z}/{x}/{y}|c|", LineRefusal::kBadZoomRange, "0-30"},
+      {"T|region.mbtiles|c|7", LineRefusal::kBadZoomRange, "0-30"},
+      {"T|https://t/{z}/{x}/{y}|c|0-19|more", LineRefusal::kTooManyFields, "|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const TileSourceEntry entry = ParseTileSourceLine(c.line);
+    EXPECT_NE(entry.kind, TileSourceKind::kLegacyPrefix);
+    EXPECT_FALSE(entry.Usable());
+    EXPECT_EQ(entry.refusal, c.refusal);
+    EXPECT_NE(entry.reason.find(c.inReason), std::string::npos) << entry.reason;
+  }
+}
+
+TEST(TileSourceLine, ShippedListsKeepTheLocalServerFirstAndOfferOpenStreetMap) {
+  const std::string data = PLOVER_DATA_DIR;
+  const std::vector<std::string> satellite = ReadListFile(data + "/GoogleServers.txt");
+  ASSERT_EQ(satellite.size(), 1u);
+  EXPECT_EQ(ParseTileSourceLine(satellite[0]).kind, TileSourceKind::kLegacyPrefix);
+  EXPECT_EQ(satellite[0], "http://127.0.0.1:8088/sat/");
+
+  const std::vector<std::string> street = ReadListFile(data + "/MapServers.txt");
+  ASSERT_EQ(street.size(), 2u);
+  EXPECT_EQ(street[0], "http://127.0.0.1:8088/map/");
+  EXPECT_EQ(ParseTileSourceLine(street[0]).kind, TileSourceKind::kLegacyPrefix);
+  const TileSourceEntry osm = ParseTileSourceLine(street[1]);
+  ASSERT_EQ(osm.kind, TileSourceKind::kUrlTemplate);
+  ASSERT_TRUE(osm.Usable()) << osm.reason;
+  EXPECT_EQ(SourceDisplayName(osm), "OpenStreetMap");
+  EXPECT_EQ(osm.attribution, kOsmAttribution);
+  EXPECT_EQ(osm.zoom.min, 0);
+  EXPECT_EQ(osm.zoom.max, 19);
+  TemplateTile tile;
+  ASSERT_EQ(ToTemplateTile(103503, 43131, 18, osm.zoom, tile), TileAddressFailure::kNone);
+  EXPECT_EQ(ExpandTileTemplate(osm.address, tile), "https://tile.openstreetmap.org/17/103503/43131.png");
+  EXPECT_EQ(ToTemplateTile(0, 0, 21, osm.zoom, tile), TileAddressFailure::kZoomOutOfRange);
+}
