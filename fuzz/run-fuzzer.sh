@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# run-fuzzer.sh FUZZER SEED_CORPUS WORK_CORPUS SECONDS
+# run-fuzzer.sh FUZZER SEED_CORPUS WORK_CORPUS SECONDS [LIBFUZZER_OPTION...]
 # Runs one fuzzer for a bounded time on a fresh copy of its seed corpus; new
 # inputs it finds go to the copy only. Any finding makes the fuzzer exit
 # non-zero and leaves its input (crash-*, leak-*, ...) in the work folder.
+# Further options (such as -max_len=N) go to the fuzzer as they are.
 set -euo pipefail
 fuzzer=$1 seeds=$2 work=$3 seconds=$4
+shift 4
 rm -rf "$work"
 mkdir -p "$work"
 cp -R "$seeds"/. "$work"/
 cd "$work"
 exec "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10 -print_final_stats=1 \
-  -artifact_prefix="$work.findings-" "$work"
+  -artifact_prefix="$work.findings-" "$@" "$work"

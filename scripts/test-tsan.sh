@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLOVER_TSAN=ON >/dev/null
 cmake --build build-tsan -j2 --target plover_threaded_tests
 export QT_QPA_PLATFORM=offscreen
-export TSAN_OPTIONS="suppressions=$PWD/tests/support/tsan.supp:halt_on_error=1:second_deadlock_stack=1:print_suppressions=0"
+# A suppression matches only a stack that can be restored: the longest history
+# keeps the stack of a queued call that a busy worker (a history file being
+# read) made long before the window ran it.
+export TSAN_OPTIONS="suppressions=$PWD/tests/support/tsan.supp:halt_on_error=1:second_deadlock_stack=1:print_suppressions=0:history_size=7"
 cd build-tsan
 ctest -j2 -L threaded --output-on-failure --timeout 600

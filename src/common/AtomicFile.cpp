@@ -1,7 +1,5 @@
 #include "common/AtomicFile.h"
 
-#include "common/FileIo.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/FileCreationMask.h"
+#include "common/FileIo.h"
+
 namespace {
+
+// mkstemp fills the six X with letters and digits.
+constexpr char kTemporarySuffix[] = ".XXXXXX";
+constexpr size_t kTemporarySuffixLength = sizeof kTemporarySuffix - 1;
+
+bool IsLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
 int Fail(int err, int fd, const std::string& temp) {
   if (fd >= 0) CloseFile(fd);
   unlink(temp.c_str());
@@ -23,17 +31,26 @@ int WriteFileAtomically(const std::string& path, const std::string& bytes) {
 }
 
 int WriteFileAtomically(const std::string& path, const std::function<int(int fd)>& writeBody) {
-  std::string temp = path + ".XXXXXX";
+  std::string temp = path + kTemporarySuffix;
   errno = 0;
   int fd = mkstemp(temp.data());
   if (fd < 0) return errno ? errno : EIO;
   // mkstemp creates 0600; a data file is as readable as any other the user writes.
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  fchmod(fd, 0666 & ~FileCreationMask());
   if (int err = writeBody(fd)) return Fail(err, fd, temp);
   if (fsync(fd) != 0) return Fail(errno, fd, temp);
   if (int err = CloseFile(fd)) return Fail(err, -1, temp);
   if (rename(temp.c_str(), path.c_str()) != 0) return Fail(errno, -1, temp);
   return 0;
+}
+
+bool IsTemporaryName(const std::string& name, std::string& target) {
+  if (name.size() <= kTemporarySuffixLength) return false;
+  const size_t dot = name.size() - kTemporarySuffixLength;
+  if (name[dot] != '.') return false;
+  for (size_t i = dot + 1; i < name.size(); ++i) {
+    if (!IsLetterOrDigit(name[i])) return false;
+  }
+  target = name.substr(0, dot);
+  return true;
 }

@@ -12,3 +12,8 @@ int WriteFileAtomically(const std::string& path, const std::string& bytes);
 // descriptor, for contents too large to hold at once; writeBody returns 0 or
 // an errno, which fails the replacement.
 int WriteFileAtomically(const std::string& path, const std::function<int(int fd)>& writeBody);
+
+// True when name (a file name without folder) is what WriteFileAtomically
+// calls a temporary of some file: that file's name, a dot and six letters or
+// digits. target then receives that file's name.
+bool IsTemporaryName(const std::string& name, std::string& target);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "history/HistoryLines.h"
 #include "history/LinePosition.h"
 #include "history/TrackLog.h"
 
@@ -38,11 +39,11 @@ int GapSeconds(const QTime& a, const QTime& b) {
 
 }  // namespace
 
-std::vector<TrackPoint> HistoryTrackPoints(const std::vector<std::string>& lines, const QLocale& locale,
-                                           const TrackLog& log) {
+std::vector<TrackPoint> HistoryTrackPoints(const HistoryLines& lines, const QLocale& locale, const TrackLog& log) {
   std::vector<TrackPoint> points;
   std::unordered_multimap<Key, Wanted, KeyHash> wanted;
-  for (const std::string& line : lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string line(lines[i]);
     TrackPoint point;
     if (!HistoryLinePosition(line, point.lat, point.lon)) continue;
     wanted.emplace(KeyOf(point.lat, point.lon), Wanted{points.size(), HistoryLineTime(line, locale)});

@@ -1,11 +1,11 @@
 #pragma once
 // The history list as a GPX track.
 #include <QLocale>
-#include <string>
 #include <vector>
 
 #include "history/GpxTrack.h"
 
+class HistoryLines;
 class TrackLog;
 
 // The positions of the lines in list order; a line without one is left out.
@@ -13,5 +13,4 @@ class TrackLog;
 // position (to the microdegree) whose report arrived within a few seconds of
 // the line's time of day, read in locale: the track log's own record of that
 // report. A point the log does not know has no time.
-std::vector<TrackPoint> HistoryTrackPoints(const std::vector<std::string>& lines, const QLocale& locale,
-                                           const TrackLog& log);
+std::vector<TrackPoint> HistoryTrackPoints(const HistoryLines& lines, const QLocale& locale, const TrackLog& log);

@@ -1,8 +1,10 @@
 #include "history/HistoryFile.h"
 
+#include <cerrno>
 #include <charconv>
 
 #include "common/Cp1251.h"
+#include "common/FileIo.h"
 #include "common/Text.h"
 
 namespace {
@@ -58,21 +60,72 @@ std::string EncodeHistory(const std::vector<std::string>& lines) {
   return out;
 }
 
-std::vector<std::string> DecodeHistory(const std::string& bytes) {
-  std::vector<std::string> lines;
-  const std::string text = bytes.substr(0, bytes.find('\0'));
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+std::string EncodeHistory(const HistoryLines& lines) {
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    out += lines[i];
+    out += "\r\n";
   }
-  return lines;
+  return out;
+}
+
+void HistoryDecoder::Feed(std::string_view bytes, HistoryLines& lines) {
+  size_t start = 0;
+  if (afterCr_ && !bytes.empty() && bytes.front() == '\n') start = 1;
+  if (!bytes.empty()) afterCr_ = false;
+  while (start < bytes.size()) {
+    const size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      open_.append(bytes.substr(start));
+      return;
+    }
+    if (open_.empty()) {
+      lines.push_back(bytes.substr(start, end - start));
+    } else {
+      open_.append(bytes.substr(start, end - start));
+      lines.push_back(open_);
+      open_.clear();
+    }
+    start = end + 1;
+    if (bytes[end] != '\r') continue;
+    if (start == bytes.size()) {
+      afterCr_ = true;
+    } else if (bytes[start] == '\n') {
+      ++start;
+    }
+  }
+}
+
+void HistoryDecoder::Finish(HistoryLines& lines) {
+  if (!open_.empty()) lines.push_back(open_);
+  std::string().swap(open_);
+  afterCr_ = false;
+}
+
+std::vector<std::string> DecodeHistory(const std::string& bytes) {
+  HistoryLines lines;
+  HistoryDecoder decoder;
+  decoder.Feed(bytes, lines);
+  decoder.Finish(lines);
+  return lines.ToVector();
+}
+
+int ReadHistoryFile(int fd, HistoryLines& lines, const std::function<bool(int64_t bytesRead)>& keepGoing,
+                    size_t pieceBytes) {
+  std::string piece(pieceBytes > 0 ? pieceBytes : 1, '\0');
+  HistoryDecoder decoder;
+  int64_t total = 0;
+  for (;;) {
+    size_t got = 0;
+    if (int err = ReadSome(fd, piece.data(), piece.size(), &got)) return err;
+    if (got == 0) break;
+    decoder.Feed(std::string_view(piece.data(), got), lines);
+    if (lines.size() > kMaxHistoryLines) return EFBIG;
+    total += static_cast<int64_t>(got);
+    if (!keepGoing(total)) return ECANCELED;
+  }
+  decoder.Finish(lines);
+  return lines.size() > kMaxHistoryLines ? EFBIG : 0;
 }
 
 bool SplitHistoryLine(const std::string& line, std::string& lat, std::string& lon) {

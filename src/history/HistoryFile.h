@@ -10,8 +10,13 @@
 #include <QLocale>
 #include <QString>
 #include <QTime>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "history/HistoryLines.h"
 
 std::string ComposeHistoryLine(const std::string& lat, const std::string& lon, const std::string& extra,
                                const std::string& time);
@@ -24,9 +29,35 @@ std::string HistoryTimeText(const QLocale& locale, const QTime& time);
 
 // Every line followed by CR LF, the last one included.
 std::string EncodeHistory(const std::vector<std::string>& lines);
-// A line ends at CR, LF or CR LF; a NUL ends the text; an empty line is an
-// entry; a line end at the very end adds none.
+std::string EncodeHistory(const HistoryLines& lines);
+// A line ends at CR, LF or CR LF; every other byte, NUL included, belongs to
+// its line, since a report can carry any byte and a saved history must load
+// back whole. An empty line is an entry; a line end at the very end adds none.
 std::vector<std::string> DecodeHistory(const std::string& bytes);
+
+// Splits history bytes that arrive in pieces into the lines DecodeHistory
+// gives for all of them at once; a CR LF may be split between two pieces.
+class HistoryDecoder {
+ public:
+  void Feed(std::string_view bytes, HistoryLines& lines);
+  // The line the bytes end in without a line end, if any.
+  void Finish(HistoryLines& lines);
+
+ private:
+  std::string open_;      // the line being read
+  bool afterCr_ = false;  // the last byte was a CR: an LF right after it ends nothing more
+};
+
+// A list widget counts its rows in an int.
+inline constexpr size_t kMaxHistoryLines = 2147483647;
+
+// Reads a history file from fd to its end, piece by piece. After each piece
+// keepGoing gets the count of bytes read so far; when it says no, reading
+// stops with ECANCELED. Returns 0 or the errno of the failing read (EFBIG
+// beyond kMaxHistoryLines lines); lines then holds what was read, which a
+// caller that failed should drop.
+int ReadHistoryFile(int fd, HistoryLines& lines, const std::function<bool(int64_t bytesRead)>& keepGoing,
+                    size_t pieceBytes = size_t{1} << 20);
 
 // The latitude and longitude texts of a line: what stands before its first
 // blank and between its first and second blanks. False when the line has

@@ -9,13 +9,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/Cp1251.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A connect that hangs would hold up every later tile, because requests wait
-// for each other; there is no overall limit, since "Стоп" breaks a transfer off.
-constexpr long kConnectTimeoutSeconds = 15;
+// There is no overall limit: a big reply over a slow link may take its time
+// as long as it keeps coming, and "Стоп" breaks any transfer off.
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 constexpr char kAcceptHeader[] = "Accept: text/html, */*";
 
@@ -43,6 +44,55 @@ bool HasWebScheme(const std::string& url) {
 }
 
 bool IsSuccess(long status) { return status >= 200 && status <= 299; }
+
+HttpFailure FailureOf(CURLcode code, long status, int64_t received) {
+  switch (code) {
+    case CURLE_OK:
+      return IsSuccess(status) ? HttpFailure::kNone : HttpFailure::kStatus;
+    case CURLE_OPERATION_TIMEDOUT:
+      return status == 0 ? HttpFailure::kNoAnswer : HttpFailure::kTooSlow;
+    case CURLE_ABORTED_BY_CALLBACK:
+      return HttpFailure::kBrokenOff;
+    case CURLE_WRITE_ERROR:
+      return received > HttpClient::kMaxBodyBytes ? HttpFailure::kTooLarge : HttpFailure::kTransfer;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return HttpFailure::kNoConnection;
+    default:
+      return HttpFailure::kTransfer;
+  }
+}
+
+std::string ReasonText(HttpFailure failure, long status, int curlCode, long stallSeconds) {
+  const std::string seconds = std::to_string(stallSeconds);
+  switch (failure) {
+    case HttpFailure::kNone:
+      return std::string();
+    case HttpFailure::kNoAnswer:
+      return Ru("нет ответа от сервера ") + seconds + Ru(" с");
+    case HttpFailure::kTooSlow:
+      return Ru("сервер передаёт меньше ") + std::to_string(HttpClient::kMinBytesPerSecond) + Ru(" байт/с уже ") +
+             seconds + Ru(" с");
+    case HttpFailure::kBrokenOff:
+      return Ru("передача прервана");
+    case HttpFailure::kTooLarge:
+      return Ru("ответ сервера больше ") + std::to_string(HttpClient::kMaxBodyBytes / (1024 * 1024)) + Ru(" МБ");
+    case HttpFailure::kStatus:
+      return Ru("сервер ответил кодом ") + std::to_string(status);
+    case HttpFailure::kNoConnection:
+      return Ru("нет соединения с сервером");
+    case HttpFailure::kTransfer:
+      break;
+  }
+  return Ru("ошибка передачи (код curl ") + std::to_string(curlCode) + ")";
+}
+
+void Fail(HttpResult& result, CURLcode code, long stallSeconds) {
+  result.curlCode = static_cast<int>(code);
+  result.failure = FailureOf(code, result.status, 0);
+  result.reason = ReasonText(result.failure, result.status, result.curlCode, stallSeconds);
+}
 
 size_t OnBody(char* data, size_t size, size_t count, void* userdata) {
   auto& t = *static_cast<Transfer*>(userdata);
@@ -156,6 +206,10 @@ std::string HttpClient::UserAgent() const {
   return userAgent_;
 }
 
+void HttpClient::SetStallLimit(std::chrono::seconds limit) {
+  stallSeconds_.store(limit.count() < 1 ? 1L : static_cast<long>(limit.count()));
+}
+
 void HttpClient::Disconnect() {
   brokenRequest_.store(lastRequest_.load());
   if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
@@ -177,20 +231,21 @@ HttpResult HttpClient::Get(const HttpRequest& request, const Progress& progress)
   const int proxyPort = request.proxyPort;
   std::lock_guard lock(requestMutex_);
   HttpResult result;
+  const long stallSeconds = stallSeconds_.load();
   auto* curl = static_cast<CURL*>(handle_);
   if (!curl || !multi_ || !headers_) {
-    result.curlCode = CURLE_FAILED_INIT;
+    Fail(result, CURLE_FAILED_INIT, stallSeconds);
     return result;
   }
   // Without a scheme libcurl would guess one and look the first word up as a
   // host name; an empty server box must simply fail.
   if (!HasWebScheme(url)) {
-    result.curlCode = CURLE_UNSUPPORTED_PROTOCOL;
+    Fail(result, CURLE_UNSUPPORTED_PROTOCOL, stallSeconds);
     return result;
   }
   // libcurl would take port 0 for its default proxy port; nothing listens on port 0.
   if (!proxyHost.empty() && (proxyPort <= 0 || proxyPort > 65535)) {
-    result.curlCode = CURLE_COULDNT_CONNECT;
+    Fail(result, CURLE_COULDNT_CONNECT, stallSeconds);
     return result;
   }
   Transfer t;
@@ -216,7 +271,10 @@ HttpResult HttpClient::Get(const HttpRequest& request, const Progress& progress)
   curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, stallSeconds);
+  // Also covers a server that accepts the connection and then says nothing.
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, HttpClient::kMinBytesPerSecond);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds);
   // An empty proxy means a direct connection even when http_proxy is set; an
   // empty no-proxy list keeps no_proxy from bypassing a proxy that was chosen.
   // The scheme is fixed, so a typed "socks5://..." cannot change the proxy's kind.
@@ -241,6 +299,8 @@ HttpResult HttpClient::Get(const HttpRequest& request, const Progress& progress)
   result.curlCode = static_cast<int>(code);
   result.ok = code == CURLE_OK && IsSuccess(result.status);
   result.headers = std::move(t.headers);
+  result.failure = FailureOf(code, result.status, t.received);
+  result.reason = ReasonText(result.failure, result.status, result.curlCode, stallSeconds);
   if (result.ok) {
     result.body = std::move(t.body);
     if (progress) progress(static_cast<int64_t>(result.body.size()));

@@ -4,6 +4,7 @@
 // several threads: they are served one at a time over one libcurl handle, which
 // also keeps the connection to the tile server open between tiles.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -11,11 +12,25 @@
 #include <string>
 #include <vector>
 
+// Why a request failed, in a word.
+enum class HttpFailure {
+  kNone,
+  kNoAnswer,      // no connection, or no reply to the request, within the stall limit
+  kTooSlow,       // the reply came below kMinBytesPerSecond for the stall limit
+  kBrokenOff,     // Disconnect ended it
+  kTooLarge,      // the body went beyond kMaxBodyBytes
+  kStatus,        // the server answered with a status outside 200..299
+  kNoConnection,  // the server or proxy refused the connection or could not be found
+  kTransfer,      // anything else: a reply cut short, an address that is no web address, ...
+};
+
 struct HttpResult {
   bool ok = false;   // connected, whole body received, status 200..299
   long status = 0;   // HTTP status, 0 when no response arrived
   std::string body;  // the response body; empty unless the status was 200..299
   int curlCode = 0;  // CURLcode of the transfer, 0 on success
+  HttpFailure failure = HttpFailure::kNone;
+  std::string reason;  // the failure in plain Russian (code page 1251), for a status line; empty on success
   // Headers of the final reply (a 304 or an error has them too), names in lower case.
   std::multimap<std::string, std::string> headers;
   std::string Header(const std::string& lowerCaseName) const;  // the first value, or empty
@@ -43,6 +58,11 @@ class HttpClient {
 
   // No tile or address reply comes near this; a larger body is broken off.
   static constexpr int64_t kMaxBodyBytes = 16 * 1024 * 1024;
+  // Requests wait for each other, so a server that sends nothing, or a byte
+  // now and then, would hold up every later tile and the map build for good.
+  // A connection or reply that stays below this rate for the stall limit ends.
+  static constexpr long kMinBytesPerSecond = 64;
+  static constexpr std::chrono::seconds kDefaultStallLimit{15};
 
   HttpClient();
   ~HttpClient();
@@ -51,6 +71,9 @@ class HttpClient {
 
   void SetUserAgent(const std::string& userAgent);
   std::string UserAgent() const;
+  // Applies from the next request on; whole seconds, at least one.
+  void SetStallLimit(std::chrono::seconds limit);
+  std::chrono::seconds StallLimit() const { return std::chrono::seconds(stallSeconds_.load()); }
 
   // GET with the current user agent. An empty proxyHost connects directly
   // (proxy variables of the environment are ignored); otherwise the request
@@ -75,6 +98,7 @@ class HttpClient {
 
   mutable std::mutex agentMutex_;
   std::string userAgent_ = kFormUserAgent;
+  std::atomic<long> stallSeconds_{kDefaultStallLimit.count()};
 
   // Each request takes a new number; Disconnect marks the number of the one in
   // progress, so a late Disconnect cannot hit a request that starts after it.

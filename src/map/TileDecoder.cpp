@@ -63,6 +63,13 @@ struct JpegErrors {
 
 [[noreturn]] void OnJpegError(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->jump, 1); }
 
+// libjpeg calls its progress monitor while it reads the scans, which is where
+// a picture with too many of them is caught.
+void OnJpegProgress(j_common_ptr cinfo) {
+  if (!cinfo->is_decompressor) return;
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans) OnJpegError(cinfo);
+}
+
 void OnJpegMessage(j_common_ptr cinfo, int level) {
   if (level >= 0) return;  // trace output
   auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
@@ -78,6 +85,8 @@ using PixelAllocator = unsigned char* (*)(void* context, int width, int height, 
 bool DecodeJpegInto(const unsigned char* data, unsigned long size, PixelAllocator allocate, void* context) {
   jpeg_decompress_struct cinfo;
   JpegErrors errors;
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = OnJpegProgress;
   cinfo.err = jpeg_std_error(&errors.mgr);
   errors.mgr.error_exit = OnJpegError;
   errors.mgr.emit_message = OnJpegMessage;
@@ -88,6 +97,7 @@ bool DecodeJpegInto(const unsigned char* data, unsigned long size, PixelAllocato
     return false;
   }
   jpeg_create_decompress(&cinfo);
+  cinfo.progress = &progress;
   jpeg_mem_src(&cinfo, data, size);
   jpeg_read_header(&cinfo, TRUE);
   if (!SideAllowed(cinfo.image_width) || !SideAllowed(cinfo.image_height) || cinfo.jpeg_color_space == JCS_CMYK ||

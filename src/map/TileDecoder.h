@@ -15,6 +15,13 @@
 // taken; a tile is 256 pixels square.
 inline constexpr int kMaxDecodedSide = 4096;
 
+// A progressive JPEG is decoded scan by scan, each scan going over the whole
+// picture again; a tile with thousands of scans costs a minute of CPU (and,
+// once cached, costs it at every later build at that place). Encoders write
+// about ten; one with more than this is refused as soon as the scan beyond
+// it starts.
+inline constexpr int kMaxJpegScans = 300;
+
 // Both give Format_RGB32, or Format_ARGB32 for a PNG with transparency.
 bool DecodeJpeg(const std::string& bytes, QImage& out);
 bool DecodePng(const std::string& bytes, QImage& out);

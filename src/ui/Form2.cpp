@@ -1,19 +1,30 @@
 #include "ui/Form2.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QThread>
 #include <QTime>
 #include <QVBoxLayout>
+#include <chrono>
+#include <new>
+#include <stdexcept>
 
 #include "common/Cp1251.h"
+#include "common/FileIo.h"
+#include "common/UiBridge.h"
+#include "common/Workers.h"
 #include "history/HistoryFile.h"
 #include "ui/Form1.h"
 #include "ui/MapTab.h"
@@ -58,12 +69,22 @@ QString RunDialog(QWidget* parent, const FileDialogRequest& request, QFileDialog
   return dialog.selectedFiles().first();
 }
 
-}  // namespace
-
-void HistoryList::mouseDoubleClickEvent(QMouseEvent* event) {
-  QListWidget::mouseDoubleClickEvent(event);
-  emit DoubleClicked();
+// The file opened for reading, or -1 when it cannot be read (a folder cannot).
+int OpenForReading(const QString& path, int64_t& size) {
+  const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    CloseFile(fd);
+    return -1;
+  }
+  size = S_ISREG(info.st_mode) ? static_cast<int64_t>(info.st_size) : 0;
+  return fd;
 }
+
+constexpr auto kLoadProgressInterval = std::chrono::milliseconds(100);
+
+}  // namespace
 
 TForm2::TForm2(TForm1* form1, QWidget* parent) : QWidget(parent, Qt::Window), form1_(form1) {
   setObjectName(QStringLiteral("Form2"));
@@ -81,6 +102,13 @@ TForm2::TForm2(TForm1* form1, QWidget* parent) : QWidget(parent, Qt::Window), fo
   ListBox1->setUniformItemSizes(true);
   ListBox1->setItemDelegate(new FixedRowDelegate(ListBox1));
   column->addWidget(ListBox1, 1);
+  ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setAccessibleName(U("Загрузка истории"));
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->setFixedHeight(16);
+  ProgressBar1->hide();
+  column->addWidget(ProgressBar1);
 
   GroupBox1 = new QGroupBox(this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -106,6 +134,8 @@ TForm2::TForm2(TForm1* form1, QWidget* parent) : QWidget(parent, Qt::Window), fo
   SetUpTrack();
 }
 
+TForm2::~TForm2() { StopLoad(); }
+
 void TForm2::AddHistoryLine(const std::string& lat, const std::string& lon, const std::string& extra) {
   // The time is taken when the report is handled; the text is made on the
   // window's thread, where the locale is read.
@@ -120,14 +150,12 @@ void TForm2::AddHistoryLine(const std::string& lat, const std::string& lon, cons
   }
 }
 
-void TForm2::AppendLine(const std::string& line) { ListBox1->addItem(FromCp1251(line)); }
-
-std::vector<std::string> TForm2::Lines() const {
-  std::vector<std::string> lines;
-  lines.reserve(static_cast<size_t>(ListBox1->count()));
-  for (int i = 0; i < ListBox1->count(); ++i) lines.push_back(ToCp1251(ListBox1->item(i)->text()));
-  return lines;
+void TForm2::AppendLine(const std::string& line) {
+  ListBox1->AddLine(line);
+  if (Loading()) arrivedDuringLoad_.push_back(line);
 }
+
+std::vector<std::string> TForm2::Lines() const { return ListBox1->Model().Lines().ToVector(); }
 
 void TForm2::ShowAndRaise() {
   if (!isVisible()) PlaceBesideMainWindow();
@@ -138,7 +166,10 @@ void TForm2::ShowAndRaise() {
 
 void TForm2::Button1Click() { hide(); }
 
-void TForm2::Button2Click() { ListBox1->clear(); }
+void TForm2::Button2Click() {
+  StopLoad();
+  ListBox1->clear();
+}
 
 FileDialogRequest TForm2::DialogRequest(const char* titleUtf8) const {
   return {U(titleUtf8),
@@ -167,7 +198,7 @@ void TForm2::Button3Click() {
   }
   const QString path = QFileInfo(chosen).absoluteFilePath();
   const bool gpx = path.endsWith(QStringLiteral(".gpx"), Qt::CaseInsensitive);
-  const std::string bytes = gpx ? ListAsGpx(form1_->trackLogFolder) : EncodeHistory(Lines());
+  const std::string bytes = gpx ? ListAsGpx(form1_->trackLogFolder) : EncodeHistory(ListBox1->Model().Lines());
   QFile file(path);
   bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
   if (ok) ok = file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
@@ -184,25 +215,80 @@ void TForm2::Button4Click() {
     return;
   }
   const QString path = QFileInfo(chosen).absoluteFilePath();
-  QFile file(path);
-  const bool ok = !QFileInfo(path).isDir() && file.open(QIODevice::ReadOnly);
-  const QByteArray bytes = ok ? file.readAll() : QByteArray();
-  const bool readOk = ok && file.error() == QFileDevice::NoError;
-  file.close();
+  int64_t size = 0;
+  const int fd = OpenForReading(path, size);
   QDir::setCurrent(workDir);
-  if (!readOk) {
+  if (fd < 0) {
     ReportFileError("Cannot open file ", path);
     return;
   }
-  ListBox1->clear();
-  for (const std::string& line : DecodeHistory(bytes.toStdString())) AppendLine(line);
+  StartLoad(fd, size, path);
+}
+
+void TForm2::StartLoad(int fd, int64_t size, const QString& path) {
+  // A load started while another runs replaces it.
+  StopLoad();
+  loadBridge_ = std::make_shared<UiBridge>(this);
+  auto read = [this, bridge = loadBridge_, fd, size, path]() {
+    int err = 0;
+    auto lines = std::make_shared<HistoryLines>();
+    try {
+      lines->ReserveBytes(static_cast<size_t>(size));
+      auto reported = std::chrono::steady_clock::now();
+      err = ReadHistoryFile(fd, *lines, [&](int64_t bytesRead) {
+        if (bridge->IsClosed()) return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - reported >= kLoadProgressInterval) {
+          reported = now;
+          bridge->Post([this, bytesRead, size] { ShowLoadProgress(bytesRead, size); });
+        }
+        return true;
+      });
+    } catch (const std::bad_alloc&) {
+      err = ENOMEM;
+    } catch (const std::length_error&) {
+      err = ENOMEM;
+    }
+    CloseFile(fd);
+    if (err == ECANCELED) return;
+    if (err) lines.reset();
+    bridge->Post([this, err, lines, path] { FinishLoad(err, lines ? std::move(*lines) : HistoryLines(), path); });
+  };
+  if (!StartWorker(read)) read();  // no thread to be had: read here, as a last resort
+}
+
+void TForm2::StopLoad() {
+  if (loadBridge_) loadBridge_->Close();
+  loadBridge_.reset();
+  arrivedDuringLoad_.clear();
+  ProgressBar1->hide();
+}
+
+void TForm2::ShowLoadProgress(int64_t bytesRead, int64_t size) {
+  if (size <= 0) return;
+  ProgressBar1->setValue(static_cast<int>(std::min<int64_t>(100, bytesRead * 100 / size)));
+  ProgressBar1->show();
+}
+
+void TForm2::FinishLoad(int err, HistoryLines&& lines, const QString& path) {
+  loadBridge_->Close();
+  loadBridge_.reset();
+  ProgressBar1->hide();
+  if (err) {
+    // The list stays as it was, with the lines that arrived meanwhile.
+    arrivedDuringLoad_.clear();
+    ReportFileError("Cannot open file ", path);
+    return;
+  }
+  lines.Append(std::move(arrivedDuringLoad_));
+  ListBox1->Model().Replace(std::move(lines));
 }
 
 void TForm2::ListBox1DblClick() {
-  const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
-  if (selected.isEmpty()) return;
+  const int row = ListBox1->SelectedRow();
+  if (row < 0) return;
   std::string lat, lon;
-  if (!SplitHistoryLine(ToCp1251(selected.first()->text()), lat, lon)) return;
+  if (!SplitHistoryLine(ListBox1->Line(row), lat, lon)) return;
   TForm1::SetTicked(form1_->settingsTab->RadioButton1, true);
   form1_->mapTab->MaskEdit1->SetMaskedText(lat);
   form1_->mapTab->MaskEdit2->SetMaskedText(lon);

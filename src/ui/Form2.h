@@ -2,33 +2,24 @@
 // The history window: one line per received position, kept for the run,
 // with clear, save, load and show-again. It lives from start to end and is
 // hidden until shown.
-#include <QListWidget>
 #include <QStringList>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "history/HistoryLines.h"
+#include "ui/HistoryList.h"
 
 class QAction;
 class QGroupBox;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class TForm1;
-
-// A list that reports double-clicks anywhere on it, not only on an item:
-// the selected line is what counts.
-class HistoryList : public QListWidget {
-  Q_OBJECT
-
- public:
-  using QListWidget::QListWidget;
-
- signals:
-  void DoubleClicked();
-
- protected:
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-};
+class UiBridge;
 
 // What a file dialog is asked for.
 struct FileDialogRequest {
@@ -46,6 +37,7 @@ class TForm2 : public QWidget {
 
  public:
   explicit TForm2(TForm1* form1, QWidget* parent = nullptr);
+  ~TForm2() override;
 
   // --- Hooks, replaceable so tests never block on a modal dialog. ---
   // Return the chosen file, or an empty text when the user cancelled.
@@ -64,11 +56,17 @@ class TForm2 : public QWidget {
   QPushButton* Button2;
   QPushButton* Button3;
   QPushButton* Button4;
+  // Shown while a file being loaded takes long enough to be noticed.
+  QProgressBar* ProgressBar1;
 
   // Appends a line with the current time; safe on any thread. From another
   // thread the line is handed to the window's thread, in call order.
   void AddHistoryLine(const std::string& lat, const std::string& lon, const std::string& extra);
   std::vector<std::string> Lines() const;
+  // True from "Загрузить" until the file's lines are in the list or the load failed.
+  bool Loading() const { return loadBridge_ != nullptr; }
+  // Breaks off a load that runs; its lines never reach the list.
+  void StopLoad();
   // Shows the window and brings it to the front, also when it is open; the
   // notation of the coordinate fields stays as it is.
   void ShowAndRaise();
@@ -97,5 +95,18 @@ class TForm2 : public QWidget {
   FileDialogRequest DialogRequest(const char* titleUtf8) const;
   void ReportFileError(const char* what, const QString& path);
 
+  // A history file is read on a worker thread, so that a big or slow one
+  // never holds the window; its lines replace the list only once all of them
+  // are read, so a failed load leaves the list as it was.
+  void StartLoad(int fd, int64_t size, const QString& path);
+  void ShowLoadProgress(int64_t bytesRead, int64_t size);
+  void FinishLoad(int err, HistoryLines&& lines, const QString& path);
+
   TForm1* form1_;
+  // The way of the load that runs to the window; closed when the load is
+  // replaced or stopped, so that nothing of it arrives afterwards. The worker
+  // holds it too and may outlive the window, blocked in a read.
+  std::shared_ptr<UiBridge> loadBridge_;
+  // Lines received while a load runs go after the loaded ones.
+  HistoryLines arrivedDuringLoad_;
 };

@@ -1,7 +1,6 @@
 // The history window's part in the track: the list kept in step with the
 // track on the map, the line's context menu, the caption with the last
 // report's age, and the list as GPX.
-#include <QAbstractItemModel>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QUrl>
@@ -18,34 +17,31 @@ namespace {
 
 QString Caption() { return QString::fromUtf8("История полученных координат"); }
 
-std::vector<std::string> RowTexts(const QAbstractItemModel* model, int first, int last) {
-  std::vector<std::string> lines;
-  for (int row = first; row <= last; ++row) lines.push_back(ToCp1251(model->index(row, 0).data().toString()));
-  return lines;
-}
-
 // Every change of the list's rows reaches the main window's track. The
-// window may outlive this one, and while this window is taken down its list
-// reports its rows gone: nothing here reads this window then.
-void FollowRows(QAbstractItemModel* model, TForm1* form) {
+// window may outlive this one; nothing here reads this window, only the
+// model that reports the change.
+void FollowRows(HistoryModel* model, TForm1* form) {
   QObject::connect(model, &QAbstractItemModel::rowsInserted, form,
                    [model, form](const QModelIndex&, int first, int last) {
-                     form->mapTrack->Insert(first, RowTexts(model, first, last));
+                     form->mapTrack->Insert(first, model->Lines(), static_cast<size_t>(first),
+                                            static_cast<size_t>(last - first + 1));
                      form->ScheduleOverlayRedraw();
                    });
   QObject::connect(model, &QAbstractItemModel::rowsRemoved, form, [form](const QModelIndex&, int first, int last) {
     form->mapTrack->Remove(first, last - first + 1);
     form->ScheduleOverlayRedraw();
   });
-  QObject::connect(model, &QAbstractItemModel::modelReset, form, [form] {
+  // A loaded file replaces the list whole.
+  QObject::connect(model, &QAbstractItemModel::modelReset, form, [model, form] {
     form->mapTrack->Clear();
+    form->mapTrack->Insert(0, model->Lines(), 0, model->Lines().size());
     form->ScheduleOverlayRedraw();
   });
   QObject::connect(model, &QAbstractItemModel::dataChanged, form,
                    [model, form](const QModelIndex& from, const QModelIndex& to) {
-                     const std::vector<std::string> lines = RowTexts(model, from.row(), to.row());
-                     for (size_t i = 0; i < lines.size(); ++i)
-                       form->mapTrack->Replace(from.row() + static_cast<int>(i), lines[i]);
+                     for (int row = from.row(); row <= to.row(); ++row) {
+                       form->mapTrack->Replace(row, model->Lines()[static_cast<size_t>(row)]);
+                     }
                      form->ScheduleOverlayRedraw();
                    });
 }
@@ -57,24 +53,23 @@ void TForm2::SetUpTrack() {
   runMenu = [](QMenu& menu, const QPoint& at) { return menu.exec(at); };
   ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ListBox1, &QWidget::customContextMenuRequested, this, &TForm2::ShowLineMenu);
-  if (form1_) FollowRows(ListBox1->model(), form1_);
+  if (form1_) FollowRows(&ListBox1->Model(), form1_);
 }
 
 void TForm2::ShowLineMenu(const QPoint& at) {
-  QListWidgetItem* item = ListBox1->itemAt(at);
-  if (!item) return;
-  const int row = ListBox1->row(item);
+  const QModelIndex index = ListBox1->indexAt(at);
+  if (!index.isValid()) return;
+  const int row = index.row();
   QMenu menu(this);
   QAction* open = menu.addAction(QString::fromUtf8("Открыть в другой программе"));
   double lat = 0, lon = 0;
-  open->setEnabled(HistoryLinePosition(ToCp1251(item->text()), lat, lon));
+  open->setEnabled(HistoryLinePosition(ListBox1->Line(row), lat, lon));
   if (runMenu(menu, ListBox1->viewport()->mapToGlobal(at)) == open) OpenLineElsewhere(row);
 }
 
 bool TForm2::OpenLineElsewhere(int row) {
-  const QListWidgetItem* item = ListBox1->item(row);
   double lat = 0, lon = 0;
-  if (!item || !HistoryLinePosition(ToCp1251(item->text()), lat, lon)) return false;
+  if (row < 0 || row >= ListBox1->count() || !HistoryLinePosition(ListBox1->Line(row), lat, lon)) return false;
   openExternally(QString::fromStdString(GeoUri(lat, lon)));
   return true;
 }
@@ -84,5 +79,5 @@ void TForm2::ShowReportAge(const std::string& text) {
 }
 
 std::string TForm2::ListAsGpx(const std::string& trackLogFolder) const {
-  return EncodeGpx(HistoryTrackPoints(Lines(), QLocale::system(), TrackLog(trackLogFolder)));
+  return EncodeGpx(HistoryTrackPoints(ListBox1->Model().Lines(), QLocale::system(), TrackLog(trackLogFolder)));
 }

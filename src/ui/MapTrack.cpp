@@ -3,8 +3,11 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "common/RunState.h"
+#include "history/HistoryLines.h"
 #include "history/LinePosition.h"
 #include "map/TileGeometry.h"
 #include "ui/MapCells.h"
@@ -22,11 +25,11 @@ struct MapTrack::View {
   int64_t originX, originY;
 };
 
-void MapTrack::Insert(int row, const std::vector<std::string>& lines) {
+void MapTrack::Insert(int row, const HistoryLines& lines, size_t first, size_t count) {
   row = std::clamp(row, 0, Rows());
-  std::vector<Position> added(lines.size());
-  for (size_t i = 0; i < lines.size(); ++i) added[i].known = HistoryLinePosition(lines[i], added[i].lat, added[i].lon);
-  positions_.insert(positions_.begin() + row, added.begin(), added.end());
+  count = first < lines.size() ? std::min(count, lines.size() - first) : 0;
+  const auto at = positions_.insert(positions_.begin() + row, count, Position());
+  for (size_t i = 0; i < count; ++i) at[static_cast<ptrdiff_t>(i)] = Read(lines[first + i]);
   Invalidate(row);
 }
 
@@ -37,11 +40,16 @@ void MapTrack::Remove(int row, int count) {
   Invalidate(row);
 }
 
-void MapTrack::Replace(int row, const std::string& line) {
+void MapTrack::Replace(int row, std::string_view line) {
   if (row < 0 || row >= Rows()) return;
-  Position& p = positions_[static_cast<size_t>(row)];
-  p.known = HistoryLinePosition(line, p.lat, p.lon);
+  positions_[static_cast<size_t>(row)] = Read(line);
   Invalidate(row);
+}
+
+MapTrack::Position MapTrack::Read(std::string_view line) {
+  Position p;
+  if (!HistoryLinePosition(std::string(line), p.lat, p.lon)) p.lat = p.lon = std::numeric_limits<double>::quiet_NaN();
+  return p;
 }
 
 void MapTrack::Clear() {
@@ -59,7 +67,7 @@ void MapTrack::UpdatePixels(int32_t level) {
   pixels_.resize(positions_.size());
   MapOrigin scratch;
   for (size_t i = pixelsDone_; i < positions_.size(); ++i) {
-    if (!positions_[i].known) continue;
+    if (!positions_[i].Known()) continue;
     const TilePosition p = LatLonToTile(level, positions_[i].lat, positions_[i].lon, scratch);
     pixels_[i] = {p.PixelX, p.PixelY};
   }
@@ -81,7 +89,7 @@ void MapTrack::Paint(QPainter& canvas, int32_t originX, int32_t originY, int32_t
   bool havePrevious = false;
   Pixel previous;
   for (size_t i = 0; i < positions_.size(); ++i) {
-    if (!positions_[i].known) continue;
+    if (!positions_[i].Known()) continue;
     const Pixel at = pixels_[i];
     // Many points fall on one pixel at a small scale; one drawing does for them all.
     if (havePrevious && at == previous) continue;
@@ -132,17 +140,19 @@ bool ClipToBox(double& x0, double& y0, double& x1, double& y1, double left, doub
 
 void MapTrack::DrawStep(QPainter& canvas, Pixel from, Pixel to, int64_t world, const View& view) const {
   if (std::max(from.y, to.y) < view.top || std::min(from.y, to.y) > view.bottom) return;
+  const int64_t fromX = from.x;
+  int64_t toX = to.x;
   // The short way round: a step of more than half the world crosses the 180th meridian.
-  if (to.x - from.x > world / 2) to.x -= world;
-  if (from.x - to.x > world / 2) to.x += world;
+  if (toX - fromX > world / 2) toX -= world;
+  if (fromX - toX > world / 2) toX += world;
   int64_t first = 0, last = 0;
-  if (!Copies(static_cast<double>(std::min(from.x, to.x)), static_cast<double>(std::max(from.x, to.x)), world,
-              view.left, view.right, first, last)) {
+  if (!Copies(static_cast<double>(std::min(fromX, toX)), static_cast<double>(std::max(fromX, toX)), world, view.left,
+              view.right, first, last)) {
     return;
   }
   for (int64_t k = first; k <= last; ++k) {
-    double x0 = static_cast<double>(from.x + k * world), y0 = static_cast<double>(from.y);
-    double x1 = static_cast<double>(to.x + k * world), y1 = static_cast<double>(to.y);
+    double x0 = static_cast<double>(fromX + k * world), y0 = from.y;
+    double x1 = static_cast<double>(toX + k * world), y1 = to.y;
     if (!ClipToBox(x0, y0, x1, y1, view.left, view.top, view.right, view.bottom)) continue;
     // Pixel centres, as the marker is drawn.
     canvas.drawLine(QPointF(x0 - view.originX + 0.5, y0 - view.originY + 0.5),
@@ -153,7 +163,7 @@ void MapTrack::DrawStep(QPainter& canvas, Pixel from, Pixel to, int64_t world, c
 void MapTrack::DrawDot(QPainter& canvas, Pixel at, int64_t world, const View& view) const {
   if (at.y < view.top || at.y > view.bottom) return;
   int64_t first = 0, last = 0;
-  const double x = static_cast<double>(at.x);
+  const double x = at.x;
   if (!Copies(x, x, world, view.left, view.right, first, last)) return;
   for (int64_t k = first; k <= last; ++k) {
     const QPointF centre(static_cast<double>(at.x + k * world - view.originX) + 0.5,

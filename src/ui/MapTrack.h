@@ -5,9 +5,10 @@
 // a pass over plain numbers per drawing; only what falls in the view is drawn.
 #include <QColor>
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
+class HistoryLines;
 class QPainter;
 
 class MapTrack {
@@ -16,11 +17,12 @@ class MapTrack {
   static constexpr int kLineWidth = 2;
   static constexpr int kDotRadius = 3;
 
-  // Keeping step with the list: rows inserted before row, removed from row
-  // on, replaced, or all gone. A line without a position keeps its row.
-  void Insert(int row, const std::vector<std::string>& lines);
+  // Keeping step with the list: count lines of lines from first inserted
+  // before row, rows removed from row on, one replaced, or all gone. A line
+  // without a position keeps its row.
+  void Insert(int row, const HistoryLines& lines, size_t first, size_t count);
   void Remove(int row, int count);
-  void Replace(int row, const std::string& line);
+  void Replace(int row, std::string_view line);
   void Clear();
   int Rows() const { return static_cast<int>(positions_.size()); }
 
@@ -31,16 +33,19 @@ class MapTrack {
   void Paint(QPainter& canvas, int32_t originX, int32_t originY, int32_t level);
 
  private:
+  // A line without a position has NaN degrees: a history of a million lines
+  // keeps a million of these.
   struct Position {
     double lat = 0, lon = 0;
-    bool known = false;
+    bool Known() const { return lat == lat; }
   };
   struct Pixel {
-    int64_t x = 0, y = 0;
+    int32_t x = 0, y = 0;
     bool operator==(const Pixel&) const = default;
   };
   struct View;
 
+  static Position Read(std::string_view line);
   void UpdatePixels(int32_t level);
   void Invalidate(int fromRow);
   void DrawStep(QPainter& canvas, Pixel from, Pixel to, int64_t world, const View& view) const;

@@ -1,6 +1,7 @@
 #include "ui/StatusBar.h"
 
 #include "common/Cp1251.h"
+#include "common/ScreenText.h"
 
 StatusBar::StatusBar(const std::vector<int>& widths, QWidget* parent) : QFrame(parent) {
   int x = 0;
@@ -21,7 +22,8 @@ StatusBar::StatusBar(const std::vector<int>& widths, QWidget* parent) : QFrame(p
 void StatusBar::SetPanelText(int index, const std::string& text) {
   QLabel* panel = Panel(index);
   if (!panel) return;
-  const QString t = FromCp1251(text);
+  // Panels show replies of outside services and report texts, which can be any length.
+  const QString t = ScreenText(text);
   panel->setText(t);
   panel->setAccessibleName(t);
 }

@@ -24,7 +24,8 @@ class StatusBar : public QFrame {
   StatusBar(const std::vector<int>& widths, QWidget* parent = nullptr);
 
   int PanelCount() const { return static_cast<int>(panels_.size()); }
-  // text is code page 1251. An index outside the panels is ignored.
+  // text is code page 1251; it is shown as ScreenText shows it. An index
+  // outside the panels is ignored.
   void SetPanelText(int index, const std::string& text);
   std::string PanelText(int index) const;
   QLabel* Panel(int index) const;

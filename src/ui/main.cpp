@@ -3,16 +3,21 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "common/FileCreationMask.h"
 #include "common/Workers.h"
+#include "shell/StaleTemporaries.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
 
 int main(int argc, char** argv) {
+  // Before anything can start a thread.
+  ReadFileCreationMask();
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Plover"));
   // The program ends when the main window closes, also while the history window is open.
   app.setQuitOnLastWindowClosed(false);
 
+  RemoveStaleTemporaries();
   int result = 0;
   {
     TForm1 form1;
@@ -23,6 +28,7 @@ int main(int argc, char** argv) {
     result = app.exec();
     // Workers still running must find the window gone rather than touch it.
     form1.bridge.Close();
+    form2.StopLoad();
     // One that is still running after that may hold the window's run state:
     // end the process without tearing the window down under it.
     if (!WaitForWorkers(std::chrono::seconds(2))) std::_Exit(result);

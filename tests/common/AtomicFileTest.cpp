@@ -2,11 +2,31 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "common/AtomicFile.h"
 #include "support/TempWorkDir.h"
+
+namespace {
+
+// The process's umask as the kernel reports it, read without setting it.
+int UmaskNow() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) return std::stoi(line.substr(6), nullptr, 8);
+  }
+  return -1;
+}
+
+}  // namespace
 
 TEST(AtomicFile, ReplacesWholeFile) {
   TempWorkDir dir;
@@ -30,6 +50,66 @@ TEST(AtomicFile, FailureLeavesOldFileAndNoTemporary) {
 TEST(AtomicFile, MissingFolderFails) {
   TempWorkDir dir;
   EXPECT_EQ(WriteFileAtomically("nowhere/a.dat", "x"), ENOENT);
+}
+
+// Tile stores and the settings save write files from different threads at
+// the same time. Each file gets the mode 0666 less the umask, and the umask
+// itself is never touched: for a moment set to 0 by one thread, it could be
+// restored to 0 by the other, and every later file would be writable by anyone.
+TEST(AtomicFile, FilesWrittenFromTwoThreadsAtOnceKeepTheirModeAndTheUmask) {
+  TempWorkDir dir;
+  const int mask = UmaskNow();
+  ASSERT_GE(mask, 0) << "no Umask line in /proc/self/status";
+  constexpr int kFiles = 300;
+  std::atomic<int> writing{2};
+  auto writer = [&](const std::string& prefix) {
+    for (int i = 0; i < kFiles; ++i) EXPECT_EQ(WriteFileAtomically(prefix + std::to_string(i), "x"), 0);
+    --writing;
+  };
+  std::thread a(writer, "a");
+  std::thread b(writer, "b");
+  std::set<int> seen;
+  while (writing > 0) seen.insert(UmaskNow());
+  a.join();
+  b.join();
+  seen.insert(UmaskNow());
+
+  EXPECT_EQ(seen, std::set<int>{mask}) << "the umask changed while files were written";
+  for (const char* prefix : {"a", "b"}) {
+    for (int i = 0; i < kFiles; ++i) {
+      struct stat info {};
+      const std::string name = prefix + std::to_string(i);
+      ASSERT_EQ(stat(name.c_str(), &info), 0) << name;
+      EXPECT_EQ(info.st_mode & 0777, 0666u & ~static_cast<unsigned>(mask)) << name;
+    }
+  }
+}
+
+TEST(AtomicFile, TemporaryNamesAreTheFileNameADotAndSixLettersOrDigits) {
+  struct Case {
+    const char* name;
+    bool temporary;
+    const char* target;
+  } cases[] = {
+      {"options.dat.aZ09xY", true, "options.dat"},
+      {"a.b.c.000000", true, "a.b.c"},
+      {".dat.abcdef", true, ".dat"},
+      {".abcdef", false, ""},
+      {"options.dat.abcde", false, ""},
+      {"options.dat.abcdefg", false, ""},
+      {"options.dat.abc-ef", false, ""},
+      {"options.dat.\xC0\xC1\xC2\xC3\xC4\xC5", false, ""},
+      {"options.dat_abcdef", false, ""},
+      {"abcdef", false, ""},
+      {"", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string target = "unset";
+    EXPECT_EQ(IsTemporaryName(c.name, target), c.temporary) << c.name;
+    if (c.temporary) {
+      EXPECT_EQ(target, c.target) << c.name;
+    }
+  }
 }
 
 TEST(AtomicFile, StreamedContentsReplaceTheFileOrLeaveItAsItWas) {

@@ -1,4 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -11,13 +17,18 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/Cp1251.h"
+#include "common/ScreenText.h"
 #include "common/Workers.h"
 #include "coords/CoordText.h"
 #include "history/GpxReaders.h"
@@ -33,6 +44,55 @@
 namespace {
 
 using Lines = std::vector<std::string>;
+using namespace std::string_literals;
+
+// A history file that is still being written: the first part is there at
+// once, the rest only after Finish. Reading it blocks in between, as a file
+// on a slow disk or share would.
+class SlowFile {
+ public:
+  SlowFile(std::string path, std::string first, std::string rest) : path_(std::move(path)) {
+    if (mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+    writer_ = std::thread([this, first = std::move(first), rest = std::move(rest)] {
+      // A reader that gave up makes the last write fail; it must not end the test process.
+      sigset_t pipe;
+      sigemptyset(&pipe);
+      sigaddset(&pipe, SIGPIPE);
+      pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+      std::ofstream out(path_, std::ios::binary);  // returns once a reader has opened it
+      opened_ = true;
+      out << first << std::flush;
+      // Given up after a while, so that a reader that never returns cannot hang the test.
+      release_.get_future().wait_for(std::chrono::seconds(15));
+      out << rest << std::flush;
+    });
+  }
+  ~SlowFile() {
+    Finish();
+    // A reader that never came: one that takes the bytes lets the writer end.
+    const int reader = opened_ ? -1 : open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+    writer_.join();
+    if (reader >= 0) close(reader);
+  }
+  const std::string& path() const { return path_; }
+  void Finish() {
+    if (!released_) release_.set_value();
+    released_ = true;
+  }
+
+ private:
+  std::string path_;
+  std::promise<void> release_;
+  bool released_ = false;
+  std::atomic<bool> opened_{false};
+  std::thread writer_;
+};
+
+long PeakResidentKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
 
 class Form2Test : public ::testing::Test {
  protected:
@@ -66,12 +126,24 @@ class Form2Test : public ::testing::Test {
 
   void AddLines(const Lines& lines) {
     form2->ListBox1->clear();
-    for (const std::string& line : lines) form2->ListBox1->addItem(FromCp1251(line));
+    for (const std::string& line : lines) form2->ListBox1->AddLine(line);
   }
   void DoubleClickRow(int row) {
-    QListWidget* list = form2->ListBox1;
-    const QRect rect = list->visualItemRect(list->item(row));
+    HistoryList* list = form2->ListBox1;
+    const QRect rect = list->visualRect(list->RowIndex(row));
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+  }
+  // Serves the window until the file being loaded is in the list.
+  static bool WaitForLoad(TForm2& form) {
+    QElapsedTimer waited;
+    waited.start();
+    while (form.Loading() && waited.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return !form.Loading();
+  }
+  void Load(const std::string& file) {
+    chosen = QString::fromStdString(file);
+    QTest::mouseClick(form2->Button4, Qt::LeftButton);
+    ASSERT_TRUE(WaitForLoad(*form2));
   }
   std::string Lat() const { return form1->mapTab->MaskEdit1->text().toStdString(); }
   std::string Lon() const { return form1->mapTab->MaskEdit2->text().toStdString(); }
@@ -113,7 +185,7 @@ TEST_F(Form2Test, HasItsDesignLayout) {
   EXPECT_EQ(form2->GroupBox1->geometry().bottom(), form2->height() - 1);
   EXPECT_EQ(form2->ListBox1->geometry().bottom() + 1, form2->GroupBox1->y());
   form2->AddHistoryLine("1", "2", "");
-  EXPECT_EQ(form2->ListBox1->visualItemRect(form2->ListBox1->item(0)).height(), 13);
+  EXPECT_EQ(form2->ListBox1->visualRect(form2->ListBox1->RowIndex(0)).height(), 13);
 }
 
 TEST_F(Form2Test, LinesFromAWorkerArriveInOrderWithTheTimeOfDay) {
@@ -137,8 +209,10 @@ TEST_F(Form2Test, AddingKeepsTheSelection) {
   form2->ListBox1->setCurrentRow(1);
   form2->AddHistoryLine("d", "4", "");
   EXPECT_EQ(form2->ListBox1->count(), 4);
-  ASSERT_EQ(form2->ListBox1->selectedItems().size(), 1);
-  EXPECT_EQ(form2->ListBox1->selectedItems().first()->text(), "b 2 x");
+  const int selected = form2->ListBox1->SelectedRow();
+  ASSERT_GE(selected, 0);
+  EXPECT_EQ(form2->ListBox1->selectionModel()->selectedRows().size(), 1);
+  EXPECT_EQ(form2->ListBox1->Text(selected), "b 2 x");
 }
 
 TEST_F(Form2Test, ClearAndCloseButtons) {
@@ -159,7 +233,7 @@ TEST_F(Form2Test, SavedHistoryLoadsBackTheSame) {
   EXPECT_EQ(work->read("saved.txt"), "52.276246 104.281969 () 14:05:09\r\n\r\n\xC0\xE1\xE2 1 (\xE3)\r\n 1 2\r\n");
 
   form2->ListBox1->clear();
-  QTest::mouseClick(form2->Button4, Qt::LeftButton);
+  Load(work->path() + "/saved.txt");
   EXPECT_EQ(form2->Lines(), lines);
   EXPECT_TRUE(errors.empty());
 
@@ -182,8 +256,122 @@ TEST_F(Form2Test, SavingAnEmptyListGivesAnEmptyFileAndLoadingItAnEmptyList) {
   EXPECT_TRUE(work->exists("empty.txt"));
   EXPECT_EQ(work->read("empty.txt"), "");
   AddLines({"x 1 y"});
-  QTest::mouseClick(form2->Button4, Qt::LeftButton);
+  Load(work->path() + "/empty.txt");
   EXPECT_EQ(form2->ListBox1->count(), 0);
+}
+
+// A report can carry any byte, and any length of text: a saved history loads
+// back whole, shows a zero byte as a mark and a long line by its start, and
+// saves again as the same bytes.
+TEST_F(Form2Test, AnyBytesLoadWholeAndSaveBackTheSame) {
+  const std::string longLine = "1 2 (" + std::string(2 * 1024 * 1024, 'z') + ") 3:00:00";
+  const std::string bytes = "52.1 104.2 (a\0b) 1:02:03\r\n\x98 2 (\xC0)\r\n\0\r\n"s + longLine + "\r\nlast 1 x\r\n";
+  work->write("in.txt", bytes);
+  Load(work->path() + "/in.txt");
+  EXPECT_TRUE(errors.empty());
+  ASSERT_EQ(form2->ListBox1->count(), 5);
+  EXPECT_EQ(form2->ListBox1->Text(0), QString::fromUtf8("52.1 104.2 (a\u2400b) 1:02:03"));
+  EXPECT_EQ(form2->ListBox1->Text(2), QString::fromUtf8("\u2400"));
+  EXPECT_EQ(form2->ListBox1->Text(3), FromCp1251(longLine.substr(0, kScreenTextChars)) + QChar(0x2026));
+  EXPECT_EQ(form2->ListBox1->Text(4), "last 1 x");
+  EXPECT_EQ(form2->Lines()[3], longLine);
+
+  chosen = QString::fromStdString(work->path() + "/out.txt");
+  QTest::mouseClick(form2->Button3, Qt::LeftButton);
+  EXPECT_EQ(work->read("out.txt"), bytes);
+}
+
+TEST_F(Form2Test, AReportWithALongTextShowsItsStartAndKeepsEveryByte) {
+  const std::string extra(1024 * 1024, 'e');
+  form2->AddHistoryLine("1.5", "2.5", extra);
+  ASSERT_EQ(form2->ListBox1->count(), 1);
+  const QString shown = form2->ListBox1->Text(0);
+  EXPECT_EQ(shown.size(), static_cast<qsizetype>(kScreenTextChars) + 1);
+  EXPECT_TRUE(shown.startsWith("1.5 2.5 (eee")) << shown.left(20).toStdString();
+  EXPECT_EQ(shown.back(), QChar(0x2026));
+  const std::string head = "1.5 2.5 (" + extra + ") ";
+  EXPECT_EQ(form2->Lines().at(0).substr(0, head.size()), head);
+}
+
+// "Загрузить" returns at once, also for a file that takes long to read; the
+// list changes only when the whole file is in, and a report that arrives
+// meanwhile is shown at once and kept after the loaded lines.
+TEST_F(Form2Test, AFileSlowToReadLeavesTheWindowWorking) {
+  AddLines({"old 1 x"});
+  SlowFile file(work->path() + "/slow.txt", "a 1 (first) 1:00:00\r\nb 2 (", ") 2:00:00\r\n");
+  chosen = QString::fromStdString(file.path());
+  QTest::mouseClick(form2->Button4, Qt::LeftButton);
+  EXPECT_TRUE(form2->Loading());
+  EXPECT_EQ(form2->Lines(), Lines{"old 1 x"});
+  form2->AddHistoryLine("c", "3", "");
+  EXPECT_EQ(form2->ListBox1->count(), 2);
+
+  file.Finish();
+  ASSERT_TRUE(WaitForLoad(*form2));
+  const Lines lines = form2->Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "a 1 (first) 1:00:00");
+  EXPECT_EQ(lines[1], "b 2 () 2:00:00");
+  EXPECT_EQ(lines[2].substr(0, 7), "c 3 () ");
+  EXPECT_TRUE(errors.empty());
+}
+
+// A load that runs is replaced by a new one, or ended by "Очистить": none of
+// its lines ever reach the list, also when its file is read to the end later.
+TEST_F(Form2Test, ALoadThatRunsIsReplacedOrCleared) {
+  work->write("other.txt", "new 1 x\r\n");
+  struct Case {
+    const char* name;
+    std::function<void()> interrupt;
+    Lines after;
+  } cases[] = {
+      {"another load", [this] { Load(work->path() + "/other.txt"); }, {"new 1 x"}},
+      {"clear", [this] { QTest::mouseClick(form2->Button2, Qt::LeftButton); }, {}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AddLines({"old 1 x"});
+    SlowFile file(work->path() + "/slow" + std::to_string(++n) + ".txt", "slow 1 x\r\n", "slow 2 x\r\n");
+    chosen = QString::fromStdString(file.path());
+    QTest::mouseClick(form2->Button4, Qt::LeftButton);
+    ASSERT_TRUE(form2->Loading());
+    c.interrupt();
+    EXPECT_FALSE(form2->Loading());
+    EXPECT_EQ(form2->Lines(), c.after);
+
+    file.Finish();
+    QElapsedTimer waited;
+    waited.start();
+    while (RunningWorkers() > 0 && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form2->Lines(), c.after);
+    EXPECT_TRUE(errors.empty());
+  }
+}
+
+// A history of most of a million lines takes memory of the order of its file,
+// not many times that.
+TEST_F(Form2Test, ABigFileLoadsWithinASmallMultipleOfItsSize) {
+  const std::string line = "52.276246 104.281969 (Speed: 5 km/h) 14:05:09\r\n";
+  constexpr int kLines = 700000;
+  {
+    std::ofstream out(work->path() + "/big.txt", std::ios::binary);
+    for (int i = 0; i < kLines; ++i) out << line;
+  }
+  const long fileKb = static_cast<long>(line.size()) * kLines / 1024;
+  form2->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form2.get()));
+  const long peakBefore = PeakResidentKb();
+  Load(work->path() + "/big.txt");
+  QCoreApplication::processEvents();
+  ASSERT_EQ(form2->ListBox1->count(), kLines);
+  EXPECT_EQ(form2->ListBox1->Line(kLines - 1), line.substr(0, line.size() - 2));
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer shadows every byte several times over: the bound is not its to meet.
+#else
+  EXPECT_LT(PeakResidentKb() - peakBefore, 3 * fileKb);
+#endif
 }
 
 TEST_F(Form2Test, FailedFileStepsReportAndRestoreTheWorkingDirectory) {
@@ -313,8 +501,8 @@ TEST_F(Form2Test, SavesTheListAsGpxWithTheTimesTheTrackLogKnows) {
   form2->AddHistoryLine("52.276246", "104.281969", "012.5 km/h,Last");
   ASSERT_TRUE(ShowTrackReport(*form1, 52.276246, 104.281969, "012.5 km/h,Last", false, "26/12/16,14:05:09+12"));
   // Lines of a loaded file, which the log does not know.
-  form2->ListBox1->addItem("55.753428 37.612686 () 9:00:00");
-  form2->ListBox1->addItem("no position here");
+  form2->ListBox1->AddLine("55.753428 37.612686 () 9:00:00");
+  form2->ListBox1->AddLine("no position here");
   for (const char* name : {"saved.gpx", "SAVED.GPX"}) {
     chosen = QString::fromStdString(work->path() + "/" + name);
     QTest::mouseClick(form2->Button3, Qt::LeftButton);
@@ -367,7 +555,7 @@ TEST_F(Form2Test, ALinesMenuOpensItsPositionInAnotherProgram) {
     SCOPED_TRACE(c.row);
     menus.clear();
     openedElsewhere.clear();
-    rightClick(form2->ListBox1->visualItemRect(form2->ListBox1->item(c.row)).center());
+    rightClick(form2->ListBox1->visualRect(form2->ListBox1->RowIndex(c.row)).center());
     ASSERT_EQ(menus.size(), 1u);
     EXPECT_EQ(menus[0].texts, QStringList{QString::fromUtf8("Открыть в другой программе")});
     EXPECT_EQ(menus[0].enabled, c.enabled);

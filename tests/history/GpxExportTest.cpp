@@ -10,6 +10,7 @@
 #include "history/GpxExport.h"
 #include "history/GpxReaders.h"
 #include "history/HistoryFile.h"
+#include "history/HistoryLines.h"
 #include "history/TrackLog.h"
 #include "support/TempWorkDir.h"
 
@@ -20,6 +21,12 @@ int64_t Utc(const char* iso) { return QDateTime::fromString(QString::fromLatin1(
 // A history line as the window writes it for a report handled at utc.
 std::string Line(const char* lat, const char* lon, const char* extra, int64_t utc, const QLocale& locale) {
   return ComposeHistoryLine(lat, lon, extra, HistoryTimeText(locale, QDateTime::fromSecsSinceEpoch(utc).time()));
+}
+
+HistoryLines Of(const std::vector<std::string>& lines) {
+  HistoryLines out;
+  for (const std::string& line : lines) out.push_back(line);
+  return out;
 }
 
 class GpxExportTest : public ::testing::Test {
@@ -55,7 +62,7 @@ TEST_F(GpxExportTest, EachLineTakesTheLoggedPointOfItsPositionAndArrival) {
       Line("10", "20", "", t0 + 30, locale),  // the log does not know the position
       "52.276246 104.281969 ()",              // no time to go by
   };
-  const std::vector<TrackPoint> points = HistoryTrackPoints(lines, locale, log);
+  const std::vector<TrackPoint> points = HistoryTrackPoints(Of(lines), locale, log);
   struct Expected {
     double lat, lon;
     std::optional<int64_t> time;
@@ -85,7 +92,7 @@ TEST_F(GpxExportTest, EachLineTakesTheLoggedPointOfItsPositionAndArrival) {
 
 TEST_F(GpxExportTest, WithoutATrackLogThePointsHaveNoTimes) {
   const std::vector<TrackPoint> points =
-      HistoryTrackPoints({Line("1.5", "2.5", "", t0, locale), Line("3.5", "4.5", "x", t0, locale)}, locale, log);
+      HistoryTrackPoints(Of({Line("1.5", "2.5", "", t0, locale), Line("3.5", "4.5", "x", t0, locale)}), locale, log);
   ASSERT_EQ(points.size(), 2u);
   for (const TrackPoint& p : points) EXPECT_FALSE(p.time);
 }
@@ -96,7 +103,7 @@ TEST_F(GpxExportTest, GpsbabelReadsTheExportedListInOrder) {
   const std::vector<std::string> lines = {Line("52.1", "104.2", "", t0 + 40, locale),
                                           Line("52.15", "104.25", "", t0 + 100, locale),
                                           Line("52.2", "104.3", "", t0 + 340, locale)};
-  ASSERT_EQ(WriteFileAtomically("export.gpx", EncodeGpx(HistoryTrackPoints(lines, locale, log))), 0);
+  ASSERT_EQ(WriteFileAtomically("export.gpx", EncodeGpx(HistoryTrackPoints(Of(lines), locale, log))), 0);
   std::vector<BabelPoint> read;
   std::string error;
   ASSERT_TRUE(ReadWithGpsbabel(work.path() + "/export.gpx", read, error)) << error;

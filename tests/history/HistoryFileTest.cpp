@@ -1,13 +1,18 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "history/HistoryFile.h"
+#include "support/TempWorkDir.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
+using namespace std::string_literals;
 
 TEST(HistoryFileTest, ComposesTheLineFromItsParts) {
   EXPECT_EQ(ComposeHistoryLine("52.276246", "104.281969", "", "14:05:09"), "52.276246 104.281969 () 14:05:09");
@@ -26,8 +31,10 @@ TEST(HistoryFileTest, DecodesEveryKindOfLineEnd) {
       {"a\r\n\r\nb\n", {"a", "", "b"}},
       {"\r\n", {""}},
       {"\n\r", {"", ""}},  // LF then a lone CR: two ends
-      {std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},
-      {std::string("\0abc", 4), {}},
+      // A NUL is a byte of its line like any other.
+      {"a\r\nb\0c\r\nd"s, {"a", "b\0c"s, "d"}},
+      {"\0abc"s, {"\0abc"s}},
+      {"\0\r\n"s, {"\0"s}},
       {"\xC1\xE5\xE7 \xE8\xEC\xE5\xED\xE8\r\n", {"\xC1\xE5\xE7 \xE8\xEC\xE5\xED\xE8"}},
   };
   for (const Case& c : cases) EXPECT_EQ(DecodeHistory(c.bytes), c.lines) << testing::PrintToString(c.bytes);
@@ -40,6 +47,95 @@ TEST(HistoryFileTest, EncodedListsComeBackTheSame) {
     EXPECT_EQ(DecodeHistory(bytes), list) << testing::PrintToString(bytes);
   }
   EXPECT_EQ(EncodeHistory({"a", ""}), "a\r\n\r\n");
+}
+
+// What the history window saves loads back as the same lines and saves again
+// as the same bytes, whatever bytes the reports carried.
+TEST(HistoryFileTest, SavedBytesLoadAndSaveBackTheSame) {
+  const std::string saved[] = {
+      "",
+      "\r\n",
+      "52.1 104.2 (a\0b) 1:02:03\r\n\0\r\nlast\r\n"s,
+      "\x98\xFF\x80 \x01\x1F\x7F\r\n",
+      std::string(3 * 1024 * 1024, 'x') + "\r\n" + std::string(1000, '\0') + "\r\n",
+  };
+  for (const std::string& bytes : saved) {
+    EXPECT_EQ(EncodeHistory(DecodeHistory(bytes)), bytes) << testing::PrintToString(bytes.substr(0, 40));
+  }
+}
+
+// A file read in pieces gives the lines of the whole, wherever the pieces
+// are cut, a CR LF cut in two included.
+TEST(HistoryFileTest, PiecesGiveTheLinesOfTheWhole) {
+  const std::string inputs[] = {
+      "a\r\nb\r\n", "a\r\r\nb", "\r\n\r\n", "ab\ncd\ref", "x\0\r\n\0"s, "\n\r\n\r",
+  };
+  for (const std::string& bytes : inputs) {
+    const Lines whole = DecodeHistory(bytes);
+    for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+      HistoryLines lines;
+      HistoryDecoder decoder;
+      decoder.Feed(std::string_view(bytes).substr(0, cut), lines);
+      decoder.Feed(std::string_view(bytes).substr(cut), lines);
+      decoder.Finish(lines);
+      EXPECT_EQ(lines.ToVector(), whole) << testing::PrintToString(bytes) << " cut at " << cut;
+    }
+  }
+}
+
+TEST(HistoryFileTest, LinesAppendedToLinesKeepTheirOrder) {
+  HistoryLines lines;
+  lines.push_back("a");
+  lines.push_back("");
+  HistoryLines more;
+  more.push_back("bc");
+  more.push_back("\0d"s);
+  lines.Append(std::move(more));
+  EXPECT_EQ(lines.ToVector(), (Lines{"a", "", "bc", "\0d"s}));
+  EXPECT_TRUE(more.empty());
+  HistoryLines empty;
+  empty.Append(std::move(lines));
+  EXPECT_EQ(empty.size(), 4u);
+  EXPECT_EQ(empty[2], "bc");
+  EXPECT_EQ(EncodeHistory(empty), EncodeHistory(empty.ToVector()));
+}
+
+TEST(HistoryFileTest, ReadsAFileInPiecesAndStopsWhenAsked) {
+  TempWorkDir dir;
+  std::string bytes;
+  for (int i = 0; i < 200; ++i) bytes += std::to_string(i) + " 104.2 (" + std::string(1, '\0') + ") 1:00:00\r\n";
+  dir.write("h.txt", bytes);
+
+  const int fd = open("h.txt", O_RDONLY);
+  ASSERT_GE(fd, 0);
+  HistoryLines lines;
+  std::vector<int64_t> seen;
+  auto record = [&](int64_t bytesRead) {
+    seen.push_back(bytesRead);
+    return true;
+  };
+  EXPECT_EQ(ReadHistoryFile(fd, lines, record, 7), 0);
+  close(fd);
+  EXPECT_EQ(lines.ToVector(), DecodeHistory(bytes));
+  ASSERT_FALSE(seen.empty());
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_EQ(seen.back(), static_cast<int64_t>(bytes.size()));
+
+  const int again = open("h.txt", O_RDONLY);
+  ASSERT_GE(again, 0);
+  HistoryLines partial;
+  int pieces = 0;
+  EXPECT_EQ(ReadHistoryFile(
+                again, partial, [&](int64_t) { return ++pieces < 3; }, 7),
+            ECANCELED);
+  close(again);
+  EXPECT_EQ(pieces, 3);
+
+  const int folder = open(".", O_RDONLY);
+  ASSERT_GE(folder, 0);
+  HistoryLines none;
+  EXPECT_EQ(ReadHistoryFile(folder, none, [](int64_t) { return true; }), EISDIR);
+  close(folder);
 }
 
 TEST(HistoryFileTest, SplitsLatitudeAndLongitudeAtTheFirstTwoBlanks) {

@@ -6,6 +6,7 @@
 #include <future>
 #include <thread>
 
+#include "common/Cp1251.h"
 #include "map/HttpClient.h"
 #include "map/RecordingServer.h"
 #include "map/TileRequest.h"
@@ -74,6 +75,8 @@ TEST(HttpClient, ErrorStatusesAndRedirectsFailWithoutBody) {
     EXPECT_EQ(r.status, status);
     EXPECT_EQ(r.body, "") << status;
     EXPECT_EQ(progressCalls, 0) << status;
+    EXPECT_EQ(r.failure, HttpFailure::kStatus) << status;
+    EXPECT_EQ(r.reason, Ru("сервер ответил кодом ") + std::to_string(status));
   }
   // Any 2xx is a success, also one without a body.
   HttpResult empty = client.Get(server.base() + "/s204", "", 0);
@@ -159,6 +162,8 @@ TEST(HttpClient, OversizedBodyIsBrokenOff) {
   HttpResult huge = client.Get(server.base() + "/huge", "", 0);
   EXPECT_FALSE(huge.ok);
   EXPECT_EQ(huge.curlCode, CURLE_WRITE_ERROR);
+  EXPECT_EQ(huge.failure, HttpFailure::kTooLarge);
+  EXPECT_EQ(huge.reason, Ru("ответ сервера больше 16 МБ"));
   EXPECT_TRUE(huge.body.empty());
   EXPECT_TRUE(client.Get(server.base() + "/fits", "", 0).ok);
 }
@@ -194,6 +199,7 @@ TEST(HttpClient, DisconnectBreaksOffAStalledTransferOnly) {
     HttpResult broken = pending.get();
     EXPECT_FALSE(broken.ok) << c.name;
     EXPECT_EQ(broken.curlCode, CURLE_ABORTED_BY_CALLBACK) << c.name;
+    EXPECT_EQ(broken.failure, HttpFailure::kBrokenOff) << c.name;
     EXPECT_EQ(broken.body, "") << c.name;
     EXPECT_LT(elapsed, 2s) << c.name;
 
@@ -284,14 +290,18 @@ TEST(HttpClient, ConnectionFailuresGiveNoStatus) {
     std::string proxy;
     int proxyPort;
     int curlCode;
+    HttpFailure failure;
   };
   int closed = ClosedPort();
   const Case cases[] = {
-      {"server down", "http://127.0.0.1:" + std::to_string(closed) + "/kh", "", 0, CURLE_COULDNT_CONNECT},
-      {"proxy down", "http://tiles.example.test/kh", "127.0.0.1", closed, CURLE_COULDNT_CONNECT},
-      {"proxy port 0", "http://tiles.example.test/kh", "127.0.0.1", 0, CURLE_COULDNT_CONNECT},
-      {"not http", "file:///etc/passwd", "", 0, CURLE_UNSUPPORTED_PROTOCOL},
-      {"not an address", "kh?v=24&t=t", "", 0, CURLE_UNSUPPORTED_PROTOCOL},
+      {"server down", "http://127.0.0.1:" + std::to_string(closed) + "/kh", "", 0, CURLE_COULDNT_CONNECT,
+       HttpFailure::kNoConnection},
+      {"proxy down", "http://tiles.example.test/kh", "127.0.0.1", closed, CURLE_COULDNT_CONNECT,
+       HttpFailure::kNoConnection},
+      {"proxy port 0", "http://tiles.example.test/kh", "127.0.0.1", 0, CURLE_COULDNT_CONNECT,
+       HttpFailure::kNoConnection},
+      {"not http", "file:///etc/passwd", "", 0, CURLE_UNSUPPORTED_PROTOCOL, HttpFailure::kTransfer},
+      {"not an address", "kh?v=24&t=t", "", 0, CURLE_UNSUPPORTED_PROTOCOL, HttpFailure::kTransfer},
   };
   HttpClient client;
   for (const auto& c : cases) {
@@ -300,5 +310,56 @@ TEST(HttpClient, ConnectionFailuresGiveNoStatus) {
     EXPECT_EQ(r.status, 0) << c.name;
     EXPECT_EQ(r.body, "") << c.name;
     EXPECT_EQ(r.curlCode, c.curlCode) << c.name;
+    EXPECT_EQ(r.failure, c.failure) << c.name;
+    EXPECT_FALSE(r.reason.empty()) << c.name;
+  }
+}
+
+// A server that says nothing, or sends a byte now and then, would hold every
+// later request for ever: after the stall limit the request ends with a
+// reason. A reply that is merely late, within the limit, still arrives.
+TEST(HttpClient, SilentAndTricklingServersEndAfterTheStallLimit) {
+  struct Case {
+    const char* name;
+    ScriptedReply::Ending ending;
+    size_t sentBytes;
+    std::chrono::milliseconds delay;
+    HttpFailure failure;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"no reply at all", ScriptedReply::Ending::kComplete, 0, 1h, HttpFailure::kNoAnswer,
+       Ru("нет ответа от сервера 2 с")},
+      {"headers, then nothing", ScriptedReply::Ending::kStall, 0, 0ms, HttpFailure::kTooSlow,
+       Ru("сервер передаёт меньше 64 байт/с уже 2 с")},
+      {"a byte every 200 ms", ScriptedReply::Ending::kTrickle, 100, 0ms, HttpFailure::kTooSlow,
+       Ru("сервер передаёт меньше 64 байт/с уже 2 с")},
+      {"late but within the limit", ScriptedReply::Ending::kComplete, 0, 300ms, HttpFailure::kNone, ""},
+  };
+  for (const auto& c : cases) {
+    RecordingServer server;
+    ScriptedReply reply = Body(std::string(5000, 't'));
+    reply.ending = c.ending;
+    reply.sentBytes = c.sentBytes;
+    reply.delay = c.delay;
+    server.Script("/slow", reply);
+    HttpClient client;
+    client.SetStallLimit(2s);
+    EXPECT_EQ(client.StallLimit(), 2s);
+
+    auto pending = std::async(std::launch::async, [&] { return client.Get(server.base() + "/slow", "", 0); });
+    // A client without a limit would wait for as long as the server holds out.
+    if (pending.wait_for(60s) != std::future_status::ready) {
+      client.Disconnect();
+      ADD_FAILURE() << c.name << ": still waiting after a minute";
+    }
+    HttpResult r = pending.get();
+    EXPECT_EQ(r.failure, c.failure) << c.name;
+    EXPECT_EQ(r.reason, c.reason) << c.name;
+    EXPECT_EQ(r.ok, c.failure == HttpFailure::kNone) << c.name;
+    EXPECT_EQ(r.body.size(), r.ok ? 5000u : 0u) << c.name;
+    if (!r.ok) {
+      EXPECT_EQ(r.curlCode, CURLE_OPERATION_TIMEDOUT) << c.name;
+    }
   }
 }

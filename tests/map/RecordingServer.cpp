@@ -108,12 +108,19 @@ void RecordingServer::Handle(const httplib::Request& request, httplib::Response&
   } else {
     auto body = std::make_shared<std::string>(reply.body);
     size_t sent = std::min(reply.sentBytes, reply.body.size());
-    bool stall = reply.ending == ScriptedReply::Ending::kStall;
+    const ScriptedReply::Ending ending = reply.ending;
+    const std::chrono::milliseconds interval = reply.trickleInterval;
     response.set_content_provider(body->size(), reply.contentType.c_str(),
-                                  [this, body, sent, stall](size_t, size_t, httplib::DataSink& sink) {
-                                    if (sent > 0) sink.write(body->data(), sent);
-                                    if (stall) Pause(std::chrono::hours(1));
-                                    return false;  // the connection is closed with the body short
+                                  [this, body, sent, ending, interval](size_t, size_t, httplib::DataSink& sink) {
+                                    if (sent > 0 && !sink.write(body->data(), sent)) return false;
+                                    if (ending == ScriptedReply::Ending::kStall) Pause(std::chrono::hours(1));
+                                    // The connection is closed with the body short.
+                                    if (ending != ScriptedReply::Ending::kTrickle) return false;
+                                    // Until the client gives up: a write to a connection it closed fails.
+                                    for (size_t at = sent; at < body->size(); ++at) {
+                                      if (!Pause(interval) || !sink.write(body->data() + at, 1)) return false;
+                                    }
+                                    return true;
                                   });
   }
   --concurrent_;

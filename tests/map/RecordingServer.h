@@ -31,6 +31,7 @@ struct ScriptedReply {
     kComplete,    // the whole body
     kCloseEarly,  // announce the whole length, send sentBytes of it, close the connection
     kStall,       // announce the whole length, send sentBytes of it, then nothing until the server ends
+    kTrickle,     // announce the whole length, send sentBytes of it, then one byte every trickleInterval
   };
   int status = 200;
   std::string body;
@@ -39,6 +40,7 @@ struct ScriptedReply {
   std::chrono::milliseconds delay{0};  // before anything of the reply is sent
   Ending ending = Ending::kComplete;
   size_t sentBytes = 0;
+  std::chrono::milliseconds trickleInterval{200};
 };
 
 class RecordingServer {

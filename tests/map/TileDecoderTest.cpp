@@ -6,6 +6,7 @@
 #include <QImage>
 #include <cstdlib>
 
+#include "map/ProgressiveJpeg.h"
 #include "map/TileDecoder.h"
 #include "support/TempWorkDir.h"
 
@@ -192,6 +193,34 @@ TEST(TileDecoder, AChunkLongerThanTheDataIsRefused) {
   std::string claiming = png;
   claiming.insert(afterHeader, chunk(0x63F80025u, "tEXt", text));
   EXPECT_FALSE(DecodePng(claiming, out));
+}
+
+// Each scan of a progressive JPEG goes over the whole picture again: a tile
+// with thousands of them costs a minute of CPU. The usual handful decodes; a
+// few hundred and more are refused, from memory and from the cache alike.
+TEST(TileDecoder, ProgressiveJpegsWithTooManyScansAreRefused) {
+  struct Case {
+    int levels;
+    bool accepted;
+  };
+  const Case cases[] = {{0, true}, {3, true}, {4, false}, {10, false}};
+  TempWorkDir dir;
+  for (const Case& c : cases) {
+    const int scans = ManyScanJpegScans(c.levels);
+    ASSERT_EQ(scans <= kMaxJpegScans, c.accepted) << scans << " scans: the row no longer tests what it says";
+    const std::string jpeg = ManyScanJpeg(c.levels, 64, 90);
+    QImage out;
+    EXPECT_EQ(DecodeJpeg(jpeg, out), c.accepted) << scans << " scans";
+    if (c.accepted) {
+      EXPECT_EQ(out.size(), QSize(64, 64));
+      EXPECT_TRUE(Near(out.pixel(10, 50), qRgb(90, 90, 90), 3)) << scans << " scans";
+    }
+    dir.write("sat/t.jpg", jpeg);
+    EXPECT_EQ(DecodeJpegFile("sat/t.jpg", out), c.accepted) << scans << " scans, from the cache";
+  }
+  // A picture encoded the usual way, progressive or not, is no exception.
+  QImage out;
+  EXPECT_TRUE(DecodeJpeg(Encode(Quadrants(256, 256), "JPG"), out));
 }
 
 TEST(TileDecoder, FilesAreReadWhole) {

@@ -15,7 +15,9 @@
 #include <filesystem>
 #include <set>
 
+#include "map/HttpClient.h"
 #include "map/MapViewHarness.h"
+#include "map/ProgressiveJpeg.h"
 #include "map/TileDecoder.h"
 #include "ui/Form1.h"
 #include "ui/MapCells.h"
@@ -85,7 +87,9 @@ ScriptedReply Reply(int status, const std::string& body, const char* contentType
   return reply;
 }
 
-enum class Fault { kReply, kStallThenStop, kProxyRefuses };
+// kSlowReply: the reply, with the window's client giving up after a second
+// below its minimum rate instead of the usual fifteen.
+enum class Fault { kReply, kStallThenStop, kProxyRefuses, kSlowReply };
 
 struct TileFaultRow {
   const char* name;
@@ -142,12 +146,18 @@ TEST_P(TileFaultSuite, CellsShowThePlaceholderAndTheCacheStaysSound) {
   const std::set<std::string> before = CacheFiles();
   const long peakBefore = PeakResidentKb();
 
+  if (row.fault == Fault::kSlowReply) form().http->SetStallLimit(std::chrono::seconds(1));
   if (row.fault == Fault::kStallThenStop) {
     form().Button1Click();
     ASSERT_TRUE(WaitForRequests(1));
     form().Button2Click();
     ASSERT_TRUE(WaitForBuilds(std::chrono::seconds(10)));
     EXPECT_TRUE(CellShows(form(), 5, kPlaceholderColour));
+  } else if (row.fault == Fault::kSlowReply) {
+    // Every tile of the build trickles until the client gives up on it.
+    form().Button1Click();
+    ASSERT_TRUE(WaitForBuilds(std::chrono::seconds(90)));
+    for (int k = 1; k <= 9; ++k) EXPECT_TRUE(CellShows(form(), k, kPlaceholderColour));
   } else {
     BuildAndWait();
     for (int k = 1; k <= 9; ++k) EXPECT_TRUE(CellShows(form(), k, kPlaceholderColour));
@@ -186,8 +196,18 @@ ScriptedReply Redirect() {
   return reply;
 }
 
+// The whole length announced, then a byte every 200 ms: far below any usable rate.
+ScriptedReply Trickle(bool satellite) {
+  ScriptedReply reply = Broken(satellite, ScriptedReply::Ending::kTrickle);
+  reply.sentBytes = 0;
+  reply.trickleInterval = std::chrono::milliseconds(200);
+  return reply;
+}
+
 const ScriptedReply kNotAnImage = Reply(200, "<html>quota exceeded</html>", "text/html");
 const ScriptedReply kHugePng = Reply(200, HugePng(), "image/png");
+// A valid progressive JPEG with 704 scans, each costing a pass over the picture.
+const ScriptedReply kManyScanJpeg = Reply(200, ManyScanJpeg(10), "image/jpeg");
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, TileFaultSuite,
@@ -207,7 +227,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TileFaultRow{"HugePng", false, true, false, Fault::kReply, kHugePng},
                       TileFaultRow{"HugePngOverACachedTile", false, false, true, Fault::kReply, kHugePng},
                       TileFaultRow{"ProxyRefuses", true, true, false, Fault::kProxyRefuses, {}},
-                      TileFaultRow{"ProxyRefusesOverACachedTile", false, false, true, Fault::kProxyRefuses, {}}),
+                      TileFaultRow{"ProxyRefusesOverACachedTile", false, false, true, Fault::kProxyRefuses, {}},
+                      TileFaultRow{"Trickle", true, true, false, Fault::kSlowReply, Trickle(true)},
+                      TileFaultRow{"TrickleOverACachedTile", false, false, true, Fault::kSlowReply, Trickle(false)},
+                      TileFaultRow{"ManyScanJpeg", true, true, false, Fault::kReply, kManyScanJpeg},
+                      TileFaultRow{"ManyScanJpegOverACachedTile", true, false, true, Fault::kReply, kManyScanJpeg}),
     [](const ::testing::TestParamInfo<TileFaultRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

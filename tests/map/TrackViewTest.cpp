@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/Cp1251.h"
+#include "history/HistoryLines.h"
 #include "map/MapViewHarness.h"
 #include "map/TileGeometry.h"
 #include "ui/Form1.h"
@@ -77,6 +78,17 @@ std::string Degrees(double value) {
 
 std::string Line(double lat, double lon) { return Degrees(lat) + " " + Degrees(lon) + " () 12:00:00"; }
 
+HistoryLines Of(const std::vector<std::string>& lines) {
+  HistoryLines out;
+  for (const std::string& line : lines) out.push_back(line);
+  return out;
+}
+
+// Inserts lines before row, as the list reports new rows.
+void Insert(MapTrack& track, int row, const std::vector<std::string>& lines) {
+  track.Insert(row, Of(lines), 0, lines.size());
+}
+
 // ---- The drawing on its own: a painter on a blank 768 x 768 picture. ----
 
 struct Drawn {
@@ -111,7 +123,7 @@ TEST(MapTrack, DrawsEachStepAndDotInsideTheViewAndNothingElse) {
   std::vector<std::string> lines;
   for (const Point& p : points) lines.push_back(Line(p.lat, p.lon));
   lines.insert(lines.begin() + 2, "not a position");
-  track.Insert(0, lines);
+  Insert(track, 0, lines);
   const Drawn drawn(track, ox, oy, 18);
 
   std::vector<QPointF> at;
@@ -148,14 +160,14 @@ TEST(MapTrack, TakesTheShortWayRoundTheWorldAndRepeatsWhereTheViewShowsItAgain) 
     MapTrack track;
     std::vector<std::string> lines;
     for (double lon : c.lons) lines.push_back(Line(0, lon));
-    track.Insert(0, lines);
+    Insert(track, 0, lines);
     const Drawn drawn(track, c.originX, c.originY, c.level);
     for (const Step& s : c.steps) EXPECT_TRUE(TrackAt(drawn.image, (s.from + s.to) / 2));
     EXPECT_TRUE(TrackOnlyOn(drawn.image, c.steps));
   }
   // Level 1: the world is 256 pixels, and the view from (-256, -256) shows it three times over.
   MapTrack track;
-  track.Insert(0, {Line(0, 0)});
+  Insert(track, 0, {Line(0, 0)});
   const Drawn drawn(track, -256, -256, 1);
   std::vector<Step> copies;
   for (double x : {128.5, 384.5, 640.5}) {
@@ -171,7 +183,7 @@ TEST(MapTrack, FollowsTheListsRowsAndItsZoom) {
   const int32_t ox = origin.MapOriginX, oy = origin.MapOriginY;
   const QPointF a = InView(52.2770, 104.2790, 18, ox, oy), b = InView(52.2750, 104.2835, 18, ox, oy);
   MapTrack track;
-  track.Insert(0, {Line(52.2770, 104.2790), Line(52.2750, 104.2835)});
+  Insert(track, 0, {Line(52.2770, 104.2790), Line(52.2750, 104.2835)});
   EXPECT_TRUE(TrackAt(Drawn(track, ox, oy, 18).image, (a + b) / 2));
   // The same points at another level move; the pixels follow.
   MapOrigin origin17;
@@ -188,7 +200,7 @@ TEST(MapTrack, FollowsTheListsRowsAndItsZoom) {
   EXPECT_TRUE(TrackOnlyOn(alone.image, {{a, a}}));
   track.Replace(0, Line(52.2750, 104.2835));
   EXPECT_TRUE(TrackOnlyOn(Drawn(track, ox, oy, 18).image, {{b, b}}));
-  track.Insert(0, {Line(52.2770, 104.2790)});
+  Insert(track, 0, {Line(52.2770, 104.2790)});
   EXPECT_TRUE(TrackAt(Drawn(track, ox, oy, 18).image, (a + b) / 2));
   track.Clear();
   EXPECT_EQ(TrackPixelCount(Drawn(track, ox, oy, 18).image), 0);
@@ -211,9 +223,9 @@ class TrackViewTest : public MapViewTest {
   QImage Overlay() { return form().mapTab->PaintBox1->Image(); }
   QPointF At(double lat, double lon) const { return InView(lat, lon, 18, origin.MapOriginX, origin.MapOriginY); }
   void SetList(const std::vector<std::string>& lines) {
-    QListWidget* list = window->history().ListBox1;
+    HistoryList* list = window->history().ListBox1;
     list->clear();
-    for (const std::string& line : lines) list->addItem(FromCp1251(line));
+    for (const std::string& line : lines) list->AddLine(line);
   }
   static void Settle() { QCoreApplication::processEvents(); }
 
@@ -273,6 +285,8 @@ TEST_F(TrackViewTest, ALoadedHistoryOfManyLinesDrawsWhatFallsInTheView) {
   };
   BuildAndWait();
   QTest::mouseClick(window->history().Button4, Qt::LeftButton);
+  // The file is read on a worker; its lines replace the list at once.
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !window->history().Loading(); }, 30000));
   Settle();
   ASSERT_EQ(window->history().ListBox1->count(), 100002);
   const QPointF a = At(52.2770, 104.2790), b = At(52.2768, 104.2830);

@@ -6,6 +6,11 @@ add_library(plover_recording_server STATIC ${CMAKE_CURRENT_LIST_DIR}/RecordingSe
 target_include_directories(plover_recording_server PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(plover_recording_server PUBLIC PkgConfig::PLOVER_HTTPLIB Threads::Threads)
 
+# Progressive JPEGs with any number of scans, written by libjpeg.
+add_library(plover_jpeg_fixture STATIC ${CMAKE_CURRENT_LIST_DIR}/ProgressiveJpeg.cpp)
+target_include_directories(plover_jpeg_fixture PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(plover_jpeg_fixture PUBLIC JPEG::JPEG)
+
 add_executable(map_fetch_tests
   ${CMAKE_CURRENT_LIST_DIR}/HttpClientTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordingServerTest.cpp
@@ -18,6 +23,6 @@ add_executable(map_fetch_tests
 target_compile_definitions(map_fetch_tests PRIVATE PLOVER_TILE_SERVER_PATH="$<TARGET_FILE:plover-tile-server>")
 add_dependencies(map_fetch_tests plover-tile-server)
 # The JPEG fixtures are written with Qt's image plugins, which want an application object.
-target_link_libraries(map_fetch_tests PRIVATE plover_map plover_recording_server plover_tile_art plover_test_support
-  plover_gui_test_main PNG::PNG ZLIB::ZLIB CURL::libcurl)
+target_link_libraries(map_fetch_tests PRIVATE plover_map plover_recording_server plover_jpeg_fixture plover_tile_art
+  plover_test_support plover_gui_test_main PNG::PNG ZLIB::ZLIB CURL::libcurl)
 gtest_discover_tests(map_fetch_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/Cp1251.h"
+#include "common/ScreenText.h"
 #include "coords/CoordText.h"
 #include "support/DesignFiles.h"
 #include "support/TempWorkDir.h"
@@ -297,6 +298,25 @@ TEST_F(Form1Test, InputsCarryAccessibleNames) {
   }
   form->StatusBar1->SetPanelText(kMessagePanel, ToCp1251(U("Карта загружена")));
   EXPECT_EQ(form->StatusBar1->Panel(kMessagePanel)->accessibleName(), U("Карта загружена"));
+}
+
+// A reply of the address service or a report's text can be megabytes long:
+// a panel shows its start, the same for screen readers.
+TEST_F(Form1Test, APanelShowsTheStartOfALongText) {
+  struct Case {
+    std::string text;
+    QString shown;
+  } cases[] = {
+      {ToCp1251(U("Карта загружена")), U("Карта загружена")},
+      {std::string(kScreenTextChars, 'a'), QString(kScreenTextChars, u'a')},
+      {std::string(1024 * 1024, 'b'), QString(kScreenTextChars, u'b') + QChar(0x2026)},
+      {std::string("a\0b", 3), U("a\u2400b")},
+  };
+  for (const Case& c : cases) {
+    form->StatusBar1->SetPanelText(kMessagePanel, c.text);
+    EXPECT_EQ(form->StatusBar1->Panel(kMessagePanel)->text(), c.shown) << c.text.size();
+    EXPECT_EQ(form->StatusBar1->Panel(kMessagePanel)->accessibleName(), c.shown) << c.text.size();
+  }
 }
 
 TEST_F(Form1Test, HelpTabOpensTheHelpPageAndReturnsToTheMapTab) {

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "shell/StaleTemporaries.h"
+#include "support/TempWorkDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Older than a save can take.
+void MakeOld(const std::string& path) {
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(2));
+}
+
+TEST(StaleTemporaries, OnlyOldTemporariesOfPloversOwnFilesAreRemoved) {
+  TempWorkDir dir;
+  struct Row {
+    const char* path;
+    bool removed;
+  } rows[] = {
+      {"options.dat.Ab3xY9", true},
+      {"koord.dat.000000", true},
+      {"sat/trsqt.jpg.zzZZ99", true},
+      {"sat/t.jpg.aaaaaa", true},
+      {"sat/map/18_103503_43131.png.Q1w2E3", true},
+      {"sat/map/3_-1_-2.png.abcdef", true},
+      // The files themselves.
+      {"options.dat", false},
+      {"koord.dat", false},
+      {"sat/trsqt.jpg", false},
+      {"sat/map/18_1_2.png", false},
+      // Near misses of the temporary's suffix.
+      {"options.dat.Ab3xY", false},
+      {"options.dat.Ab3xY9z", false},
+      {"options.dat.Ab3-Y9", false},
+      {"options.dat_Ab3xY9", false},
+      {"options.dat.Ab3xY9.bak", false},
+      // Names of the same form that are not Plover's files.
+      {"notes.txt.Ab3xY9", false},
+      {"options.dat2.Ab3xY9", false},
+      {"Options.dat.Ab3xY9", false},
+      {"sat/empty.jpg.Ab3xY9", false},
+      {"sat/trsqa.jpg.Ab3xY9", false},
+      {"sat/qrst.jpg.Ab3xY9", false},
+      {"sat/trs.png.Ab3xY9", false},
+      {"sat/map/18_1.png.Ab3xY9", false},
+      {"sat/map/18_1_2_3.png.Ab3xY9", false},
+      {"sat/map/a_1_2.png.Ab3xY9", false},
+      {"sat/map/18__2.png.Ab3xY9", false},
+      {"sat/map/18_1_2.jpg.Ab3xY9", false},
+      // Plover's names in a folder where Plover keeps no such file.
+      {"sat/options.dat.Ab3xY9", false},
+      {"trs.jpg.Ab3xY9", false},
+      {"sat/18_1_2.png.Ab3xY9", false},
+      {"sat/map/trs.jpg.Ab3xY9", false},
+      {"history/options.dat.Ab3xY9", false},
+  };
+  int expected = 0;
+  for (const Row& row : rows) {
+    dir.write(row.path, "x");
+    MakeOld(row.path);
+    expected += row.removed ? 1 : 0;
+  }
+  // A temporary being written right now, by another copy of Plover perhaps.
+  dir.write("options.dat.Young1", "x");
+  // Not plain files, though named like temporaries.
+  fs::create_directory("koord.dat.Fold3r");
+  MakeOld("koord.dat.Fold3r");
+  dir.write("notes.txt", "kept");
+  MakeOld("notes.txt");
+  fs::create_symlink("notes.txt", "options.dat.Link12");
+
+  EXPECT_EQ(RemoveStaleTemporaries(), expected);
+  for (const Row& row : rows) EXPECT_EQ(dir.exists(row.path), !row.removed) << row.path;
+  EXPECT_TRUE(dir.exists("options.dat.Young1"));
+  EXPECT_TRUE(fs::is_directory("koord.dat.Fold3r"));
+  EXPECT_TRUE(fs::is_symlink("options.dat.Link12"));
+  EXPECT_EQ(dir.read("notes.txt"), "kept");
+}
+
+TEST(StaleTemporaries, AFolderWithoutTheCacheFoldersIsFine) {
+  TempWorkDir dir;
+  dir.write("options.dat.Ab3xY9", "x");
+  MakeOld("options.dat.Ab3xY9");
+  EXPECT_EQ(RemoveStaleTemporaries(), 1);
+  EXPECT_EQ(RemoveStaleTemporaries("missing"), 0);
+}
+
+}  // namespace
