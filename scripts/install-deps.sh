@@ -8,6 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev
   fonts-dejavu-core xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
   at-spi2-core python3-pyatspi xdotool imagemagick x11-utils
+  gpsbabel libxml2-utils
   clang libclang-rt-14-dev
 )
 missing=()

@@ -23,5 +23,8 @@ AppConfig LoadAppConfig(const std::string& path) {
     c.AddressServiceBaseUrl = ToCp1251(ini.value("AddressServiceBaseUrl").toString());
   if (ini.contains("NominatimBaseUrl")) c.NominatimBaseUrl = ToCp1251(ini.value("NominatimBaseUrl").toString());
   if (ini.contains("TileContact")) c.TileContact = ToCp1251(ini.value("TileContact").toString());
+  bool whole = false;
+  const int minutes = ini.value("ReportSilenceMinutes").toInt(&whole);
+  if (whole && minutes > 0) c.ReportSilenceMinutes = minutes;
   return c;
 }

@@ -7,6 +7,7 @@
 //   AddressServiceBaseUrl=http://host:port
 //   NominatimBaseUrl=https://nominatim.openstreetmap.org/
 //   TileContact=mailto:someone@example.org
+//   ReportSilenceMinutes=30
 #include <string>
 
 struct AppConfig {
@@ -18,6 +19,8 @@ struct AppConfig {
   // How the operators of tile and address services can reach whoever runs
   // this installation; it goes into the user agent of those requests.
   std::string TileContact;
+  // A desktop notification once no report has come for this long; 0: never.
+  int ReportSilenceMinutes = 0;
 };
 
 AppConfig DefaultAppConfig();

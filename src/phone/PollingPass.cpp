@@ -100,7 +100,9 @@ class PollingPass {
   bool HandleMessage(const ReceivedMessage& message, const std::string& trackerNumber) {
     const MessageDecision decision = DecideMessage(message, trackerNumber);
     if (decision.action != MessageDecision::Action::kReport) return sink_.ShowStatus(decision.status);
-    if (!sink_.ShowReport(decision.report)) return false;
+    ShownReport report = decision.report;
+    report.smsTimeStamp = message.timeStamp;
+    if (!sink_.ShowReport(report)) return false;
     return !sink_.WindowGone();
   }
 

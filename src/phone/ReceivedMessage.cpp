@@ -9,7 +9,7 @@ std::string FirstLineOf(const std::string& text) { return text.substr(0, text.fi
 }  // namespace
 
 ReceivedMessage ReceivedFrom(const ReadSmsResult& sms) {
-  ReceivedMessage m{sms.sender, sms.text, sms.body, sms.cleaned, sms.cleaned};
+  ReceivedMessage m{sms.sender, sms.text, sms.body, sms.cleaned, sms.cleaned, sms.timeStamp};
   std::string decoded;
   if (sms.coding != SmsCoding::kUcs2 || !DecodeUcs2Hex(sms.body, decoded)) return m;
   m.firstLine = FirstLineOf(decoded);

@@ -16,6 +16,8 @@ struct ReceivedMessage {
   std::string logText;
   // The reply without echo and OK, where a delivery report is recognised.
   std::string cleaned;
+  // The network's time stamp of the message, as the modem gives it; may be empty.
+  std::string timeStamp;
 };
 
 // A UCS2 body that does not decode (a cut body, a lone surrogate) stays as received: shown as it

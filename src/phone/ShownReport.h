@@ -18,6 +18,8 @@ struct ShownReport {
   std::string historyLat, historyLon, historyExtra;
   // The message line: the message text, with the same note.
   std::string status;
+  // The network's time stamp of the message, as the modem gives it; may be empty.
+  std::string smsTimeStamp;
 };
 
 // "нет GPS-фикса"

@@ -26,9 +26,12 @@
 #include "map/HttpClient.h"
 #include "shell/FileError.h"
 #include "ui/AboutTab.h"
+#include "ui/DesktopNotifier.h"
 #include "ui/MapCells.h"
 #include "ui/MapTab.h"
+#include "ui/MapTrack.h"
 #include "ui/PollWait.h"
+#include "ui/ReportWatch.h"
 #include "ui/SettingsTab.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusBar.h"
@@ -55,6 +58,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), appConfig(LoadAppConfig()), h
   BuildLayout();
   resize(kDesignWidth, kDesignHeight);
   ConnectHandlers();
+  SetUpTrack();
   FormCreate();
 }
 

@@ -2,19 +2,23 @@
 // The main window. It owns every control and the run state for the whole run;
 // the subsystems attach their handlers to it as members defined in their own
 // folders (map/Form1Map.cpp, phone/Form1Phone.cpp, coords/Form1Coords.cpp,
-// history/Form1History.cpp).
+// history/Form1History.cpp, the track in ui/Form1Track.cpp).
+#include <QDateTime>
 #include <QFont>
+#include <QPoint>
 #include <QWidget>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/AppConfig.h"
 #include "common/RunState.h"
 #include "common/UiBridge.h"
+#include "map/MapInputs.h"
 #include "phone/SeenMessages.h"
 
 class QComboBox;
@@ -28,6 +32,9 @@ class QTimer;
 class HttpClient;
 class StatusBar;
 class TForm2;
+class DesktopNotifier;
+class MapTrack;
+class ReportWatch;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -54,6 +61,11 @@ class TForm1 : public QWidget {
   std::function<bool()> askKeepWaiting;
   // Releases the phone port at close.
   std::function<void()> closePort;
+  // A desktop notification, summary and body in code page 1251; nothing
+  // happens where the desktop has no notification service.
+  std::function<void(const std::string& summary, const std::string& body)> notify;
+  // The time now.
+  std::function<QDateTime()> clock;
 
   // --- State shared with workers. ---
   RunState runState;
@@ -160,6 +172,23 @@ class TForm1 : public QWidget {
   // --- History (history/Form1History.cpp). ---
   void Button5Click();
 
+  // --- The tracker's track (ui/Form1Track.cpp). ---
+  // The history's positions, drawn on the map's overlay.
+  std::unique_ptr<MapTrack> mapTrack;
+  // The age of the last report and the silence warning.
+  std::unique_ptr<ReportWatch> reportWatch;
+  // The folder of the track log's day files, fixed at start: a file dialog
+  // may move the working directory while a report is logged.
+  std::string trackLogFolder;
+  // Where the latest build's final marker stands on the overlay, once drawn.
+  std::optional<QPoint> overlayMarker;
+  MarkerKind overlayMarkerKind = MarkerKind::kNormal;
+  // The overlay cleared, then the track, then the final marker again.
+  void RedrawOverlay();
+  // The same once the events queued now are handled: loading a history file
+  // of many lines draws the track once.
+  void ScheduleOverlayRedraw();
+
  signals:
   // The close sequence completed and the window closed.
   void Closed();
@@ -176,6 +205,7 @@ class TForm1 : public QWidget {
   void BuildStatusBar();
   void ConnectHandlers();
   void InstallDefaultHooks();
+  void SetUpTrack();
   void WheelNotches(int angleDelta);
   void LayerClicked();
 
@@ -183,4 +213,6 @@ class TForm1 : public QWidget {
   bool shownOnce_ = false;
   bool layerSwitched_ = false;  // a layer button changed since the last click on one
   int wheelRemainder_ = 0;
+  bool overlayRedrawQueued_ = false;
+  std::unique_ptr<DesktopNotifier> notifier_;
 };

@@ -58,6 +58,12 @@ QString RunDialog(QWidget* parent, const FileDialogRequest& request, QFileDialog
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(request.filters);
   dialog.setDefaultSuffix(request.defaultSuffix);
+  if (request.filterSuffixes.size() == request.filters.size()) {
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+      const qsizetype index = request.filters.indexOf(filter);
+      if (index >= 0) dialog.setDefaultSuffix(request.filterSuffixes[index]);
+    });
+  }
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return dialog.selectedFiles().first();
@@ -125,6 +131,7 @@ TForm2::TForm2(TForm1* form1, QWidget* parent) : QWidget(parent, Qt::Window), fo
   connect(Button3, &QPushButton::clicked, this, &TForm2::Button3Click);
   connect(Button4, &QPushButton::clicked, this, &TForm2::Button4Click);
   connect(ListBox1, &HistoryList::DoubleClicked, this, &TForm2::ListBox1DblClick);
+  SetUpTrack();
 }
 
 TForm2::~TForm2() { StopLoad(); }
@@ -181,13 +188,17 @@ void TForm2::Button3Click() {
   // Every other file of the program is named relative to the working
   // directory, which a file dialog may move.
   const QString workDir = QDir::currentPath();
-  const QString chosen = runSaveDialog(DialogRequest("Сохранить историю получения координат"));
+  FileDialogRequest request = DialogRequest("Сохранить историю получения координат");
+  request.filters.insert(1, QStringLiteral("GPX (*.gpx)"));
+  request.filterSuffixes = {QStringLiteral("txt"), QStringLiteral("gpx"), QStringLiteral("txt")};
+  const QString chosen = runSaveDialog(request);
   if (chosen.isEmpty()) {
     QDir::setCurrent(workDir);
     return;
   }
   const QString path = QFileInfo(chosen).absoluteFilePath();
-  const std::string bytes = EncodeHistory(ListBox1->Model().Lines());
+  const bool gpx = path.endsWith(QStringLiteral(".gpx"), Qt::CaseInsensitive);
+  const std::string bytes = gpx ? ListAsGpx(form1_->trackLogFolder) : EncodeHistory(ListBox1->Model().Lines());
   QFile file(path);
   bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
   if (ok) ok = file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());

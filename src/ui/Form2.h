@@ -13,7 +13,9 @@
 #include "history/HistoryLines.h"
 #include "ui/HistoryList.h"
 
+class QAction;
 class QGroupBox;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class TForm1;
@@ -25,6 +27,9 @@ struct FileDialogRequest {
   QString directory;
   QStringList filters;
   QString defaultSuffix;
+  // The suffix added to a name typed without one, per filter, when it
+  // differs between them; otherwise defaultSuffix.
+  QStringList filterSuffixes;
 };
 
 class TForm2 : public QWidget {
@@ -39,6 +44,11 @@ class TForm2 : public QWidget {
   std::function<QString(const FileDialogRequest&)> runSaveDialog;
   std::function<QString(const FileDialogRequest&)> runOpenDialog;
   std::function<void(const QString& text)> showErrorBox;
+  // Opens a URI such as geo:52.276246,104.281969 in the program the desktop
+  // gives it to.
+  std::function<void(const QString& uri)> openExternally;
+  // Shows a context menu at a screen position; the chosen action, or nullptr.
+  std::function<QAction*(QMenu& menu, const QPoint& at)> runMenu;
 
   HistoryList* ListBox1;
   QGroupBox* GroupBox1;
@@ -69,7 +79,18 @@ class TForm2 : public QWidget {
   void Button4Click();
   void ListBox1DblClick();
 
+  // --- The track (ui/Form2Track.cpp). ---
+  // The context menu of the line at a point of the list's viewport.
+  void ShowLineMenu(const QPoint& at);
+  // Hands row's position to another program; false when the line has none.
+  bool OpenLineElsewhere(int row);
+  // The caption followed by the last report's age (code page 1251).
+  void ShowReportAge(const std::string& text);
+  // The list as a GPX document, with the times the track log in folder knows.
+  std::string ListAsGpx(const std::string& trackLogFolder) const;
+
  private:
+  void SetUpTrack();
   void AppendLine(const std::string& line);
   FileDialogRequest DialogRequest(const char* titleUtf8) const;
   void ReportFileError(const char* what, const QString& path);

@@ -156,7 +156,9 @@ bool WindowMapSink::ShowBackground(const QImage& background) {
     if (!background.isNull()) {
       for (int k = 1; k <= 9; ++k) CellOf(form_, k)->SetImage(background);
     }
-    Overlay(form_)->Clear();
+    // The new view's track at once; its marker comes at the end of the build.
+    form_.overlayMarker.reset();
+    form_.RedrawOverlay();
   });
 }
 
@@ -172,8 +174,11 @@ bool WindowMapSink::DrawCentreMarker(int x, int y, MarkerKind kind) {
 }
 
 bool WindowMapSink::DrawOverlayMarker(int x, int y, MarkerKind kind) {
-  return OnGui(
-      [&] { Overlay(form_)->Paint([&](QPainter& canvas) { DrawMarker(x, y, kMarkerRadius, canvas, kind); }); });
+  return OnGui([&] {
+    form_.overlayMarker = QPoint(x, y);
+    form_.overlayMarkerKind = kind;
+    Overlay(form_)->Paint([&](QPainter& canvas) { DrawMarker(x, y, kMarkerRadius, canvas, kind); });
+  });
 }
 
 bool WindowMapSink::SetTileCount(int count) {

@@ -13,6 +13,7 @@
 #include "ui/SettingsTab.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusBar.h"
+#include "ui/TrackReport.h"
 #include "ui/WindowMapBuild.h"
 #include "ui/WindowMapSink.h"
 
@@ -58,6 +59,12 @@ bool WindowPollSink::ShowReport(const ShownReport& report) {
     form_.lastKnownPoint = report.currentFix ? std::string() : PointText(ReadViewPoint(form_));
   });
   if (!shown) return false;
+  double signedLat = 0;
+  double signedLon = 0;
+  if (TryParseFloat(report.historyLat, signedLat) && TryParseFloat(report.historyLon, signedLon) &&
+      !ShowTrackReport(form_, signedLat, signedLon, report.historyExtra, report.currentFix, report.smsTimeStamp)) {
+    return false;
+  }
   // A new position means a new view around it. The build waits on the window
   // thread itself, so it runs here, and the pass goes on once it is done.
   ShowMap(form_);

@@ -29,3 +29,16 @@ TEST(AppConfig, IniSelectsNominatimAndTheContactOfTileRequests) {
   EXPECT_EQ(c.TileContact, "mailto:maps@example.org");
   EXPECT_TRUE(c.AddressServiceBaseUrl.empty());
 }
+
+TEST(AppConfig, ReportSilenceIsOffUnlessAPositiveWholeNumberOfMinutes) {
+  EXPECT_EQ(DefaultAppConfig().ReportSilenceMinutes, 0);
+  struct Case {
+    const char* value;
+    int minutes;
+  } cases[] = {{"30", 30}, {"1", 1}, {"0", 0}, {"-5", 0}, {"half an hour", 0}, {"2.5", 0}, {"", 0}};
+  for (const Case& c : cases) {
+    TempWorkDir dir;
+    dir.write("plover.ini", std::string("[General]\nReportSilenceMinutes=") + c.value + "\n");
+    EXPECT_EQ(LoadAppConfig().ReportSilenceMinutes, c.minutes) << c.value;
+  }
+}

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -108,4 +110,17 @@ TEST(AtomicFile, TemporaryNamesAreTheFileNameADotAndSixLettersOrDigits) {
       EXPECT_EQ(target, c.target) << c.name;
     }
   }
+}
+
+TEST(AtomicFile, StreamedContentsReplaceTheFileOrLeaveItAsItWas) {
+  TempWorkDir dir;
+  dir.write("a.dat", "old");
+  EXPECT_EQ(
+      WriteFileAtomically("a.dat", [](int fd) { return write(fd, "ne", 2) == 2 && write(fd, "w", 1) == 1 ? 0 : EIO; }),
+      0);
+  EXPECT_EQ(dir.read("a.dat"), "new");
+  // A writer that gives up half-way: its errno comes back and the old file stays.
+  EXPECT_EQ(WriteFileAtomically("a.dat", [](int fd) { return write(fd, "half", 4) == 4 ? ENOSPC : EIO; }), ENOSPC);
+  EXPECT_EQ(dir.read("a.dat"), "new");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
 }

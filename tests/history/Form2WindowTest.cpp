@@ -6,10 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -28,6 +32,7 @@
 #include "common/ScreenText.h"
 #include "common/Workers.h"
 #include "coords/CoordText.h"
+#include "history/GpxReaders.h"
 #include "support/DesignFiles.h"
 #include "support/TempWorkDir.h"
 #include "ui/Form1.h"
@@ -35,6 +40,7 @@
 #include "ui/MapTab.h"
 #include "ui/MaskEdit.h"
 #include "ui/SettingsTab.h"
+#include "ui/TrackReport.h"
 
 namespace {
 
@@ -105,6 +111,9 @@ class Form2Test : public ::testing::Test {
       return chosen;
     };
     form2->runOpenDialog = form2->runSaveDialog;
+    form1->notify = [](const std::string&, const std::string&) {};
+    form2->openExternally = [this](const QString& uri) { openedElsewhere << uri; };
+    form2->runMenu = [](QMenu&, const QPoint&) -> QAction* { return nullptr; };
   }
   void TearDown() override {
     // A double-click starts a map build on a worker that uses the window.
@@ -155,6 +164,7 @@ class Form2Test : public ::testing::Test {
   QString chosen;
   std::vector<FileDialogRequest> requests;
   std::vector<std::string> errors;
+  QStringList openedElsewhere;
 };
 
 TEST_F(Form2Test, HasItsDesignLayout) {
@@ -242,9 +252,12 @@ TEST_F(Form2Test, SavedHistoryLoadsBackTheSame) {
   EXPECT_EQ(requests[1].title, QString::fromUtf8("Загрузить историю получения координат"));
   for (const FileDialogRequest& r : requests) {
     EXPECT_EQ(r.directory, "history");
-    EXPECT_EQ(r.filters, (QStringList{"*.txt (*.txt)", "*.* (*)"}));
     EXPECT_EQ(r.defaultSuffix, "txt");
   }
+  // Saving offers GPX beside the text form.
+  EXPECT_EQ(requests[0].filters, (QStringList{"*.txt (*.txt)", "GPX (*.gpx)", "*.* (*)"}));
+  EXPECT_EQ(requests[0].filterSuffixes, (QStringList{"txt", "gpx", "txt"}));
+  EXPECT_EQ(requests[1].filters, (QStringList{"*.txt (*.txt)", "*.* (*)"}));
 }
 
 TEST_F(Form2Test, SavingAnEmptyListGivesAnEmptyFileAndLoadingItAnEmptyList) {
@@ -501,6 +514,78 @@ TEST_F(Form2Test, ShowAndRaiseKeepsTheNotation) {
   form2->ShowAndRaise();
   EXPECT_TRUE(form2->isVisible());
   EXPECT_TRUE(form1->settingsTab->RadioButton3->isChecked());
+}
+
+TEST_F(Form2Test, SavesTheListAsGpxWithTheTimesTheTrackLogKnows) {
+  // A report as the window handles it: its line, then its entry in the track log.
+  form2->AddHistoryLine("52.276246", "104.281969", "012.5 km/h,Last");
+  ASSERT_TRUE(ShowTrackReport(*form1, 52.276246, 104.281969, "012.5 km/h,Last", false, "26/12/16,14:05:09+12"));
+  // Lines of a loaded file, which the log does not know.
+  form2->ListBox1->AddLine("55.753428 37.612686 () 9:00:00");
+  form2->ListBox1->AddLine("no position here");
+  for (const char* name : {"saved.gpx", "SAVED.GPX"}) {
+    chosen = QString::fromStdString(work->path() + "/" + name);
+    QTest::mouseClick(form2->Button3, Qt::LeftButton);
+    std::vector<BabelPoint> read;
+    std::string error;
+    ASSERT_TRUE(ReadWithGpsbabel(chosen.toStdString(), read, error)) << error;
+    ASSERT_EQ(read.size(), 2u) << name;
+    EXPECT_NEAR(read[0].lat, 52.276246, 1e-9);
+    EXPECT_NEAR(read[0].lon, 104.281969, 1e-9);
+    EXPECT_EQ(read[0].date, "2026/12/16");
+    EXPECT_EQ(read[0].time, "11:05:09") << "the network's time stamp, in UTC";
+    EXPECT_EQ(read[0].fix, "none");
+    EXPECT_NEAR(read[1].lat, 55.753428, 1e-9);
+    EXPECT_EQ(read[1].time, "");
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(Form2Test, ALinesMenuOpensItsPositionInAnotherProgram) {
+  form2->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form2.get()));
+  AddLines({"52.276246 104.281969 () 14:05:09", "no position here", "-33.5 -70.25 (x) 1:00:00"});
+  struct Menu {
+    QStringList texts;
+    bool enabled = false;
+  };
+  std::vector<Menu> menus;
+  form2->runMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
+    Menu seen;
+    for (QAction* action : menu.actions()) seen.texts << action->text();
+    QAction* first = menu.actions().value(0);
+    seen.enabled = first && first->isEnabled();
+    menus.push_back(seen);
+    return seen.enabled ? first : nullptr;
+  };
+  auto rightClick = [this](QPoint at) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, form2->ListBox1->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(form2->ListBox1->viewport(), &event);
+  };
+  struct Case {
+    int row;
+    bool enabled;
+    QStringList opened;
+  } const cases[] = {
+      {0, true, {"geo:52.276246,104.281969"}},
+      {1, false, {}},
+      {2, true, {"geo:-33.5,-70.25"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    menus.clear();
+    openedElsewhere.clear();
+    rightClick(form2->ListBox1->visualRect(form2->ListBox1->RowIndex(c.row)).center());
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0].texts, QStringList{QString::fromUtf8("Открыть в другой программе")});
+    EXPECT_EQ(menus[0].enabled, c.enabled);
+    EXPECT_EQ(openedElsewhere, c.opened);
+  }
+  // Below the last line there is no line to act on.
+  menus.clear();
+  rightClick(QPoint(5, form2->ListBox1->viewport()->height() - 2));
+  EXPECT_TRUE(menus.empty());
+  EXPECT_FALSE(form2->OpenLineElsewhere(7));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <chrono>
 
+#include "common/Cp1251.h"
 #include "common/Workers.h"
 #include "coords/CoordText.h"
 #include "ui/Form2.h"
@@ -68,10 +69,15 @@ WindowFixture::WindowFixture() : form_(std::make_unique<TForm1>()) {
     ++portReleases;
     form_->ClosePhonePort();
   };
+  form_->notify = [this](const std::string& summary, const std::string& body) {
+    notifications << FromCp1251(summary) + QStringLiteral(": ") + FromCp1251(body);
+  };
   history_ = std::make_unique<TForm2>(form_.get());
   history_->showErrorBox = [this](const QString& text) { errorBoxes << text; };
   history_->runSaveDialog = [](const FileDialogRequest&) { return QString(); };
   history_->runOpenDialog = [](const FileDialogRequest&) { return QString(); };
+  history_->openExternally = [this](const QString& uri) { opened << uri; };
+  history_->runMenu = [](QMenu&, const QPoint&) -> QAction* { return nullptr; };
   form_->Form2 = history_.get();
 }
 

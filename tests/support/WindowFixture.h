@@ -41,7 +41,9 @@ class WindowFixture {
 
   // What the hooks saw.
   QStringList errorBoxes;
-  QStringList opened;
+  QStringList opened;  // by the main window, and by the history window's lines
+  // Desktop notifications as "summary: body", code page 1251 made UTF-8.
+  QStringList notifications;
   int keepWaitingQuestions = 0;
   int portReleases = 0;
   // Answer to the sender's waiting question; true = OK.

@@ -1,0 +1,205 @@
+// A recognised report through the window: the track log, the age of the last
+// report in the history window's caption, the desktop notifications and the
+// silence warning, with a clock of the test's own.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/Cp1251.h"
+#include "history/ReportAge.h"
+#include "history/TrackLog.h"
+#include "support/DesignFiles.h"
+#include "support/TempWorkDir.h"
+#include "ui/Form1.h"
+#include "ui/Form2.h"
+#include "ui/ReportWatch.h"
+#include "ui/StatusBar.h"
+#include "ui/TrackReport.h"
+
+namespace {
+
+QDateTime Utc(const char* iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate); }
+
+QString Caption() { return QString::fromUtf8("История полученных координат"); }
+
+QString AgeCaption(const QDateTime& report, const QDateTime& now) {
+  return Caption() + QString::fromUtf8(" — ") + FromCp1251(LastReportText(report, now));
+}
+
+class TrackWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StageDesignFiles(work);
+    form1 = std::make_unique<TForm1>();
+    form1->showErrorBox = [](const QString&) {};
+    form1->shellOpen = [](const QString&, bool) {};
+    form1->clock = [this] { return now; };
+    form1->notify = [this](const std::string& summary, const std::string& body) {
+      notifications.push_back(FromCp1251(summary) + ": " + FromCp1251(body));
+    };
+    form2 = std::make_unique<TForm2>(form1.get());
+    form1->Form2 = form2.get();
+    form1->StatusBar1->SetPanelText(kMessagePanel, "report text");
+  }
+  void TearDown() override {
+    form1->Form2 = nullptr;
+    form2.reset();
+    form1.reset();
+  }
+
+  bool Report(const std::string& stamp = "26/12/16,14:05:09+12", const std::string& extra = "012.5 km/h") {
+    return ShowTrackReport(*form1, 52.276246, 104.281969, extra, true, stamp);
+  }
+  std::vector<TrackPoint> Logged() const {
+    std::vector<TrackPoint> points;
+    TrackLog(form1->trackLogFolder).ForEachPoint([&](const TrackPoint& p) { points.push_back(p); });
+    return points;
+  }
+  std::string Message() const { return form1->StatusBar1->PanelText(kMessagePanel); }
+
+  TempWorkDir work;
+  std::unique_ptr<TForm1> form1;
+  std::unique_ptr<TForm2> form2;
+  QDateTime now = Utc("2026-12-16T11:08:30Z");
+  QStringList notifications;
+};
+
+TEST_F(TrackWindowTest, AReportIsLoggedAgedAndAnnounced) {
+  EXPECT_EQ(form1->trackLogFolder, work.path() + "/history");
+  EXPECT_EQ(form2->windowTitle(), Caption()) << "no report yet, no age";
+  ASSERT_TRUE(Report());
+
+  const std::vector<TrackPoint> logged = Logged();
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].time, Utc("2026-12-16T11:05:09Z").toSecsSinceEpoch()) << "the network's time stamp";
+  EXPECT_EQ(logged[0].received, now.toSecsSinceEpoch());
+  EXPECT_DOUBLE_EQ(logged[0].lat, 52.276246);
+  EXPECT_DOUBLE_EQ(logged[0].lon, 104.281969);
+  ASSERT_TRUE(logged[0].speedKmh);
+  EXPECT_NEAR(*logged[0].speedKmh, 12.5, 1e-4);
+  EXPECT_TRUE(logged[0].valid);
+
+  EXPECT_EQ(form2->windowTitle(), AgeCaption(Utc("2026-12-16T11:05:09Z"), now));
+  EXPECT_TRUE(form2->windowTitle().endsWith(QString::fromUtf8(", 3 мин назад"))) << form2->windowTitle().toStdString();
+  EXPECT_EQ(notifications, QStringList{QString::fromUtf8("Новый отчёт трекера: 52.276246, 104.281969, 012.5 km/h")});
+  EXPECT_EQ(Message(), "report text") << "a logged report leaves the message line alone";
+
+  // Without a time stamp the report is as old as its arrival.
+  ASSERT_TRUE(Report("", ""));
+  EXPECT_EQ(Logged().back().time, now.toSecsSinceEpoch());
+  EXPECT_EQ(form2->windowTitle(), AgeCaption(now, now));
+  EXPECT_EQ(notifications.back(), QString::fromUtf8("Новый отчёт трекера: 52.276246, 104.281969"));
+}
+
+TEST_F(TrackWindowTest, TheAgeInTheCaptionGrowsEachMinute) {
+  EXPECT_TRUE(form1->reportWatch->Timer()->isActive());
+  EXPECT_EQ(form1->reportWatch->Timer()->interval(), 60 * 1000);
+  ASSERT_TRUE(Report());
+  const QDateTime reported = Utc("2026-12-16T11:05:09Z");
+  for (int minutes : {1, 2, 57, 125}) {
+    now = Utc("2026-12-16T11:08:30Z").addSecs(minutes * 60);
+    form1->reportWatch->Tick();
+    EXPECT_EQ(form2->windowTitle(), AgeCaption(reported, now)) << minutes;
+  }
+  EXPECT_TRUE(form2->windowTitle().endsWith(QString::fromUtf8(", 2 ч 8 мин назад")))
+      << form2->windowTitle().toStdString();
+}
+
+TEST_F(TrackWindowTest, SilenceIsToldOnceAfterTheMinutesOfPloverIni) {
+  const QString silence = QString::fromUtf8("Нет отчётов трекера: ");
+  struct Step {
+    int minute;    // since the first report
+    bool report;   // a report arrives then
+    int silences;  // silence notifications so far
+  };
+  const Step steps[] = {{0, true, 0},  {29, false, 0}, {30, false, 1}, {45, false, 1},
+                        {50, true, 1}, {79, false, 1}, {80, false, 2}, {200, false, 2}};
+  form1->appConfig.ReportSilenceMinutes = 30;
+  const QDateTime start = now;
+  for (const Step& s : steps) {
+    now = start.addSecs(s.minute * 60);
+    if (s.report) {
+      ASSERT_TRUE(Report("", ""));
+    }
+    form1->reportWatch->Tick();
+    EXPECT_EQ(notifications.filter(silence).size(), s.silences) << "minute " << s.minute;
+  }
+  EXPECT_EQ(notifications.filter(silence).last(),
+            silence + FromCp1251(LastReportText(start.addSecs(50 * 60), start.addSecs(80 * 60))));
+}
+
+TEST_F(TrackWindowTest, SilenceIsOffByDefaultAndCountsFromTheStartBeforeAnyReport) {
+  EXPECT_EQ(form1->appConfig.ReportSilenceMinutes, 0);
+  now = now.addDays(3);
+  form1->reportWatch->Tick();
+  EXPECT_TRUE(notifications.isEmpty());
+
+  form1->appConfig.ReportSilenceMinutes = 10;
+  const QDateTime start = now;
+  ReportWatch watch(*form1, [this] { return now; });
+  now = start.addSecs(9 * 60);
+  watch.Tick();
+  EXPECT_TRUE(notifications.isEmpty());
+  now = start.addSecs(10 * 60);
+  watch.Tick();
+  EXPECT_EQ(notifications, QStringList{QString::fromUtf8("Нет отчётов трекера: ни одного отчёта за 10 мин")});
+  EXPECT_EQ(form2->windowTitle(), Caption());
+}
+
+TEST_F(TrackWindowTest, ALogThatCannotBeWrittenIsToldAndTheReportStillCounts) {
+  const std::string day = "track-" + now.toLocalTime().date().toString(Qt::ISODate).toStdString() + ".gpx";
+  struct Case {
+    const char* name;
+    std::string folder;
+    std::string message;
+  } const cases[] = {
+      {"a file where the folder's parent should be", work.path() + "/blocked/history",
+       "Не удалось записать журнал трека. Файл не найден: " + work.path() + "/blocked/history/" + day + "."},
+      {"a day file that is no track log", work.path() + "/damaged",
+       "Не удалось записать журнал трека. Файл повреждён: " + work.path() + "/damaged/" + day + "."},
+  };
+  work.write("blocked", "a file");
+  work.write("damaged/" + day, "not GPX");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    notifications.clear();
+    form2->ShowReportAge("");
+    form1->trackLogFolder = c.folder;
+    ASSERT_TRUE(Report("", ""));
+    EXPECT_EQ(FromCp1251(Message()), QString::fromUtf8(c.message.c_str()));
+    EXPECT_EQ(form2->windowTitle(), AgeCaption(now, now));
+    EXPECT_EQ(notifications.size(), 1);
+  }
+  EXPECT_EQ(work.read("damaged/" + day), "not GPX");
+}
+
+TEST_F(TrackWindowTest, AWorkerLogsOnItsOwnThreadAndWaitsForTheWindow) {
+  std::atomic<bool> done = false;
+  bool shown = false;
+  std::thread worker([&] {
+    shown = Report();
+    done = true;
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done && std::chrono::steady_clock::now() < deadline)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  worker.join();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Logged().size(), 1u);
+  EXPECT_EQ(notifications.size(), 1);
+
+  // A window that is going away takes no report, and none is logged.
+  form1->bridge.Close();
+  std::thread late([&] { shown = Report(); });
+  late.join();
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(Logged().size(), 1u);
+}
+
+}  // namespace
