@@ -143,6 +143,7 @@ bool AtLink::Drain(bool noise) {
   }
   if (owed_ > 0) {
     owed_ = 0;
+    pending_.clear();  // what came of the replies given up
     sawNoise = true;
   }
   if (sawNoise) outOfStep_ = true;

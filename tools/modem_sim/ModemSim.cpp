@@ -150,6 +150,9 @@ void ModemSim::Deliver(std::string reply, const std::string& command, std::uniqu
   if (faults_.dropMidReply) {
     faults_.dropMidReply = false;
     WriteAll(reply.substr(0, reply.size() / 2));
+    // A pty drops what its reader has not taken when its other side closes:
+    // the half is given the time to arrive before the device goes.
+    WaitStopped(lock, std::chrono::milliseconds(200));
     CloseDeviceLocked();
     return;
   }
