@@ -65,7 +65,7 @@ ModemReply ComPort::Exchange(const std::string& command, const ExchangeLimits& l
   bool setAside = false;
   {
     std::lock_guard lock(mutex_);
-    if (!line_.IsOpen()) return {kWriteErrorReply, ReplyEnd::kPortError, true};
+    if (!line_.IsOpen() || closing_ > 0) return {kWriteErrorReply, ReplyEnd::kPortError, true};
     const uint64_t seen = link_.IndicationsSeen();
     reply = link_.Exchange(command, limits);
     setAside = link_.IndicationsSeen() != seen;
@@ -89,13 +89,19 @@ ModemReply ComPort::Continue() {
 }
 
 void ComPort::ClosePort() {
+  // The close waits for the exchange in flight, and none starts after it,
+  // even one whose caller gets the lock first.
+  ++closing_;
+  {
+    std::lock_guard lock(mutex_);
+    line_.Close();
+    link_.Reset();
+  }
   {
     std::lock_guard guard(watchMutex_);
     StopWatcherLocked();
   }
-  std::lock_guard lock(mutex_);
-  line_.Close();
-  link_.Reset();
+  --closing_;
 }
 
 bool ComPort::PortIsOpen() { return line_.IsOpen(); }

@@ -50,7 +50,8 @@ class ComPort : public ModemPort {
   void WatchLoop(const std::function<void()>& handler);
   void Wake();
 
-  std::mutex mutex_;  // held for a whole exchange, so a close waits for it
+  std::mutex mutex_;             // held for a whole exchange, so a close waits for it
+  std::atomic<int> closing_{0};  // closes in progress
   SerialLine line_;
   AtLink link_;
 
