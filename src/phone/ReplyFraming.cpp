@@ -1,5 +1,6 @@
 #include "phone/ReplyFraming.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -141,7 +142,8 @@ void ReplyFramer::StopRequiringEcho() {
 }
 
 void ReplyFramer::Evaluate() {
-  TakeOutUnsolicited(frozen_);
+  // The echo, once whole, is the command's own bytes: nothing is taken out of it.
+  TakeOutUnsolicited(std::max(frozen_, SawEcho() ? echo_.size() : 0));
   if (!SawEcho() && frozen_ == 0 && !echo_.empty()) {
     const size_t at = FindEcho();
     if (at != std::string::npos) {
