@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(unsolicited <= all.size());
     if (framer.Complete()) {
       const std::string text = framer.Text();
-      if (framer.End() == ReplyEnd::kFinalCode) FUZZ_CHECK(!LastFinalResultLine(text).empty());
+      const std::string afterEcho = framer.SawEcho() ? text.substr(echo.size()) : text;
+      if (framer.End() == ReplyEnd::kFinalCode) FUZZ_CHECK(!LastFinalResultLine(afterEcho).empty());
       if (framer.SawEcho()) FUZZ_CHECK(text.compare(0, echo.size(), echo) == 0);
     }
   }

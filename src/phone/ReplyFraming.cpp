@@ -80,7 +80,14 @@ std::string LastFinalResultLine(const std::string& reply) {
   size_t pos = 0;
   for (size_t end; (end = reply.find(kLineEnd, pos)) != std::string::npos; pos = end + 2) {
     const std::string line = reply.substr(pos, end - pos);
-    if (IsFinalResultLine(line)) last = line;
+    // A command's echo ends in a CR of its own: what follows it is a line too.
+    const size_t cr = line.rfind('\r');
+    const std::string afterEcho = cr == std::string::npos ? line : line.substr(cr + 1);
+    if (IsFinalResultLine(line)) {
+      last = line;
+    } else if (IsFinalResultLine(afterEcho)) {
+      last = afterEcho;
+    }
   }
   return last;
 }

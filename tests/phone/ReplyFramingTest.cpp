@@ -40,6 +40,7 @@ TEST(LastFinalResultLine, IsTheLastWholeLineThatIsOne) {
   EXPECT_EQ(LastFinalResultLine("\r\nOK\r\n\r\n+CMS ERROR: 500\r\n"), "+CMS ERROR: 500");
   EXPECT_EQ(LastFinalResultLine("\r\nOK"), "");  // no line end yet
   EXPECT_EQ(LastFinalResultLine("AT+CMGD=1\r"), "");
+  EXPECT_EQ(LastFinalResultLine("AT+CMGD=1\rOK\r\n"), "OK");  // a modem that leaves out the CR LF before it
   EXPECT_EQ(LastFinalResultLine(""), "");
 }
 
