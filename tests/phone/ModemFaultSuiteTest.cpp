@@ -262,6 +262,16 @@ const FaultRow kFaults[] = {
              "Удалено: Second message",
              false,
              0},
+    // A plain ERROR is no delete either: the message is handled once a
+    // later pass has deleted it.
+    FaultRow{"ErrorToDelete", kTwo, Override("AT+CMGD", "\r\nERROR\r\n"), nullptr, nullptr, 0,
+             "SMS удалить не удалось. Обработка этой SMS не выполнена.", false, 0},
+    // The echo at once, the answer to every read after the read gave up:
+    // each answer is the earlier read's, never the next one's.
+    FaultRow{"ReadsAnsweredLateAfterTheirEcho", kTwo, nullptr, "AT+CPMS",
+             [](ModemSim& sim) { sim.SetCommandDelay("AT+CMGR", 1700); }, 0, nullptr, false, 1000},
+    FaultRow{"RepliesLaterThanTheReadTimeWithoutEcho", kTwo, [](ModemSim& sim) { sim.SetEcho(false); }, "AT+CPMS",
+             [](ModemSim& sim) { sim.SetExtraDelay(1700); }, 0, nullptr, false, 4000},
     // Every reply waits out the read time and is owed; the line is given
     // up on after a quiet read time, and nothing is deleted meanwhile.
     FaultRow{"NoFinalCode", kTwo, nullptr, "AT+CPMS", [](ModemSim& sim) { sim.SetWithoutResult(true); }, 0, nullptr,
