@@ -5,12 +5,19 @@
 #include <cstdint>
 #include <string>
 
+// How the marker shows the point.
+enum class MarkerKind {
+  kNormal,     // a point entered, picked or reported with a current fix
+  kLastKnown,  // the tracker's last known position: it reported no current fix
+};
+
 // Where the view is centred, read right after the map box was scrolled to its
 // centred position.
 struct ViewInputs {
   std::string latitude;   // sign and decimal degrees: "-33.900000"
   std::string longitude;  // likewise
   std::string zoom;       // the zoom box's text; a level only when it is a whole number of its range
+  MarkerKind marker = MarkerKind::kNormal;
 };
 
 // The settings a tile request uses, read afresh for every tile.

@@ -38,9 +38,9 @@ class MapSink {
   // A tile into cell 1..9, row by row.
   virtual bool ShowTile(int cell, const QImage& picture) = 0;
   // The first marker, on the centre cell's picture; (x, y) inside that cell.
-  virtual bool DrawCentreMarker(int x, int y) = 0;
+  virtual bool DrawCentreMarker(int x, int y, MarkerKind kind) = 0;
   // The final marker, on the overlay; (x, y) inside the 768 x 768 block.
-  virtual bool DrawOverlayMarker(int x, int y) = 0;
+  virtual bool DrawOverlayMarker(int x, int y, MarkerKind kind) = 0;
 
   // The count of tiles shown.
   virtual bool SetTileCount(int count) = 0;

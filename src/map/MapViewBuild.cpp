@@ -28,11 +28,12 @@ bool ParseLevel(const std::string& text, int32_t& level) {
   return true;
 }
 
-// The point and level of the view, or false when the window's texts make none.
-bool ReadPosition(MapSink& sink, double& lat, double& lon, int32_t& level) {
+// The point, level and marker of the view, or false when the window's texts make none.
+bool ReadPosition(MapSink& sink, double& lat, double& lon, int32_t& level, MarkerKind& marker) {
   ViewInputs in;
   if (!sink.ReadViewInputs(in)) return false;
   if (!TryParseFloat(in.latitude, lat) || !TryParseFloat(in.longitude, lon)) return false;
+  marker = in.marker;
   return ParseLevel(in.zoom, level);
 }
 
@@ -67,7 +68,8 @@ void BuildMapView(MapSink& sink, HttpClient& http, std::atomic<bool>& stopReques
   double lat = 0;
   double lon = 0;
   int32_t level = 0;
-  if (!ReadPosition(sink, lat, lon, level)) return;
+  MarkerKind marker = MarkerKind::kNormal;
+  if (!ReadPosition(sink, lat, lon, level, marker)) return;
   build.SetLevel(level);
 
   MapOrigin origin;
@@ -81,13 +83,13 @@ void BuildMapView(MapSink& sink, HttpClient& http, std::atomic<bool>& stopReques
   ShowAddress(build);
 
   FetchTile(build, p.TileX, p.TileY, kCentreCell);
-  sink.DrawCentreMarker(p.OffsetX, p.OffsetY);
+  sink.DrawCentreMarker(p.OffsetX, p.OffsetY, marker);
   sink.SetTileCount(1);
 
   FetchAllCells(build, p);
 
   if (!build.Current()) return;
   std::this_thread::sleep_for(markerPause);
-  sink.DrawOverlayMarker(p.OffsetX + kCellSize, p.OffsetY + kCellSize);
+  sink.DrawOverlayMarker(p.OffsetX + kCellSize, p.OffsetY + kCellSize, marker);
   if (!stopRequested) sink.SetTileCount(9);
 }

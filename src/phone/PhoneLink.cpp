@@ -27,6 +27,10 @@ bool ConnectPhone(ModemPort& port, int portNumber, int baud, const StatusSink& s
     show(Ru("Невозможно установить текстовый режим SMS."));
     return false;
   }
+  // The full read header names the coding of a message's body, so that UCS2
+  // bodies can be read. A modem without it gives the short header, which the
+  // program has always read: nothing is lost, so nothing is said.
+  SetFullHeader(port, true, pacing.atWaitMs);
   if (!SetDeliveryReports(port, true, pacing.atWaitMs)) {
     show(Ru("Невозможно сконфигурировать получение отчетов о доставке СМС."));
   }

@@ -22,8 +22,9 @@ struct LinkPacing {
 };
 
 // Opens and configures the port, shakes hands with "AT", switches the phone to
-// SMS text mode and asks for delivery reports. True when the phone can be
-// polled; a refused delivery-report setting is reported but is no failure.
+// SMS text mode with the full read header and asks for delivery reports. True
+// when the phone can be polled; a refused delivery-report setting is reported
+// but is no failure, and a refused full header is not even reported.
 // A port left open by a failed step stays open until DisconnectPhone.
 bool ConnectPhone(ModemPort& port, int portNumber, int baud, const StatusSink& show, const LinkPacing& pacing = {});
 

@@ -4,11 +4,13 @@
 #include <QTime>
 
 #include "common/Cp1251.h"
-#include "common/Text.h"
 #include "common/TrackerNumber.h"
 #include "history/HistoryFile.h"
+#include "phone/MessageDecision.h"
 #include "phone/ModemPort.h"
+#include "phone/ReceivedMessage.h"
 #include "phone/SMSUnit.h"
+#include "phone/TrackerMessage.h"
 
 namespace {
 
@@ -38,8 +40,8 @@ std::string PortLostText() { return Ru("Соединение с портом р�
 
 class PollingPass {
  public:
-  PollingPass(ModemPort& port, RunState& state, PollSink& sink, const PollOptions& options)
-      : port_(port), state_(state), sink_(sink), options_(options) {}
+  PollingPass(ModemPort& port, RunState& state, PollSink& sink, SeenMessages& seen, const PollOptions& options)
+      : port_(port), state_(state), sink_(sink), seen_(seen), options_(options) {}
 
   void Run() {
     if (!sink_.ShowTickTime(HistoryTimeText(QLocale::system(), QTime::currentTime()))) return;
@@ -75,40 +77,43 @@ class PollingPass {
     if (sink_.WindowGone()) return false;
     const ReadSmsResult sms = ReadSms(port_, cell, options_.atWaitMs);
     if (!sms.ok) return true;
-    // The message leaves the phone only once the log holds it.
-    if (!LogSmsTo(options_.smsLogPath, sms.cleaned)) {
-      return sink_.ShowStatus(Ru("Не удалось записать SMS в журнал SMS.txt. SMS оставлено в телефоне."));
+    const ReceivedMessage message = ReceivedFrom(sms);
+    // A message read again because its delete failed is in the log already
+    // and has been reported: only the delete is tried again.
+    const SeenMessages::State seen = seen_.StateOf(sms);
+    if (seen == SeenMessages::State::kNew) {
+      // The message leaves the phone only once the log holds it.
+      if (!LogSmsTo(options_.smsLogPath, message.logText)) {
+        return sink_.ShowStatus(Ru("Не удалось записать SMS в журнал SMS.txt. SMS оставлено в телефоне."));
+      }
+      seen_.MarkLogged(sms);
     }
     if (!DeleteSms(port_, cell, options_.atWaitMs)) {
+      if (seen != SeenMessages::State::kNew) return true;
       return sink_.ShowStatus(Ru("SMS удалить не удалось. Обработка этой SMS не выполнена."));
     }
-    return HandleMessage(sms, trackerNumber);
+    if (seen == SeenMessages::State::kHandled) return true;
+    seen_.MarkHandled(sms);
+    return HandleMessage(message, trackerNumber);
   }
 
-  bool HandleMessage(const ReadSmsResult& sms, const std::string& trackerNumber) {
-    std::string text = sms.text;
-    if (!IsTrackerMessage(text) || !SenderIsTracker(sms.sender, trackerNumber)) {
-      if (IsDeliveryReport(text, sms.cleaned)) text = Ru("Отчет о доставке СМС - доставлено успешно.");
-      return sink_.ShowStatus(Ru("Удалено: ") + text);
-    }
-    const TrackerReport report = ParseTrackerReport(text);
-    if (!report.ok) return sink_.ShowStatus(Ru("Координаты не распознаны: ") + text);
-    if (!sink_.ShowReport(report, text)) return false;
+  bool HandleMessage(const ReceivedMessage& message, const std::string& trackerNumber) {
+    const MessageDecision decision = DecideMessage(message, trackerNumber);
+    if (decision.action != MessageDecision::Action::kReport) return sink_.ShowStatus(decision.status);
+    if (!sink_.ShowReport(decision.report)) return false;
     return !sink_.WindowGone();
   }
 
   ModemPort& port_;
   RunState& state_;
   PollSink& sink_;
+  SeenMessages& seen_;
   const PollOptions& options_;
 };
 
 }  // namespace
 
-bool IsTrackerMessage(const std::string& text) {
-  return Contains(text, "TR101") || Contains(text, "TR102") || Contains(text, "Longitude =") ||
-         Contains(text, "Device Over ");
-}
+bool IsTrackerMessage(const std::string& text) { return HasLayoutMark(text); }
 
 bool SenderIsTracker(const std::string& sender, const std::string& trackerNumber) {
   if (!TrackerNumberEntered(trackerNumber)) return true;
@@ -117,6 +122,6 @@ bool SenderIsTracker(const std::string& sender, const std::string& trackerNumber
 
 int StorageForIndex(int comboIndex) { return comboIndex < 0 ? 2 : comboIndex + 1; }
 
-void RunPollingPass(ModemPort& port, RunState& state, PollSink& sink, const PollOptions& options) {
-  PollingPass(port, state, sink, options).Run();
+void RunPollingPass(ModemPort& port, RunState& state, PollSink& sink, SeenMessages& seen, const PollOptions& options) {
+  PollingPass(port, state, sink, seen, options).Run();
 }

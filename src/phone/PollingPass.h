@@ -7,8 +7,9 @@
 
 #include "common/RunState.h"
 #include "phone/PhoneLink.h"
+#include "phone/SeenMessages.h"
+#include "phone/ShownReport.h"
 #include "phone/SmsLog.h"
-#include "phone/TrackerReport.h"
 
 class ModemPort;
 
@@ -30,9 +31,9 @@ class PollSink {
   virtual bool ReadSettings(PassSettings& settings) = 0;
   // A sentence for the message line.
   virtual bool ShowStatus(const std::string& text) = 0;
-  // A recognised position report of the tracker and its message text. The
-  // window may take its time over it (a map build): the pass waits.
-  virtual bool ShowReport(const TrackerReport& report, const std::string& text) = 0;
+  // A recognised position report of the tracker. The window may take its
+  // time over it (a map build): the pass waits.
+  virtual bool ShowReport(const ShownReport& report) = 0;
   virtual bool WindowGone() = 0;
 };
 
@@ -44,8 +45,9 @@ struct PollOptions {
 // A whole pass: the tick's time, then, unless a pass runs already
 // (state.PollBusy) or the phone is not connected, the memory selection and
 // every cell the settings name, in order. PollBusy is held for the pass and
-// cleared however it ends.
-void RunPollingPass(ModemPort& port, RunState& state, PollSink& sink, const PollOptions& options = {});
+// cleared however it ends. seen is what the passes of this run have logged.
+void RunPollingPass(ModemPort& port, RunState& state, PollSink& sink, SeenMessages& seen,
+                    const PollOptions& options = {});
 
 // True when the text holds "TR101", "TR102", "Longitude =" or "Device Over ".
 bool IsTrackerMessage(const std::string& text);

@@ -110,6 +110,8 @@ ReadSmsResult ReadResultFromReply(const std::string& reply) {
   long long cr1 = static_cast<long long>(Pos(std::string(1, kCr), work));
   long long cr2 = NthPos(std::string(1, kCr), work, 2);
   if (cr1 > 0 && cr2 > 0) r.text = Copy(work, cr1 + 2, cr2 - cr1 - 2);
+  r.body = BodyFromReply(reply);
+  r.coding = CodingFromReply(reply);
 
   if (StartsWith(r.cleaned, "AT+CMGR")) {
     size_t lf = r.cleaned.find(kLf);

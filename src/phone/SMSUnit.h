@@ -6,6 +6,8 @@
 // inspection can be checked without a port.
 #include <string>
 
+#include "phone/SmsHeader.h"
+
 class ModemPort;
 
 struct ReadSmsResult {
@@ -14,6 +16,10 @@ struct ReadSmsResult {
   std::string timeStamp;  // yy/MM/dd,hh:mm:ss, up to 17 characters
   std::string text;       // first line of the message body
   std::string cleaned;    // the reply without the command echo and the closing OK
+  // The whole body, as BodyFromReply gives it.
+  std::string body;
+  // The body's coding, known only with the full header.
+  SmsCoding coding = SmsCoding::kUnknown;
 };
 
 // --- Operations on a given port -------------------------------------------

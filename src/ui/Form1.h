@@ -18,6 +18,8 @@
 #include "common/AppConfig.h"
 #include "common/RunState.h"
 #include "common/UiBridge.h"
+#include "map/MapInputs.h"
+#include "phone/SeenMessages.h"
 
 class QComboBox;
 class QLineEdit;
@@ -78,6 +80,12 @@ class TForm1 : public QWidget {
   std::atomic<uint64_t> mapBuildGeneration{0};
   // Pause before a build draws its final marker; benchmarks set it to zero.
   std::chrono::milliseconds mapMarkerPause{50};
+  // What the polling passes of this run have logged.
+  SeenMessages seenMessages;
+  // PointText of the last tracker report when it gave no current fix, empty
+  // when it gave one: a view around that point draws the marker of a last
+  // known position. GUI thread only.
+  std::string lastKnownPoint;
 
   TForm2* Form2 = nullptr;  // set by the program entry after creating it
 
@@ -154,6 +162,9 @@ class TForm1 : public QWidget {
 
   // --- Coordinate notation (coords/Form1Coords.cpp). ---
   void ApplyCoordFormat();
+  // The hemisphere letters of the fields from 'N'/'S' and 'E'/'W'; 0 leaves a
+  // letter as it is.
+  void SetHemisphereLetters(char lat, char lon);
   void RadioButton1Click();
   void RadioButton2Click();
   void RadioButton3Click();
@@ -169,8 +180,12 @@ class TForm1 : public QWidget {
   // The folder of the track log's day files, fixed at start: a file dialog
   // may move the working directory while a report is logged.
   std::string trackLogFolder;
-  // Where the latest build's final marker stands on the overlay, once drawn.
-  std::optional<QPoint> overlayMarker;
+  // The latest build's final marker on the overlay, once drawn.
+  struct OverlayMarker {
+    QPoint at;
+    MarkerKind kind;
+  };
+  std::optional<OverlayMarker> overlayMarker;
   // The overlay cleared, then the track, then the final marker again.
   void RedrawOverlay();
   // The same once the events queued now are handled: loading a history file

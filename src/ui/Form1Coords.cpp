@@ -1,6 +1,9 @@
-// Switching the two coordinate fields between the three notations.
+// Switching the two coordinate fields between the three notations, and their
+// hemisphere letters.
+#include <QLineEdit>
 #include <QRadioButton>
 
+#include "common/Cp1251.h"
 #include "coords/CoordText.h"
 #include "ui/Form1.h"
 #include "ui/MapTab.h"
@@ -28,6 +31,12 @@ void TForm1::ApplyCoordFormat() {
     mapTab->MaskEdit1->SetMaskedText(ToDegMinSecText(lat, kLatMaskDegMinSec));
     mapTab->MaskEdit2->SetMaskedText(ToDegMinSecText(lon, kLonMaskDegMinSec));
   }
+}
+
+void TForm1::SetHemisphereLetters(char lat, char lon) {
+  static const std::string kNorth = Ru("С"), kSouth = Ru("Ю"), kEast = Ru("В"), kWest = Ru("З");
+  if (lat != 0) mapTab->Edit3->setText(FromCp1251(lat == 'S' ? kSouth : kNorth));
+  if (lon != 0) mapTab->Edit4->setText(FromCp1251(lon == 'W' ? kWest : kEast));
 }
 
 void TForm1::RadioButton1Click() { ApplyCoordFormat(); }

@@ -32,7 +32,8 @@ void TForm1::RedrawOverlay() {
   if (mapOrigin.MapZoom.load() <= 0) return;
   overlay->Paint([this](QPainter& canvas) {
     mapTrack->Paint(canvas, mapOrigin.MapOriginX.load(), mapOrigin.MapOriginY.load(), mapOrigin.MapZoom.load());
-    if (overlayMarker) DrawMarker(overlayMarker->x(), overlayMarker->y(), kMarkerRadius, canvas);
+    if (overlayMarker)
+      DrawMarker(overlayMarker->at.x(), overlayMarker->at.y(), kMarkerRadius, canvas, overlayMarker->kind);
   });
 }
 

@@ -287,10 +287,13 @@ void TForm2::FinishLoad(int err, HistoryLines&& lines, const QString& path) {
 void TForm2::ListBox1DblClick() {
   const int row = ListBox1->SelectedRow();
   if (row < 0) return;
-  std::string lat, lon;
-  if (!SplitHistoryLine(ListBox1->Line(row), lat, lon)) return;
+  HistoryPosition position;
+  if (!ReadHistoryPosition(ListBox1->Line(row), position)) return;
   TForm1::SetTicked(form1_->settingsTab->RadioButton1, true);
-  form1_->mapTab->MaskEdit1->SetMaskedText(lat);
-  form1_->mapTab->MaskEdit2->SetMaskedText(lon);
+  // A line without signs may be one written before hemispheres were known:
+  // its letters are those the user has set.
+  form1_->SetHemisphereLetters(position.latHemisphere, position.lonHemisphere);
+  form1_->mapTab->MaskEdit1->SetMaskedText(position.lat);
+  form1_->mapTab->MaskEdit2->SetMaskedText(position.lon);
   form1_->Button1Click();
 }

@@ -2,7 +2,18 @@
 
 #include <QPainter>
 
-void DrawMarker(int x, int y, int r, QPainter& canvas) {
+namespace {
+
+// Grey keeps the marker readable on satellite pictures, which are rarely grey
+// right at the point, and it tells apart from the red without colour vision.
+const QColor kNormalInk(255, 0, 0);
+const QColor kLastKnownInk(128, 128, 128);
+
+}  // namespace
+
+void DrawMarker(int x, int y, int r, QPainter& canvas, MarkerKind kind) {
+  const bool lastKnown = kind == MarkerKind::kLastKnown;
+  const QColor ink = lastKnown ? kLastKnownInk : kNormalInk;
   canvas.setRenderHint(QPainter::Antialiasing, false);
   canvas.setBrush(Qt::NoBrush);
   // Circles are centred on the middle of pixel (x, y), so a ring of radius r
@@ -12,10 +23,11 @@ void DrawMarker(int x, int y, int r, QPainter& canvas) {
 
   canvas.setPen(QPen(QColor(255, 255, 255), 3));
   circle(r);
-  canvas.setPen(QPen(QColor(255, 0, 0), 1));
+  canvas.setPen(QPen(ink, 1, lastKnown ? Qt::DashLine : Qt::SolidLine));
   circle(r + 1);
   circle(r - 2);
   circle(r / 2);
+  canvas.setPen(QPen(ink, 1));
   // The far end of each stroke is left out, as the pen always did.
   canvas.drawLine(QPoint(x - r - 4, y), QPoint(x + r + 3, y));
   canvas.drawLine(QPoint(x, y - r - 4), QPoint(x, y + r + 3));

@@ -39,12 +39,12 @@ int CentredScrollPosition(int boxHeight) {
 ViewInputs ScrollAndReadView(TForm1& form) {
   QScrollBar* bar = form.mapTab->ScrollBox1->verticalScrollBar();
   bar->setValue(CentredScrollPosition(form.mapTab->ScrollBox1->height()));
-  ViewInputs in;
-  in.latitude = HemisphereSign(TForm1::TextOf(form.mapTab->Edit3)) +
-                MaskedToDegrees(form.mapTab->MaskEdit1->MaskedText(), form.mapTab->MaskEdit1->EditMask());
-  in.longitude = HemisphereSign(TForm1::TextOf(form.mapTab->Edit4)) +
-                 MaskedToDegrees(form.mapTab->MaskEdit2->MaskedText(), form.mapTab->MaskEdit2->EditMask());
+  ViewInputs in = ReadViewPoint(form);
   in.zoom = TForm1::TextOf(form.mapTab->ComboBox1);
+  // Any view around the point a tracker reported without a fix shows that,
+  // whatever rebuilt it (the report, a new zoom level, a change of layer).
+  const bool lastKnown = !form.lastKnownPoint.empty() && form.lastKnownPoint == PointText(in);
+  in.marker = lastKnown ? MarkerKind::kLastKnown : MarkerKind::kNormal;
   return in;
 }
 
@@ -98,6 +98,17 @@ void AddToTrafficCounter(TForm1& form, int64_t bytes) {
 void SetMessageLine(TForm1& form, const std::string& text) { form.StatusBar1->SetPanelText(kMessagePanel, text); }
 
 }  // namespace
+
+ViewInputs ReadViewPoint(const TForm1& form) {
+  ViewInputs in;
+  in.latitude = HemisphereSign(TForm1::TextOf(form.mapTab->Edit3)) +
+                MaskedToDegrees(form.mapTab->MaskEdit1->MaskedText(), form.mapTab->MaskEdit1->EditMask());
+  in.longitude = HemisphereSign(TForm1::TextOf(form.mapTab->Edit4)) +
+                 MaskedToDegrees(form.mapTab->MaskEdit2->MaskedText(), form.mapTab->MaskEdit2->EditMask());
+  return in;
+}
+
+std::string PointText(const ViewInputs& in) { return in.latitude + " " + in.longitude; }
 
 struct WindowMapSink::ProgressRelay {
   std::atomic<int64_t> latest{0};
@@ -157,14 +168,15 @@ bool WindowMapSink::ShowTile(int cell, const QImage& picture) {
   });
 }
 
-bool WindowMapSink::DrawCentreMarker(int x, int y) {
-  return OnGui([&] { CellOf(form_, 5)->Paint([&](QPainter& canvas) { DrawMarker(x, y, kMarkerRadius, canvas); }); });
+bool WindowMapSink::DrawCentreMarker(int x, int y, MarkerKind kind) {
+  return OnGui(
+      [&] { CellOf(form_, 5)->Paint([&](QPainter& canvas) { DrawMarker(x, y, kMarkerRadius, canvas, kind); }); });
 }
 
-bool WindowMapSink::DrawOverlayMarker(int x, int y) {
+bool WindowMapSink::DrawOverlayMarker(int x, int y, MarkerKind kind) {
   return OnGui([&] {
-    form_.overlayMarker = QPoint(x, y);
-    Overlay(form_)->Paint([&](QPainter& canvas) { DrawMarker(x, y, kMarkerRadius, canvas); });
+    form_.overlayMarker = TForm1::OverlayMarker{QPoint(x, y), kind};
+    Overlay(form_)->Paint([&](QPainter& canvas) { DrawMarker(x, y, kMarkerRadius, canvas, kind); });
   });
 }
 

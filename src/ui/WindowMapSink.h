@@ -6,10 +6,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "map/MapSink.h"
 
 class TForm1;
+
+// The point the window's fields hold, as a map build reads it: the signed
+// latitude and longitude of ViewInputs, nothing else. GUI thread only.
+ViewInputs ReadViewPoint(const TForm1& form);
+// "latitude longitude" of a view, to tell whether two views show one point.
+std::string PointText(const ViewInputs& in);
 
 class WindowMapSink : public MapSink {
  public:
@@ -27,8 +34,8 @@ class WindowMapSink : public MapSink {
   bool SetOrigin(int32_t x, int32_t y, int32_t level) override;
   bool ShowBackground(const QImage& background) override;
   bool ShowTile(int cell, const QImage& picture) override;
-  bool DrawCentreMarker(int x, int y) override;
-  bool DrawOverlayMarker(int x, int y) override;
+  bool DrawCentreMarker(int x, int y, MarkerKind kind) override;
+  bool DrawOverlayMarker(int x, int y, MarkerKind kind) override;
 
   bool SetTileCount(int count) override;
   bool StepTileCount() override;

@@ -14,6 +14,7 @@
 #include "ui/SpinEdit.h"
 #include "ui/StatusBar.h"
 #include "ui/WindowMapBuild.h"
+#include "ui/WindowMapSink.h"
 
 namespace {
 
@@ -42,16 +43,19 @@ bool WindowPollSink::ShowStatus(const std::string& text) {
   return form_.bridge.Run([this, &text] { form_.StatusBar1->SetPanelText(kMessagePanel, text); });
 }
 
-bool WindowPollSink::ShowReport(const TrackerReport& report, const std::string& text) {
+bool WindowPollSink::ShowReport(const ShownReport& report) {
   const std::string lat = FieldText(report.lat);
   const std::string lon = FieldText(report.lon);
   const bool shown = form_.bridge.Run([&] {
-    if (form_.Form2) form_.Form2->AddHistoryLine(report.lat, report.lon, report.extra);
-    form_.StatusBar1->SetPanelText(kMessagePanel, text);
+    if (form_.Form2) form_.Form2->AddHistoryLine(report.historyLat, report.historyLon, report.historyExtra);
+    form_.StatusBar1->SetPanelText(kMessagePanel, report.status);
     TForm1::SetTicked(form_.settingsTab->RadioButton1, true);
     form_.ApplyCoordFormat();
+    // The letters come first: the map build reads them with the fields.
+    form_.SetHemisphereLetters(report.hemispheres.lat, report.hemispheres.lon);
     form_.mapTab->MaskEdit1->SetMaskedText(lat);
     form_.mapTab->MaskEdit2->SetMaskedText(lon);
+    form_.lastKnownPoint = report.currentFix ? std::string() : PointText(ReadViewPoint(form_));
   });
   if (!shown) return false;
   // A new position means a new view around it. The build waits on the window
@@ -64,5 +68,5 @@ bool WindowPollSink::WindowGone() { return form_.bridge.IsClosed(); }
 
 void PollThreadProc(TForm1& form) {
   WindowPollSink sink(form);
-  RunPollingPass(ComPort::Instance(), form.runState, sink);
+  RunPollingPass(ComPort::Instance(), form.runState, sink, form.seenMessages);
 }

@@ -15,9 +15,10 @@ class WindowPollSink : public PollSink {
   bool ShowTickTime(const std::string& text) override;
   bool ReadSettings(PassSettings& settings) override;
   bool ShowStatus(const std::string& text) override;
-  // History line, message line, decimal notation, the position in the
-  // fields, then a map build around it on the calling thread.
-  bool ShowReport(const TrackerReport& report, const std::string& text) override;
+  // History line, message line, decimal notation, the hemisphere letters and
+  // the position in the fields, then a map build around it on the calling
+  // thread.
+  bool ShowReport(const ShownReport& report) override;
   bool WindowGone() override;
 
  private:

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -144,6 +145,15 @@ class Form2Test : public ::testing::Test {
     chosen = QString::fromStdString(file);
     QTest::mouseClick(form2->Button4, Qt::LeftButton);
     ASSERT_TRUE(WaitForLoad(*form2));
+  }
+  // "С В": the hemisphere letters of latitude and longitude, in UTF-8.
+  std::string Letters() const {
+    return (form1->mapTab->Edit3->text() + ' ' + form1->mapTab->Edit4->text()).toStdString();
+  }
+  void SetLetters(const char* utf8) {
+    const QStringList letters = QString::fromUtf8(utf8).split(' ');
+    form1->mapTab->Edit3->setText(letters[0]);
+    form1->mapTab->Edit4->setText(letters[1]);
   }
   std::string Lat() const { return form1->mapTab->MaskEdit1->text().toStdString(); }
   std::string Lon() const { return form1->mapTab->MaskEdit2->text().toStdString(); }
@@ -423,10 +433,18 @@ TEST_F(Form2Test, DoubleClickShowsTheLinesPositionInDecimalNotation) {
     const char* line;
     const char* lat;
     const char* lon;
+    const char* lettersBefore = "Ю З";  // UTF-8, latitude and longitude
+    const char* lettersAfter = "Ю З";
   } cases[] = {
+      // A line without signs may have been written before hemispheres were
+      // known: the letters stay as the user set them.
       {false, "52.276246 104.281969 () 14:05:09", "52.276246", "104.281969"},
       {true, "52.276246 104.281969 () 14:05:09", "52.276246", "104.281969"},
       {false, " 104.500000 () 1:00:00", "00.000000", "104.500000"},
+      // A signed line knows both hemispheres.
+      {false, "-33.899994 151.209297 (000.0 km/h) 14:05:09", "33.899994", "151.209297", "С З", "Ю В"},
+      {false, "51.507778 -0.127758 () 14:05:09", "51.507778", "000.127758", "Ю В", "С З"},
+      {true, "-22.905000 -43.210000 () 14:05:09", "22.905000", "043.210000", "С В", "Ю З"},
   };
   form2->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form2.get()));
@@ -435,6 +453,7 @@ TEST_F(Form2Test, DoubleClickShowsTheLinesPositionInDecimalNotation) {
     TForm1::SetTicked(form1->settingsTab->RadioButton1, true);
     form1->mapTab->MaskEdit1->SetMaskedText("11.111111");
     form1->mapTab->MaskEdit2->SetMaskedText("22.222222");
+    SetLetters(c.lettersBefore);
     if (c.degMinFirst) TForm1::SetTicked(form1->settingsTab->RadioButton2, true);
     AddLines({"first 1 2", c.line});
     DoubleClickRow(1);
@@ -442,6 +461,7 @@ TEST_F(Form2Test, DoubleClickShowsTheLinesPositionInDecimalNotation) {
     EXPECT_EQ(form1->mapTab->MaskEdit1->EditMask(), kLatMaskDeg);
     EXPECT_EQ(Lat(), c.lat);
     EXPECT_EQ(Lon(), c.lon);
+    EXPECT_EQ(Letters(), c.lettersAfter);
   }
 }
 

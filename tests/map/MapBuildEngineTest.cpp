@@ -1,6 +1,7 @@
 // Whole map builds against the recording sink: the order of every effect,
 // texts that make no view, a build a newer one superseded, and "Стоп".
 #include <algorithm>
+#include <iterator>
 
 #include "common/Cp1251.h"
 #include "map/MapEngineFixture.h"
@@ -55,6 +56,17 @@ TEST_F(MapBuildEngine, FromAWarmCacheEveryEffectComesInItsOrder) {
   for (int k = 1; k <= 9; ++k) EXPECT_TRUE(CellShows(k, kCellColours[k - 1]));
   ASSERT_FALSE(sink.progress.empty());
   EXPECT_EQ(sink.progress.back(), static_cast<int64_t>(reply.size()));
+}
+
+TEST_F(MapBuildEngine, BothMarkersShowTheKindTheViewAsksFor) {
+  CacheView(kCellColours);
+  sink.view.marker = MarkerKind::kLastKnown;
+  Build();
+  std::vector<std::string> markers;
+  std::copy_if(sink.calls.begin(), sink.calls.end(), std::back_inserter(markers),
+               [](const std::string& line) { return line.find("marker") != std::string::npos; });
+  EXPECT_EQ(markers,
+            (std::vector<std::string>{"centre marker 231 47 last known", "overlay marker 487 303 last known"}));
 }
 
 TEST_F(MapBuildEngine, AStopLeftFromAnEarlierBuildIsClearedFirst) {

@@ -15,6 +15,8 @@
 #include "ui/Form1.h"
 #include "ui/MapCells.h"
 #include "ui/MapTab.h"
+#include "ui/MaskEdit.h"
+#include "ui/WindowMapSink.h"
 
 namespace {
 
@@ -73,6 +75,26 @@ TEST_F(MapBuildTest, CachedViewFillsEveryCellAndDrawsTheMarkerOnTheOverlay) {
   EXPECT_EQ(qAlpha(OverlayAt(form(), cx, cy + 54)), 0);
   EXPECT_EQ(qAlpha(OverlayAt(form(), cx + 52, cy + 1)), 0);
   EXPECT_EQ(qAlpha(OverlayAt(form(), 5, 5)), 0) << "the previous drawing was cleared";
+}
+
+// After a report without a current fix, every view of its point shows the
+// marker of a last known position; a view of another point shows the normal one.
+TEST_F(MapBuildTest, ALastKnownPositionKeepsItsMarkerUntilThePointChanges) {
+  Start(Settings(/*useCache=*/true));
+  CacheView(kCentreX, kCentreY, kCellColours);
+  form().lastKnownPoint = PointText(ReadViewPoint(form()));
+  // On the horizontal stroke of the cross, clear of the rings.
+  const int x = 256 + 231 + 10, y = 256 + 47;
+  const QRgb grey = qRgb(128, 128, 128), red = qRgb(255, 0, 0);
+
+  BuildAndWait();
+  EXPECT_EQ(OverlayAt(form(), x, y), grey) << "the view the report asked for";
+  BuildAndWait();
+  EXPECT_EQ(OverlayAt(form(), x, y), grey) << "a view built again";
+
+  form().mapTab->MaskEdit2->SetMaskedText("104.281970");
+  BuildAndWait();
+  EXPECT_EQ(OverlayAt(form(), x, y), red) << "a point entered since";
 }
 
 TEST_F(MapBuildTest, WithoutBackgroundOrPlaceholderCellsKeepWhatTheyHad) {

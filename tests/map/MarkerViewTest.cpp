@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <utility>
 
 #include "ui/MapMarker.h"
 
@@ -76,6 +77,46 @@ TEST(DrawMarker, RingsCircleAndCrossLieAtTheirRadii) {
   for (const Probe& probe : probes) {
     EXPECT_EQ(InkAt(image, 100 + probe.dx, 100 + probe.dy), probe.ink) << "at offset " << probe.dx << "," << probe.dy;
   }
+}
+
+QImage MarkerOnBlack(MarkerKind kind) {
+  QImage image(220, 220, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  QPainter p(&image);
+  DrawMarker(100, 100, 50, p, kind);
+  return image;
+}
+
+// Pixels of the colour off the cross's row and column: the rings alone.
+int RingPixels(const QImage& image, QRgb colour) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) count += x != 100 && y != 100 && image.pixel(x, y) == colour;
+  }
+  return count;
+}
+
+// A tracker's last known position: the same shape, grey, its rings dashed, so
+// that it shows apart from a current fix on any picture.
+TEST(DrawMarker, LastKnownPositionIsGreyWithDashedRings) {
+  const QImage normal = MarkerOnBlack(MarkerKind::kNormal);
+  const QImage lastKnown = MarkerOnBlack(MarkerKind::kLastKnown);
+  const QRgb grey = qRgb(128, 128, 128);
+
+  EXPECT_EQ(RingPixels(lastKnown, qRgb(255, 0, 0)), 0) << "no red at all";
+  EXPECT_EQ(lastKnown.pixel(100, 100), grey);
+  for (const auto& [dx, dy] : {std::pair{-54, 0}, {53, 0}, {0, -54}, {0, 53}, {10, 0}}) {
+    EXPECT_EQ(lastKnown.pixel(100 + dx, 100 + dy), grey) << "the cross is whole at " << dx << "," << dy;
+  }
+  EXPECT_EQ(lastKnown.pixel(154, 100), qRgb(0, 0, 0));
+  EXPECT_EQ(lastKnown.pixel(150, 101), qRgb(255, 255, 255)) << "the white ring stays";
+
+  const int solid = RingPixels(normal, qRgb(255, 0, 0));
+  const int dashed = RingPixels(lastKnown, grey);
+  EXPECT_GT(dashed, solid * 3 / 10);
+  EXPECT_LT(dashed, solid * 8 / 10);
+  // The gaps of the outer ring let the white ring show through.
+  EXPECT_GT(RingPixels(lastKnown, qRgb(255, 255, 255)), RingPixels(normal, qRgb(255, 255, 255)));
 }
 
 TEST(DrawMarker, IsClippedByTheCanvas) {

@@ -3,6 +3,8 @@
 namespace {
 
 std::string Point(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+// The normal marker is written as it always was.
+std::string KindNote(MarkerKind kind) { return kind == MarkerKind::kLastKnown ? " last known" : ""; }
 
 }  // namespace
 
@@ -63,9 +65,13 @@ bool RecordingMapSink::ShowTile(int cell, const QImage& picture) {
   return true;
 }
 
-bool RecordingMapSink::DrawCentreMarker(int x, int y) { return Change("centre marker " + Point(x, y)); }
+bool RecordingMapSink::DrawCentreMarker(int x, int y, MarkerKind kind) {
+  return Change("centre marker " + Point(x, y) + KindNote(kind));
+}
 
-bool RecordingMapSink::DrawOverlayMarker(int x, int y) { return Change("overlay marker " + Point(x, y)); }
+bool RecordingMapSink::DrawOverlayMarker(int x, int y, MarkerKind kind) {
+  return Change("overlay marker " + Point(x, y) + KindNote(kind));
+}
 
 bool RecordingMapSink::SetTileCount(int count) { return Change("count " + std::to_string(count)); }
 

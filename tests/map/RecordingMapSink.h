@@ -24,7 +24,8 @@ class RecordingMapSink : public MapSink {
   // at a chosen step from here.
   std::function<void(const std::string& line)> onCall;
 
-  // "begin", "read view", "origin 26496512 11041280 18", "tile 5", "count +1", ...
+  // "begin", "read view", "origin 26496512 11041280 18", "tile 5", "count +1",
+  // "centre marker 231 47", "overlay marker 487 303 last known", ...
   std::vector<std::string> calls;
   std::map<int, QImage> cells;  // what each cell shows, the background included
   std::vector<int64_t> progress;
@@ -43,8 +44,8 @@ class RecordingMapSink : public MapSink {
   bool SetOrigin(int32_t x, int32_t y, int32_t level) override;
   bool ShowBackground(const QImage& background) override;
   bool ShowTile(int cell, const QImage& picture) override;
-  bool DrawCentreMarker(int x, int y) override;
-  bool DrawOverlayMarker(int x, int y) override;
+  bool DrawCentreMarker(int x, int y, MarkerKind kind) override;
+  bool DrawOverlayMarker(int x, int y, MarkerKind kind) override;
   bool SetTileCount(int count) override;
   bool StepTileCount() override;
   bool ClearTransferProgress() override;

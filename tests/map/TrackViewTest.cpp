@@ -19,6 +19,7 @@
 #include "ui/MapCells.h"
 #include "ui/MapTab.h"
 #include "ui/MapTrack.h"
+#include "ui/WindowMapSink.h"
 
 namespace {
 
@@ -256,22 +257,35 @@ TEST_F(TrackViewTest, ABuildDrawsTheTrackUnderTheFinalMarker) {
   EXPECT_EQ(overlay.pixel(centre + QPoint(50, 1)), qRgb(255, 255, 255));
 }
 
+// The marker drawn again is the one the build drew: red for a current fix,
+// grey for a last known position.
 TEST_F(TrackViewTest, AddingOrClearingLinesDrawsAgainAndKeepsTheMarker) {
-  BuildAndWait();
-  ASSERT_EQ(TrackPixelCount(Overlay()), 0) << "an empty history draws nothing";
-  const QImage before = Overlay();
-
   const QPointF a = At(52.2770, 104.2790), b = At(52.2768, 104.2830);
-  window->history().AddHistoryLine(Degrees(52.2770), Degrees(104.2790), "");
-  window->history().AddHistoryLine(Degrees(52.2768), Degrees(104.2830), "012.5 km/h");
-  Settle();
-  EXPECT_TRUE(TrackAt(Overlay(), (a + b) / 2));
-  EXPECT_TRUE(TrackOnlyOn(Overlay(), {{a, b}}));
-  EXPECT_EQ(Overlay().pixel(centre + QPoint(50, 1)), qRgb(255, 255, 255)) << "the marker stays";
+  struct Case {
+    const char* name;
+    bool lastKnown;
+    QRgb cross;  // on the horizontal stroke, clear of the rings
+  } const cases[] = {{"current fix", false, qRgb(255, 0, 0)}, {"last known position", true, qRgb(128, 128, 128)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->history().ListBox1->clear();
+    form().lastKnownPoint = c.lastKnown ? PointText(ReadViewPoint(form())) : std::string();
+    BuildAndWait();
+    ASSERT_EQ(TrackPixelCount(Overlay()), 0) << "an empty history draws nothing";
+    const QImage before = Overlay();
+    ASSERT_EQ(before.pixel(centre + QPoint(10, 0)), c.cross);
 
-  QTest::mouseClick(window->history().Button2, Qt::LeftButton);
-  Settle();
-  EXPECT_EQ(Overlay(), before) << "a cleared list leaves the marker alone";
+    window->history().AddHistoryLine(Degrees(52.2770), Degrees(104.2790), "");
+    window->history().AddHistoryLine(Degrees(52.2768), Degrees(104.2830), "012.5 km/h");
+    Settle();
+    EXPECT_TRUE(TrackAt(Overlay(), (a + b) / 2));
+    EXPECT_TRUE(TrackOnlyOn(Overlay(), {{a, b}}));
+    EXPECT_EQ(Overlay().pixel(centre + QPoint(10, 0)), c.cross) << "the marker stays";
+
+    QTest::mouseClick(window->history().Button2, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(Overlay(), before) << "a cleared list leaves the marker alone";
+  }
 }
 
 TEST_F(TrackViewTest, ALoadedHistoryOfManyLinesDrawsWhatFallsInTheView) {

@@ -14,7 +14,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-enum class Fault { kNone, kOpen, kConfigure, kNoAnswer, kTextModeRefused, kReportsRefused };
+enum class Fault { kNone, kOpen, kConfigure, kNoAnswer, kTextModeRefused, kFullHeaderRefused, kReportsRefused };
 
 struct ConnectCase {
   const char* name;
@@ -36,6 +36,7 @@ TEST_P(ConnectPhoneSequence, StopsAtTheFirstStepThatFails) {
   port.configures = c.fault != Fault::kConfigure;
   port.Answer("AT", c.fault == Fault::kNoAnswer ? "" : kOkReply);
   port.Answer("AT+CMGF", c.fault == Fault::kTextModeRefused ? "\r\nERROR\r\n" : kOkReply);
+  port.Answer("AT+CSDH", c.fault == Fault::kFullHeaderRefused ? "\r\nERROR\r\n" : kOkReply);
   port.Answer("AT+CSMP", c.fault == Fault::kReportsRefused ? "\r\nERROR\r\n" : kOkReply);
   Texts shown;
 
@@ -55,7 +56,7 @@ TEST_P(ConnectPhoneSequence, StopsAtTheFirstStepThatFails) {
 
 const char kPortOpen[] = "Подключились к порту телефона.";
 const char kAnswered[] = "Отклик от телефона: успешно. Подключились.";
-const Texts kAll = {"AT", "AT+CMGF=1", "AT+CSMP=49,167,0,0"};
+const Texts kAll = {"AT", "AT+CMGF=1", "AT+CSDH=1", "AT+CSMP=49,167,0,0"};
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, ConnectPhoneSequence,
@@ -70,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     {"AT", "AT+CMGF=1"},
                     {kPortOpen, kAnswered, "Невозможно установить текстовый режим SMS."}},
+        // Without the full header the phone is read as it always was, and
+        // nothing needs saying.
+        ConnectCase{"FullHeaderRefused", Fault::kFullHeaderRefused, true, kAll, {kPortOpen, kAnswered}},
         // Delivery reports are a wish: the phone is polled without them.
         ConnectCase{"DeliveryReportsRefused",
                     Fault::kReportsRefused,

@@ -57,7 +57,7 @@ TEST_P(ConnectTest, EndsInTheStateItsLastStepLeaves) {
   EXPECT_EQ(ComPort::Instance().PortIsOpen(), c.portStaysOpen);
 
   if (c.polls) {
-    EXPECT_EQ(sim_.Commands(), (std::vector<std::string>{"AT", "AT+CMGF=1", "AT+CSMP=49,167,0,0"}));
+    EXPECT_EQ(sim_.Commands(), (std::vector<std::string>{"AT", "AT+CMGF=1", "AT+CSDH=1", "AT+CSMP=49,167,0,0"}));
     // The timer's own ticks run passes: the phone's memory is selected and
     // the tick's time shows.
     form().Timer1->setInterval(50);

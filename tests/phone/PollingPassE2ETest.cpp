@@ -8,9 +8,12 @@
 #include <QTimer>
 
 #include "PhoneWindowFixture.h"
+#include "TrackerRoute.h"
+#include "Ucs2Body.h"
 #include "coords/CoordText.h"
 #include "map/TileGeometry.h"
 #include "ui/Form2.h"
+#include "ui/MapCells.h"
 #include "ui/MapTab.h"
 #include "ui/MaskEdit.h"
 #include "ui/SettingsTab.h"
@@ -18,7 +21,9 @@
 
 namespace {
 
+using modem_sim::FormatReport;
 using modem_sim::Memory;
+using modem_sim::RoutePoint;
 using modem_sim::StoredSms;
 
 const std::string kDashes(33, '-');
@@ -165,6 +170,117 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"UnwritableLogKeepsTheMessage", 1, "+79990000000", "Hello", "80000000000", Fault::kLogIsFolder,
                  "Не удалось записать SMS в журнал SMS.txt. SMS оставлено в телефоне.", true, 0}),
     [](const ::testing::TestParamInfo<CellCase>& info) { return std::string(info.param.name); });
+
+// Messages in UCS2 (an operator's balance, a tracker set to Unicode) arrive
+// as hexadecimal digits; the connect sequence asks for the header that says so.
+TEST_F(PollingPassTest, AUcs2MessageIsShownAsRussianAndLoggedWithNothingLost) {
+  std::string hex;
+  ASSERT_TRUE(modem_sim::Ucs2HexFromUtf8("Баланс: 100 руб. ✓", hex));
+  sim_.StoreAt(Memory::kPhone, 1, {"+79990000000", kTime, hex, false, true});
+  form().settingsTab->SpinEdit5->SetValue(1);
+  form().mapTab->CheckBox2->click();
+  form().Timer1->stop();  // only the pass started here runs
+  ASSERT_TRUE(form().runState.PhoneConnected.load());
+
+  RunOnePass();
+
+  // The check mark is beyond the code page: "?" on screen, its digits in the log.
+  const std::string shown = Ru("Баланс: 100 руб. ?");
+  EXPECT_EQ(Status(), Ru("Удалено: ") + shown);
+  EXPECT_FALSE(sim_.Cell(Memory::kPhone, 1).has_value());
+  const std::string log = dir_.read("SMS.txt");
+  // The full header names the coding: data coding scheme 8.
+  EXPECT_EQ(log.rfind("+CMGR: \"REC UNREAD\",\"+79990000000\",,\"" + std::string(kTime) + "\",145,4,0,8,", 0), 0u)
+      << log;
+  const std::string tail = "\r\n" + hex + "\r\n" + Ru("Текст UCS2: ") + shown + "\r\n" + kDashes + "\r\n";
+  EXPECT_TRUE(log.size() > tail.size() && log.compare(log.size() - tail.size(), tail.size(), tail) == 0) << log;
+  EXPECT_EQ(log.find("+CMGR:", 1), std::string::npos) << "logged once";
+}
+
+// Each further form: the tracker's report in cell 1, the same form from a
+// stranger, at another point, in cell 2.
+struct FormCase {
+  const char* name;
+  int layout;
+  RoutePoint point;
+  bool fix;
+  const char* letters;  // UTF-8, the fields' hemisphere letters afterwards
+};
+
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
+
+class FurtherFormTest : public PhoneWindowTest, public ::testing::WithParamInterface<FormCase> {};
+
+TEST_P(FurtherFormTest, MovesTheMapOnlyWhenItComesFromTheTracker) {
+  const FormCase& c = GetParam();
+  sim_.StoreAt(Memory::kPhone, 1, {kTracker, kTime, FormatReport(c.layout, c.point, {c.fix})});
+  const std::string foreign = FormatReport(c.layout, {10.5, 20.5});
+  sim_.StoreAt(Memory::kPhone, 2, {"+79990000000", kTime, foreign});
+  form().settingsTab->Edit6->setText(QString::fromLatin1(kTracker));
+  form().settingsTab->SpinEdit5->SetValue(2);
+  ConnectDirectly();
+
+  RunOnePass();
+
+  EXPECT_EQ(sim_.Used(Memory::kPhone), 0);
+  EXPECT_EQ(Status(), Ru("Удалено: ") + foreign.substr(0, foreign.find('\r')));
+  // The fields and letters hold the tracker's point, and the view is built around it.
+  const std::string lat = HemisphereSign(TForm1::TextOf(form().mapTab->Edit3)) +
+                          MaskedToDegrees(form().mapTab->MaskEdit1->MaskedText(), form().mapTab->MaskEdit1->EditMask());
+  const std::string lon = HemisphereSign(TForm1::TextOf(form().mapTab->Edit4)) +
+                          MaskedToDegrees(form().mapTab->MaskEdit2->MaskedText(), form().mapTab->MaskEdit2->EditMask());
+  EXPECT_EQ(form().mapTab->Edit3->text() + ' ' + form().mapTab->Edit4->text(), QString::fromUtf8(c.letters));
+  EXPECT_NEAR(std::stod(lat), c.point.lat, 1e-5);
+  EXPECT_NEAR(std::stod(lon), c.point.lon, 1e-5);
+  MapOrigin expected;
+  const TilePosition p = LatLonToTile(18, std::stod(lat), std::stod(lon), expected);
+  EXPECT_EQ(form().mapOrigin.MapOriginX.load(), expected.MapOriginX.load());
+  EXPECT_EQ(form().mapOrigin.MapOriginY.load(), expected.MapOriginY.load());
+
+  // One history line, signed as the point is; a position without a fix says so
+  // there, in the message line it had, and in the marker's colour.
+  const std::vector<std::string> lines = window_->history().Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  const bool south = c.point.lat < 0, west = c.point.lon < 0;
+  EXPECT_EQ(lines[0].rfind(std::string(south ? "-" : "") + lat.substr(south ? 1 : 0) + " " + (west ? "-" : ""), 0), 0u)
+      << lines[0];
+  EXPECT_EQ(lines[0].find(Ru("нет GPS-фикса")) != std::string::npos, !c.fix) << lines[0];
+  const QRgb ink = form().mapTab->PaintBox1->Image().pixel(p.OffsetX + 256, p.OffsetY + 256);
+  EXPECT_EQ(ink, c.fix ? qRgb(255, 0, 0) : qRgb(128, 128, 128));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, FurtherFormTest,
+                         ::testing::Values(FormCase{"MapsLink", 4, {-33.899994, 151.209297}, true, "Ю В"},
+                                           FormCase{"LetteredLinkWithoutAFix", 5, {51.50778, -0.12776}, false, "С З"},
+                                           FormCase{"LetterLabels", 6, {55.753428, 37.612686}, true, "С В"},
+                                           FormCase{"LabelledLines", 7, {-22.905, -43.21}, true, "Ю З"},
+                                           FormCase{"LabelledLine", 8, {40.4168, -3.7038}, true, "С З"}),
+                         [](const ::testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
+
+// A message whose delete fails stays in the phone: the passes after it read it
+// again, and neither log nor show it again until it can be deleted.
+TEST_F(PollingPassTest, AMessageWhoseDeleteFailedIsLoggedOnceAndShownOnce) {
+  sim_.StoreAt(Memory::kPhone, 1, {kTracker, kTime, kLayout2});
+  sim_.SetReplyOverride("AT+CMGD", "\r\n+CMS ERROR: 500\r\n");
+  form().settingsTab->Edit6->setText(QString::fromLatin1(kTracker));
+  form().settingsTab->SpinEdit5->SetValue(1);
+  ConnectDirectly();
+
+  RunOnePass();
+  RunOnePass();
+
+  EXPECT_EQ(CountCommands("AT+CMGD=1"), 2);
+  EXPECT_EQ(Status(), Ru("SMS удалить не удалось. Обработка этой SMS не выполнена."));
+  EXPECT_TRUE(window_->history().Lines().empty());
+
+  sim_.ClearFaults();
+  RunOnePass();
+
+  EXPECT_FALSE(sim_.Cell(Memory::kPhone, 1).has_value());
+  EXPECT_EQ(Status(), kLayout2);
+  EXPECT_EQ(window_->history().Lines().size(), 1u);
+  EXPECT_EQ(dir_.read("SMS.txt"), LoggedEntry(kTracker, kLayout2));
+}
 
 TEST_F(PollingPassTest, UntickingDuringAPassEndsItsUseOfThePort) {
   for (int cell = 1; cell <= 3; ++cell) sim_.StoreAt(Memory::kPhone, cell, {"+79990000000", kTime, "Hello"});

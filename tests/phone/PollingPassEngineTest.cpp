@@ -14,6 +14,7 @@
 #include "common/Cp1251.h"
 #include "history/HistoryFile.h"
 #include "phone/PollingPass.h"
+#include "phone/Ucs2.h"
 #include "support/TempWorkDir.h"
 
 namespace {
@@ -27,6 +28,14 @@ const std::string kLayout1 = "TR101 GPS:55.7534,37.6210 A";
 const std::string kLayout2 = "Latitude = 55 45 12.34 N Longitude = 037 37 15.60 E Speed = 12.5 km/h";
 const std::string kLayout3 = "Device Over !/59 56 30.00,030 18 36.00,012.0 km/h";
 const std::string kDashes(33, '-');
+const std::string kSydney = "Latitude = 33 53 59.98S Longitude = 151 12 33.47E Speed = 000.0 km/h";
+const std::string kLondon = "Device Over !/51 30 28.00N,000 07 39.93W,Speed:10km";
+const std::string kLink = "http://maps.google.com/maps?q=22.538503,114.017054";
+const std::string kLetteredLink =
+    "http://maps.google.com/maps?q=N40.93956%2cW008.53900 ID:123 ACC:OFF GPS:A Speed:38.00KM/H 19-12-30 03:20:08";
+const std::string kLetterLabels = "Lat:N22.571285,Lon:E113.877115,Course:42.20,Speed:0.0740,DateTime:10-11-23 22:28";
+const std::string kLabelledLine = "lat:22.571285 long:113.877115 speed:0.00 T:10/11/23 22:28";
+const std::string kPrivetUcs2 = "041F04400438043204350442";  // "Привет"
 
 // --- Messages as the phone stores them ----------------------------------------
 struct Sms {
@@ -39,9 +48,26 @@ Sms From(const std::string& sender, const std::string& body) {
 }
 // The layout of a phone that writes the report's fields after a blank; no body.
 Sms DeliveryReport() { return {"+CMGR: \"REC UNREAD\",\"+79161234567\",,\"24/03/05,14:22:33+12\", \"1\", \"0\"", ""}; }
+// The full header (AT+CSDH=1) that names the body's coding by its data coding scheme.
+Sms FromFull(const std::string& sender, const std::string& body, int dcs) {
+  return {"+CMGR: \"REC UNREAD\",\"" + sender + "\",,\"24/03/05,14:22:33+12\",145,4,0," + std::to_string(dcs) +
+              ",\"+79168999100\",145," + std::to_string(dcs == 8 ? body.size() / 2 : body.size()),
+          body};
+}
+// A UCS2 body of Latin text, four hexadecimal digits a character.
+std::string Ucs2Hex(const std::string& latin) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char c : latin) hex += std::string("00") + kDigits[c >> 4] + kDigits[c & 15];
+  return hex;
+}
 std::string ReadReply(const Sms& sms) { return "\r\n" + sms.header + "\r\n" + sms.body + "\r\n" + kOkReply; }
 // What SMS.txt holds for it: the reply without echo and closing OK, then the separator line.
 std::string Logged(const Sms& sms) { return sms.header + "\r\n" + sms.body + "\r\n" + kDashes + "\r\n"; }
+// What SMS.txt holds for a UCS2 message: the reply as received, then the text as shown.
+std::string LoggedUcs2(const Sms& sms, const std::string& shown) {
+  return Ucs2LogText(sms.header + "\r\n" + sms.body, shown) + "\r\n" + kDashes + "\r\n";
+}
 
 // --- What the window saw, in order ---------------------------------------------
 const std::string kTick = "tick";
@@ -81,11 +107,20 @@ class RecordingPollSink : public PollSink {
     events.push_back("status " + text);
     return true;
   }
-  bool ShowReport(const TrackerReport& report, const std::string& text) override {
+  bool ShowReport(const ShownReport& report) override {
     if (!Reach("report")) return false;
-    events.push_back(Report(report.lat, report.lon, report.extra, text));
+    events.push_back(Report(report.historyLat, report.historyLon, report.historyExtra, report.status));
+    marks.push_back(Marks(report));
     if (goneAt == "after report") gone = true;
     return true;
+  }
+  // What the window takes from each report besides its texts: the field
+  // values, the hemisphere letters ('-' for none) and the marker.
+  Texts marks;
+  static std::string Marks(const ShownReport& r) {
+    auto letter = [](char c) { return std::string(1, c == 0 ? '-' : c); };
+    return r.lat + " " + r.lon + " " + letter(r.hemispheres.lat) + letter(r.hemispheres.lon) +
+           (r.currentFix ? " current" : " last known");
   }
   bool WindowGone() override { return gone; }
 
@@ -114,7 +149,7 @@ class PollingPassEngine : public ::testing::Test {
   }
 
   void Store(int cell, const Sms& sms) { port.Answer("AT+CMGR=" + std::to_string(cell), ReadReply(sms)); }
-  void Run() { RunPollingPass(port, state, sink, options); }
+  void Run() { RunPollingPass(port, state, sink, seen, options); }
   std::string Log() { return dir.read("SMS.txt"); }
 
   // The pass talks to the port only while it holds PollBusy, and lets it go.
@@ -127,6 +162,7 @@ class PollingPassEngine : public ::testing::Test {
   FakeModemPort port;
   RecordingPollSink sink;
   RunState state;
+  SeenMessages seen;
   PollOptions options;
   Texts sentWhileIdle;
   std::string goneAtCommand;   // the window goes as the port receives this
@@ -209,6 +245,8 @@ struct MessageCase {
   Texts commands;  // after the memory selection
   Texts events;    // after the tick and the settings
   bool logged;
+  std::string logEntry = {};  // what SMS.txt holds instead of the reply as received, when not empty
+  const char* marks = "";     // the report's RecordingPollSink::Marks, when not empty
 };
 
 void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
@@ -241,7 +279,10 @@ TEST_P(PollingPassMessage, IsLoggedDeletedAndShown) {
   Texts events = {kTick, kSettings};
   events.insert(events.end(), c.events.begin(), c.events.end());
   EXPECT_EQ(sink.events, events);
-  EXPECT_EQ(Log(), c.logged ? Logged(c.sms) : "");
+  EXPECT_EQ(Log(), !c.logged ? "" : !c.logEntry.empty() ? c.logEntry : Logged(c.sms));
+  if (*c.marks != '\0') {
+    EXPECT_EQ(sink.marks, Texts{c.marks});
+  }
   ExpectPollBusyHeldAndCleared();
 }
 
@@ -359,6 +400,218 @@ INSTANTIATE_TEST_SUITE_P(
                     Fault::kNone,
                     kReadAndDelete,
                     {Status("Координаты не распознаны: Device Over !/000 00 00.00,000 00 00.00,0 km/h")},
+                    true},
+        // Hemisphere letters of the three layouts reach the window, and the
+        // history line carries the sign of a southern or western position.
+        MessageCase{"SouthernReportInLayout2",
+                    From(kTracker, kSydney),
+                    kTracker,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Report("-33.899994", "151.209297", "000.0 km/h", kSydney)},
+                    true,
+                    {},
+                    "33.899994 151.209297 SE current"},
+        MessageCase{"WesternReportInLayout3",
+                    From(kTracker, kLondon),
+                    kTracker,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Report("51.507778", "-0.127758", "Speed:10km", kLondon)},
+                    true,
+                    {},
+                    "51.507778 0.127758 NW current"},
+        MessageCase{"Layout1CarriesNoHemisphere",
+                    From(kTracker, kLayout1),
+                    kTracker,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Report("55.7534", "37.6210", "", kLayout1)},
+                    true,
+                    {},
+                    "55.7534 37.6210 -- current"},
+        // --- The further forms: only from the number the user entered. ---
+        MessageCase{"MapsLinkFromTheTracker",
+                    From(kTracker, kLink),
+                    kTracker,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Report("22.538503", "114.017054", "", kLink)},
+                    true,
+                    {},
+                    "22.538503 114.017054 -- current"},
+        MessageCase{"MapsLinkWithLettersAndTrailer",
+                    From(kTracker, kLetteredLink),
+                    kTracker,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Report("40.939560", "-8.539000", "38.00KM/H 19-12-30 03:20:08", kLetteredLink)},
+                    true,
+                    {},
+                    "40.939560 8.539000 NW current"},
+        // A link that signs one number writes the other's positive side unmarked.
+        MessageCase{"MapsLinkSigningOneNumber",
+                    From(kTracker, "https://maps.google.com/maps?q=-33.899994,151.209297"),
+                    kTracker,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Report("-33.899994", "151.209297", "", "https://maps.google.com/maps?q=-33.899994,151.209297")},
+                    true,
+                    {},
+                    "33.899994 151.209297 SE current"},
+        MessageCase{"LetterLabelsFromTheTracker",
+                    From(kTracker, kLetterLabels),
+                    kTracker,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Report("22.571285", "113.877115", "0.0740 10-11-23 22:28", kLetterLabels)},
+                    true},
+        // The whole body is read; the message line shows it as one line.
+        MessageCase{"LabelledLinesFromTheTracker",
+                    From(kTracker, "Lat: +22.50500\r\nLong: +114.01000\r\nSpeed: 0\r\nFix: A"),
+                    kTracker,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Report("22.505000", "114.010000", "0", "Lat: +22.50500 Long: +114.01000 Speed: 0 Fix: A")},
+                    true,
+                    {},
+                    "22.505000 114.010000 NE current"},
+        MessageCase{"LabelledLineFromTheTrackerWrittenNationally",
+                    From("89161234567", kLabelledLine),
+                    kTracker,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Report("22.571285", "113.877115", "0.00 10/11/23 22:28", kLabelledLine)},
+                    true},
+        // The last known position still moves the map, marked as such.
+        MessageCase{"LastKnownPositionWithoutAFix",
+                    From(kTracker, "Lat: +22.50500\r\nLong: +114.01000\r\nSpeed: 0\r\nFix: V"),
+                    kTracker,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Report("22.505000", "114.010000", Ru("0, нет GPS-фикса"),
+                            Ru("Lat: +22.50500 Long: +114.01000 Speed: 0 Fix: V (нет GPS-фикса)"))},
+                    true,
+                    {},
+                    "22.505000 114.010000 NE last known"},
+        MessageCase{"LastKnownPositionWithoutExtraText",
+                    From(kTracker, "http://maps.google.com/maps?q=V22.538503,114.017054"),
+                    kTracker,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Report("22.538503", "114.017054", Ru("нет GPS-фикса"),
+                            Ru("http://maps.google.com/maps?q=V22.538503,114.017054 (нет GPS-фикса)"))},
+                    true,
+                    {},
+                    "22.538503 114.017054 -- last known"},
+        MessageCase{"FurtherFormFromAnotherNumber",
+                    From(kStranger, kLink),
+                    kTracker,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Deleted(kLink)},
+                    true},
+        // With the design value any sender may be the tracker, so no further
+        // form is taken at all.
+        MessageCase{"FurtherFormWhileNoNumberIsEntered",
+                    From(kTracker, kLink),
+                    kNoNumber,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Deleted(kLink)},
+                    true},
+        MessageCase{"FurtherFormWhileTheNumberFieldIsEmpty",
+                    From(kTracker, kLetterLabels),
+                    "",
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Deleted(kLetterLabels)},
+                    true},
+        MessageCase{"TrackerWithoutData",
+                    From(kTracker, "NO DATA!"),
+                    kTracker,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Status("Координаты не распознаны: NO DATA!")},
+                    true},
+        MessageCase{"LinkBeyondTheRange",
+                    From(kTracker, "http://maps.google.com/maps?q=95.538503,114.017054"),
+                    kTracker,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Status("Координаты не распознаны: http://maps.google.com/maps?q=95.538503,114.017054")},
+                    true},
+        MessageCase{"LinkBeforeTheFirstFix",
+                    From(kTracker, "http://maps.google.com/maps?q=0.000000,0.000000"),
+                    kTracker,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Status("Координаты не распознаны: http://maps.google.com/maps?q=0.000000,0.000000")},
+                    true},
+        // --- UCS2 bodies: decoded where the full header names them. ---
+        MessageCase{"Ucs2CyrillicBody",
+                    FromFull(kStranger, kPrivetUcs2, 8),
+                    kNoNumber,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Deleted(Ru("Привет"))},
+                    true,
+                    LoggedUcs2(FromFull(kStranger, kPrivetUcs2, 8), Ru("Привет"))},
+        // A character the code page lacks shows as "?"; the log keeps its digits.
+        MessageCase{"Ucs2CharacterBeyondTheCodePage",
+                    FromFull(kStranger, "004F006B0020D83DDE00", 8),
+                    kNoNumber,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Deleted("Ok ?")},
+                    true,
+                    LoggedUcs2(FromFull(kStranger, "004F006B0020D83DDE00", 8), "Ok ?")},
+        MessageCase{"Ucs2ReportFromTheTracker",
+                    FromFull(kTracker, Ucs2Hex(kLink), 8),
+                    kTracker,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Report("22.538503", "114.017054", "", kLink)},
+                    true,
+                    LoggedUcs2(FromFull(kTracker, Ucs2Hex(kLink), 8), kLink)},
+        MessageCase{"Ucs2MessageOfSeveralLinesShowsItsFirst",
+                    FromFull(kStranger, "041F04400438000D000A0032", 8),
+                    kNoNumber,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Deleted(Ru("При"))},
+                    true,
+                    LoggedUcs2(FromFull(kStranger, "041F04400438000D000A0032", 8), Ru("При\r\n2"))},
+        // A body that is no UCS2 is shown and logged as it came.
+        MessageCase{"Ucs2BodyCutShort",
+                    FromFull(kStranger, "041F0440043", 8),
+                    kNoNumber,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Deleted("041F0440043")},
+                    true},
+        MessageCase{"Ucs2BodyWithALoneSurrogate",
+                    FromFull(kStranger, "D83D0041", 8),
+                    kNoNumber,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Deleted("D83D0041")},
+                    true},
+        // A modem that refused AT+CSDH=1 gives the short header: the body is
+        // taken as it came, as it always was.
+        MessageCase{"Ucs2BodyUnderTheShortHeader",
+                    From(kStranger, kPrivetUcs2),
+                    kNoNumber,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Deleted(kPrivetUcs2)},
+                    true},
+        MessageCase{"DefaultAlphabetUnderTheFullHeader",
+                    FromFull(kStranger, "Hello", 0),
+                    kNoNumber,
+                    Fault::kNone,
+                    kReadAndDelete,
+                    {Deleted("Hello")},
                     true}),
     [](const ::testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
 
@@ -391,6 +644,55 @@ TEST_F(PollingPassEngine, HandlesEveryCellInOrderAndLogsEachBeforeItsDelete) {
             (Texts{Logged(first), Logged(first) + Logged(third), Logged(first) + Logged(third) + Logged(fourth),
                    Logged(first) + Logged(third) + Logged(fourth) + Logged(fifth)}));
   ExpectPollBusyHeldAndCleared();
+}
+
+// A message whose delete fails stays in the phone, and every later pass reads
+// it again: it is logged once, and handled once, when a delete succeeds.
+TEST_F(PollingPassEngine, AMessageReadAgainIsNeitherLoggedNorShownTwice) {
+  const Sms sms = From(kTracker, kLayout2);
+  Store(1, sms);
+  sink.settings = {2, 1, kTracker};
+  const std::string deleteFailed = Status("SMS удалить не удалось. Обработка этой SMS не выполнена.");
+  const Texts readAndDelete = {"AT+CPMS=\"ME\"", "AT+CMGR=1", "AT+CMGD=1"};
+  struct Pass {
+    const char* name;
+    bool deletes;
+    Texts events;
+  } const passes[] = {
+      {"first read, delete refused", false, {kTick, kSettings, deleteFailed}},
+      {"read again, delete refused again", false, {kTick, kSettings}},
+      {"read again, deleted", true, {kTick, kSettings, Report("55.753428", "37.621000", "12.5 km/h", kLayout2)}},
+      // A phone that said it deleted the message but still holds it.
+      {"read after its delete", true, {kTick, kSettings}},
+  };
+  for (const Pass& pass : passes) {
+    SCOPED_TRACE(pass.name);
+    port.Answer("AT+CMGD", pass.deletes ? kOkReply : CmsErrorReply(500));
+    port.commands.clear();
+    sink.events.clear();
+
+    Run();
+
+    EXPECT_EQ(port.commands, readAndDelete);
+    EXPECT_EQ(sink.events, pass.events);
+    EXPECT_EQ(Log(), Logged(sms));
+  }
+}
+
+// Another message of the same sender is another message, even with the same
+// time stamp; the same body at another time is one too.
+TEST_F(PollingPassEngine, OnlySenderTimeAndBodyTogetherMakeAMessageKnown) {
+  const Sms first = From(kStranger, "Hello");
+  const Sms otherBody = From(kStranger, "Hello again");
+  const Sms otherTime = {"+CMGR: \"REC UNREAD\",\"+79990000000\",,\"24/03/05,14:22:34+12\"", "Hello"};
+  const Sms otherSender = From(kTracker, "Hello");
+  for (const Sms& sms : {first, otherBody, otherTime, otherSender}) {
+    Store(1, sms);
+    Run();
+  }
+  EXPECT_EQ(Log(), Logged(first) + Logged(otherBody) + Logged(otherTime) + Logged(otherSender));
+  EXPECT_EQ(sink.events, (Texts{kTick, kSettings, Deleted("Hello"), kTick, kSettings, Deleted("Hello again"), kTick,
+                                kSettings, Deleted("Hello"), kTick, kSettings, Deleted("Hello")}));
 }
 
 TEST_F(PollingPassEngine, AppendsToALogThatExists) {

@@ -1,0 +1,62 @@
+// Read replies as a polling pass takes them: the message the program reads
+// (a UCS2 body decoded) and what the pass decides to show of it, for the
+// design number, an entered number and an empty field.
+#include <cmath>
+
+#include "FuzzSupport.h"
+#include "common/TrackerNumber.h"
+#include "coords/CoordText.h"
+#include "phone/MessageDecision.h"
+#include "phone/PollingPass.h"
+#include "phone/ReceivedMessage.h"
+#include "phone/SMSUnit.h"
+#include "phone/TrackerMessage.h"
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+void CheckMessage(const ReadSmsResult& sms, const ReceivedMessage& m) {
+  // The log starts with the reply as received: nothing of it is lost.
+  FUZZ_CHECK(m.logText.compare(0, sms.cleaned.size(), sms.cleaned) == 0);
+  FUZZ_CHECK(m.sender == sms.sender);
+  if (sms.coding != SmsCoding::kUcs2) {
+    FUZZ_CHECK(m.firstLine == sms.text && m.body == sms.body && m.logText == sms.cleaned);
+  }
+}
+
+void CheckReport(const ReceivedMessage& m, const ShownReport& r) {
+  FUZZ_CHECK(!r.status.empty());
+  if (r.hemispheres.lat == 'S') FUZZ_CHECK(!r.historyLat.empty() && r.historyLat[0] == '-');
+  if (r.hemispheres.lon == 'W') FUZZ_CHECK(!r.historyLon.empty() && r.historyLon[0] == '-');
+  if (!r.currentFix) FUZZ_CHECK(Contains(r.historyExtra, NoFixNote()) && Contains(r.status, NoFixNote()));
+  if (HasLayoutMark(m.firstLine)) return;
+  // A further form: a position within range, and never 0,0.
+  double lat = -1, lon = -1;
+  FUZZ_CHECK(TryParseFloat(r.lat, lat, '.') && TryParseFloat(r.lon, lon, '.'));
+  FUZZ_CHECK(lat >= 0 && lat <= 90 && lon >= 0 && lon <= 180);
+  FUZZ_CHECK(lat != 0 || lon != 0);
+}
+
+void CheckDecision(const ReceivedMessage& m, const std::string& trackerNumber) {
+  const MessageDecision d = DecideMessage(m, trackerNumber);
+  if (d.action != MessageDecision::Action::kReport) {
+    FUZZ_CHECK(!d.status.empty());
+    return;
+  }
+  FUZZ_CHECK(SenderIsTracker(m.sender, trackerNumber));
+  // Without an entered number only the three layouts are taken.
+  if (!TrackerNumberEntered(trackerNumber)) FUZZ_CHECK(HasLayoutMark(m.firstLine));
+  CheckReport(m, d.report);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const std::string reply(reinterpret_cast<const char*>(data), size);
+  const ReadSmsResult sms = ReadResultFromReply(reply);
+  const ReceivedMessage m = ReceivedFrom(sms);
+  CheckMessage(sms, m);
+  for (const char* number : {kDesignTrackerNumber, "+79161234567", ""}) CheckDecision(m, number);
+  return 0;
+}

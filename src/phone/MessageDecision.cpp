@@ -1,0 +1,41 @@
+#include "phone/MessageDecision.h"
+
+#include <algorithm>
+
+#include "common/Cp1251.h"
+#include "common/TrackerNumber.h"
+#include "phone/PollingPass.h"
+#include "phone/TrackerMessage.h"
+
+namespace {
+
+// The further forms read the whole body, which may run over several lines ("Lat: ..." CR LF
+// "Long: ..."); the message line shows it as one line.
+std::string OneLine(const std::string& body) {
+  std::string line;
+  for (size_t at = 0; at <= body.size();) {
+    const size_t end = std::min(body.find_first_of("\r\n", at), body.size());
+    const std::string part = body.substr(at, end - at);
+    if (!part.empty()) line += (line.empty() ? "" : " ") + part;
+    at = end + 1;
+  }
+  return line;
+}
+
+MessageDecision Deleted(const ReceivedMessage& message) {
+  std::string text = message.firstLine;
+  if (IsDeliveryReport(text, message.cleaned)) text = Ru("Отчет о доставке СМС - доставлено успешно.");
+  return {MessageDecision::Action::kDeleted, Ru("Удалено: ") + text, {}};
+}
+
+}  // namespace
+
+MessageDecision DecideMessage(const ReceivedMessage& message, const std::string& trackerNumber) {
+  const bool fromTracker = SenderIsTracker(message.sender, trackerNumber);
+  const bool furtherFormsAllowed = TrackerNumberEntered(trackerNumber) && fromTracker;
+  const TrackerPosition position = ReadTrackerPosition(message.firstLine, message.body, furtherFormsAllowed);
+  if (position.kind == ReportKind::kNone || !fromTracker) return Deleted(message);
+  const std::string text = position.kind == ReportKind::kLayout ? message.firstLine : OneLine(message.body);
+  if (!position.ok) return {MessageDecision::Action::kUnrecognised, Ru("Координаты не распознаны: ") + text, {}};
+  return {MessageDecision::Action::kReport, {}, ShowingOf(position, text)};
+}
