@@ -30,11 +30,15 @@ bool UiBridge::Run(const std::function<void()>& fn) {
   }
   auto shared = shared_;
   auto call = std::make_shared<Call>();
+  bool ran;
   {
+    // Written under the lock the GUI thread takes to write it: the hand-over
+    // through Qt's event queue is invisible to the race checker, the lock is not.
     std::lock_guard<std::mutex> lock(shared->mutex);
     if (shared->closed) return false;
+    ran = false;
+    call->done = false;
   }
-  bool ran = false;
   auto* ranPtr = &ran;  // valid: this thread waits until done or closed
   QMetaObject::invokeMethod(
       context_.data(),
