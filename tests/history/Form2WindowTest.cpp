@@ -377,8 +377,8 @@ TEST_F(Form2Test, ABigFileLoadsWithinASmallMultipleOfItsSize) {
   QCoreApplication::processEvents();
   ASSERT_EQ(form2->ListBox1->count(), kLines);
   EXPECT_EQ(form2->ListBox1->Line(kLines - 1), line.substr(0, line.size() - 2));
-#if defined(__SANITIZE_THREAD__)
-  // ThreadSanitizer shadows every byte several times over: the bound is not its to meet.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  // The sanitizers shadow the bytes and keep freed blocks aside: the bound is not theirs to meet.
 #else
   EXPECT_LT(PeakResidentKb() - peakBefore, 3 * fileKb);
 #endif
