@@ -3,13 +3,13 @@
 # ThreadSanitizer build (scripts/test-tsan.sh) builds only these targets, via
 # plover_threaded_tests, and runs only that label.
 # An entry is a target, or target=REGEX to label only the tests whose names match.
-# The map view, fetch and fault targets are out of this run until a data race
-# that ThreadSanitizer reports in the window's map sink is mended, and the tile
-# server tool their tests start is built here; they still run in the main test run.
 set(PLOVER_THREADED_TESTS
   common_tests=^UiBridge|^AtomicFile
   history_window_tests
   map_engine_tests
+  map_fault_tests
+  map_fetch_tests
+  map_view_tests
   phone_fault_tests
   phone_link_tests
   phone_window_tests

@@ -29,6 +29,9 @@ class UiBridge {
 
  private:
   struct Shared;
+  class Receiver;
   std::shared_ptr<Shared> shared_;
   QPointer<QObject> context_;
+  QPointer<QObject> receiver_;  // a child of context_ that runs the calls
+  bool Send(std::function<void()> fn, bool* ran, const std::shared_ptr<bool>& done);
 };

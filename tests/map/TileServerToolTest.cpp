@@ -16,6 +16,8 @@ namespace {
 class TileServerProcess {
  public:
   explicit TileServerProcess(const QStringList& options = {}) {
+    // The tool's own complaints (a sanitizer report among them) belong in the test's log.
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(PLOVER_TILE_SERVER_PATH, QStringList{"--port", "0"} + options);
     if (!process_.waitForStarted(5000)) return;
     while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
@@ -44,12 +46,12 @@ TEST(TileServerTool, AnswersBothTileFormsAndTheAddressService) {
   QImage image;
 
   HttpResult sat = client.Get(SatelliteTileUrl(server.base() + "/any/prefix/", 24, "trsqtrtrqqqsttsrss"), "", 0);
-  ASSERT_TRUE(sat.ok);
+  ASSERT_TRUE(sat.ok) << sat.status << " " << FromCp1251(sat.reason).toStdString();
   EXPECT_TRUE(DecodeJpeg(sat.body, image));
   EXPECT_EQ(image.size(), QSize(256, 256));
 
   HttpResult map = client.Get(StreetMapTileUrl(server.base() + "/", "2.43", 103503, 43131, 18), "", 0);
-  ASSERT_TRUE(map.ok);
+  ASSERT_TRUE(map.ok) << map.status << " " << FromCp1251(map.reason).toStdString();
   EXPECT_TRUE(DecodePng(map.body, image));
 
   HttpResult address = client.Get(AddressUrl(server.base(), "52.276246", "104.281969", "89001234567", "pw"), "", 0);
@@ -67,7 +69,7 @@ TEST(TileServerTool, ServesAsTheFarEndOfAProxy) {
   ASSERT_GT(server.port(), 0);
   HttpClient client;
   HttpResult sat = client.Get("http://tiles.example.test/kh?v=24&t=trs", "127.0.0.1", server.port());
-  ASSERT_TRUE(sat.ok);
+  ASSERT_TRUE(sat.ok) << sat.status << " " << FromCp1251(sat.reason).toStdString();
   QImage image;
   EXPECT_TRUE(DecodeJpeg(sat.body, image));
 }

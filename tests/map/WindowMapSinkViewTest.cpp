@@ -15,15 +15,17 @@
 namespace {
 
 // Counts the queued calls the window receives: how many updates were waiting.
+// Counts the calls queued to the window through its bridge: each arrives as an
+// event of a user type for the bridge's receiver, a child of the window.
 class QueuedCalls : public QObject {
  public:
-  explicit QueuedCalls(QObject* target) : target_(target) { target_->installEventFilter(this); }
-  ~QueuedCalls() override { target_->removeEventFilter(this); }
+  explicit QueuedCalls(QObject* target) : target_(target) { QCoreApplication::instance()->installEventFilter(this); }
+  ~QueuedCalls() override { QCoreApplication::instance()->removeEventFilter(this); }
   int count = 0;
 
  protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::MetaCall) ++count;
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (event->type() >= QEvent::User && receiver->parent() == target_) ++count;
     return false;
   }
 

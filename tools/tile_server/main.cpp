@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -55,16 +56,51 @@ bool ParseDouble(const std::string& text, double& value) {
 }
 
 // Fonts and painting belong to the application's thread; the server's
-// threads hand the drawing over and wait for it. The result comes back through
-// a promise rather than a blocking queued call, whose wait is hidden inside Qt
-// where a race checker cannot see it.
+// threads hand the drawing over and wait for it. A job goes through a queue
+// under a mutex of our own, and only a wake-up goes through Qt's event queue,
+// whose lock a race checker cannot see.
+struct DrawJob {
+  TileId tile;
+  bool satellite = false;
+  std::promise<std::string> drawn;
+};
+
+std::mutex drawMutex;
+std::deque<std::shared_ptr<DrawJob>> drawQueue;
+bool drawingClosed = false;
+
+std::shared_ptr<DrawJob> NextDrawJob() {
+  std::lock_guard<std::mutex> lock(drawMutex);
+  if (drawQueue.empty()) return nullptr;
+  std::shared_ptr<DrawJob> job = drawQueue.front();
+  drawQueue.pop_front();
+  return job;
+}
+
+void DrawQueuedTiles() {
+  while (std::shared_ptr<DrawJob> job = NextDrawJob())
+    job->drawn.set_value(EncodeImage(DrawTile(job->tile, job->satellite), job->satellite ? "JPG" : "PNG"));
+}
+
+// Jobs left when the application ends lose their promise, so their threads answer 500 instead of waiting.
+void CloseDrawing() {
+  std::lock_guard<std::mutex> lock(drawMutex);
+  drawingClosed = true;
+  drawQueue.clear();
+}
+
 std::string DrawOnAppThread(const TileId& tile, bool satellite) {
-  auto drawn = std::make_shared<std::promise<std::string>>();
-  std::future<std::string> bytes = drawn->get_future();
-  QMetaObject::invokeMethod(
-      qApp,
-      [drawn, tile, satellite] { drawn->set_value(EncodeImage(DrawTile(tile, satellite), satellite ? "JPG" : "PNG")); },
-      Qt::QueuedConnection);
+  std::future<std::string> bytes;
+  {
+    auto job = std::make_shared<DrawJob>();
+    job->tile = tile;
+    job->satellite = satellite;
+    bytes = job->drawn.get_future();
+    std::lock_guard<std::mutex> lock(drawMutex);
+    if (drawingClosed) return {};
+    drawQueue.push_back(std::move(job));
+  }
+  QMetaObject::invokeMethod(qApp, &DrawQueuedTiles, Qt::QueuedConnection);
   try {
     return bytes.get();
   } catch (const std::future_error&) {
@@ -232,6 +268,7 @@ int main(int argc, char** argv) {
   std::printf("listening %d\n", bound);
   std::fflush(stdout);
   int rc = app.exec();
+  CloseDrawing();
   server.stop();
   listener.join();
   return rc;
