@@ -44,6 +44,7 @@ TileOutcome FetchFromSource(const MapBuild& build, const TileSettings& settings,
     ShowPlaceholder(build, settings, cell);
     return outcome;
   }
+  if (reply.uncached) outcome.note = reply.reason;
   if (reply.origin == TileOrigin::kNetwork) sink.FillTransferProgress();
   outcome.shown = cell >= 1 && cell <= 9 && sink.ShowTile(cell, picture);
   return outcome;

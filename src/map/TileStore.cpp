@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "common/AtomicFile.h"
 #include "common/Cp1251.h"
@@ -12,8 +11,20 @@
 bool StoreTile(const std::string& path, const std::string& body) { return WriteFileAtomically(path, body) == 0; }
 
 std::string CacheWriteFailureText(int error) {
-  if (error == ENOSPC || error == EDQUOT) return Ru("Диск переполнен: снимок не сохранён в кэше.");
-  return Ru("Снимок не сохранён в кэше: ") + std::strerror(error);
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      return Ru("Диск переполнен: снимок не сохранён в кэше.");
+    case ENOENT:
+    case ENOTDIR:
+      return Ru("Снимок не сохранён в кэше: нет папки кэша.");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return Ru("Снимок не сохранён в кэше: доступ запрещён.");
+    default:
+      return Ru("Снимок не сохранён в кэше: ошибка ввода-вывода ") + std::to_string(error) + ".";
+  }
 }
 
 bool CachedTileExists(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "map/MapViewBuild.h"
 #include "map/SourcePictures.h"
 #include "map/TilePolicy.h"
+#include "map/TileStore.h"
 
 namespace {
 
@@ -292,8 +294,36 @@ TEST_F(SourceBuild, AnOriginalFormTileThatCannotBeCachedIsStillShown) {
 
   for (int k = 1; k <= 9; ++k) EXPECT_TRUE(CellShows(k, ColourOf(2))) << "cell " << k;
   EXPECT_TRUE(outcome.cells[5].shown);
-  EXPECT_EQ(outcome.cells[5].note.rfind(Ru("Снимок не сохранён в кэше"), 0), 0u);
+  EXPECT_EQ(outcome.cells[5].note, Ru("Снимок не сохранён в кэше: нет папки кэша."));
   EXPECT_EQ(Messages(), std::vector<std::string>{outcome.cells[5].note}) << "said once, not nine times";
+}
+
+TEST_F(SourceBuild, ATemplateTileThatCannotBeCachedIsStillShown) {
+  ServeView(server);
+  work.write("sat/src", "a file where the sources' folder should be");
+
+  const MapViewOutcome outcome = BuildWithOutcome();
+
+  EXPECT_TRUE(ViewShowsEveryTile());
+  EXPECT_TRUE(outcome.cells[5].shown);
+  EXPECT_EQ(outcome.cells[5].note.rfind(Ru("Источник «Local»: Снимок не сохранён в кэше"), 0), 0u)
+      << FromCp1251(outcome.cells[5].note).toStdString();
+  EXPECT_EQ(Messages(), std::vector<std::string>{outcome.cells[5].note});
+}
+
+TEST(CacheWriteFailure, AFullDiskIsCalledSo) {
+  struct Case {
+    int error;
+    const char* text;
+  } const cases[] = {
+      {ENOSPC, "Диск переполнен: снимок не сохранён в кэше."},
+      {EDQUOT, "Диск переполнен: снимок не сохранён в кэше."},
+      {ENOENT, "Снимок не сохранён в кэше: нет папки кэша."},
+      {EACCES, "Снимок не сохранён в кэше: доступ запрещён."},
+      {EROFS, "Снимок не сохранён в кэше: доступ запрещён."},
+      {EIO, "Снимок не сохранён в кэше: ошибка ввода-вывода 5."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CacheWriteFailureText(c.error), Ru(c.text)) << c.error;
 }
 
 // An MBTiles file written with plain SQL, rows flipped by hand, so the build is

@@ -62,7 +62,7 @@ TEST_F(SourceView, ATemplateLineIsAskedAsPloverAndItsCreditShownInTheCorner) {
   EXPECT_TRUE(RequestsTo("/kh").empty()) << "no request in the original form";
   EXPECT_TRUE(CellShows(form(), 5, kTemplateColour));
 
-  ASSERT_TRUE(Credit()->isVisible());
+  ASSERT_TRUE(Credit()->isVisibleTo(&form()));
   EXPECT_EQ(Credit()->text(), QString::fromUtf8("© Местные участники"));
   const QRect viewport = form().mapTab->ScrollBox1->viewport()->rect();
   const QRect credit = Credit()->geometry();
@@ -75,7 +75,7 @@ TEST_F(SourceView, ATemplateLineIsAskedAsPloverAndItsCreditShownInTheCorner) {
   form().settingsTab->ComboBox2->setCurrentIndex(0);
   server.Script("/kh", {.body = Encoded(Solid(Qt::blue), "JPG")});
   BuildAndWait();
-  EXPECT_FALSE(Credit()->isVisible());
+  EXPECT_FALSE(Credit()->isVisibleTo(&form()));
   EXPECT_EQ(RequestsTo("/kh").size(), 9u);
 }
 
