@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QScrollArea>
+#include <algorithm>
 
 namespace {
 constexpr int kMargin = 2;
