@@ -2,7 +2,9 @@
 # Plover without a phone and without the internet: builds Plover and its two
 # stand-ins (a simulated GSM modem with a tracker that reports every 20 s, and a
 # local tile server), stages a separate demo working directory and starts
-# Plover in it. Both stand-ins stop when Plover exits.
+# Plover in it. Both stand-ins stop when Plover exits. Besides the original
+# request forms, the server lists offer the tile server as a URL template
+# source and an offline MBTiles file made here by plover-make-mbtiles.
 #
 # Called by "./run.sh --demo"; can be run on its own as well.
 #   PLOVER_DEMO_HOME  demo folder (default ${XDG_DATA_HOME:-~/.local/share}/plover-demo, kept between runs)
@@ -23,13 +25,15 @@ else
   build=$src/build-run
   [ -f "$build/build.ninja" ] ||
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLOVER_TESTS=OFF >/dev/null
-  cmake --build "$build" -j2 --target plover plover-modem-sim plover-tile-server plover-make-options
+  cmake --build "$build" -j2 --target plover plover-modem-sim plover-tile-server plover-make-options \
+    plover-make-mbtiles
 fi
 program=${PLOVER_BIN:-$build/src/ui/plover}
 modem_sim=$build/tools/modem_sim/plover-modem-sim
 tile_server=$build/tools/tile_server/plover-tile-server
 make_options=$build/tools/make_options/plover-make-options
-for tool in "$program" "$modem_sim" "$tile_server" "$make_options"; do
+make_mbtiles=$build/tools/make_mbtiles/plover-make-mbtiles
+for tool in "$program" "$modem_sim" "$tile_server" "$make_options" "$make_mbtiles"; do
   [ -x "$tool" ] || { echo "demo: $tool is missing; build it first" >&2; exit 1; }
 done
 
@@ -92,8 +96,17 @@ for attempt in $(seq 20); do
   [ "$attempt" -lt 20 ] || { cat "$logs/tiles" >&2; echo "demo: the tile server did not start" >&2; exit 1; }
   port=$((port + 1))
 done
-printf 'http://127.0.0.1:%s/sat/\r\n' "$port" >"$demo/GoogleServers.txt"
-printf 'http://127.0.0.1:%s/map/\r\n' "$port" >"$demo/MapServers.txt"
+# The offline map around the tracker's streets, levels 15-18; made once.
+[ -e "$demo/demo.mbtiles" ] || "$make_mbtiles" "$demo/demo.mbtiles" >/dev/null
+# The original forms stay first, where the demo's settings point; then the same
+# server as a template source, and (street layer) the offline file. Code page
+# 1251 and CR LF like every list; \xa9 is the copyright sign.
+credit='\xa9 Plover demo tiles'
+printf "http://127.0.0.1:%s/sat/\r\nDemo template|http://127.0.0.1:%s/{z}/{x}/{y}.jpg|$credit\r\n" \
+  "$port" "$port" >"$demo/GoogleServers.txt"
+printf "http://127.0.0.1:%s/map/\r\nDemo template|http://127.0.0.1:%s/{z}/{x}/{y}.png|$credit\r\n" \
+  "$port" "$port" >"$demo/MapServers.txt"
+printf "Demo offline (MBTiles)|demo.mbtiles|$credit\r\n" >>"$demo/MapServers.txt"
 printf '[General]\nDeveloperSiteAddress=https://plover.example.org/\nAddressServiceBaseUrl=http://127.0.0.1:%s\n' \
   "$port" >"$demo/plover.ini"
 
@@ -113,6 +126,8 @@ pids+=("$pid")
 cat <<TEXT
 Plover demo in $demo
   tile server    http://127.0.0.1:$port/  (satellite and street map, address lookups)
+  map sources    settings tab: "Demo template" (URL template on the tile server) in both lists,
+                 "Demo offline (MBTiles)" ($demo/demo.mbtiles) in the street-map list
   modem          COM$com_port -> simulated GSM modem; the tracker $tracker_number reports every $report_every s
 Press "Показать карту" to see the map. Tick "Подключиться к телефону" to receive the tracker's reports;
 choose a command in "Текст СМС:" and press "Отправить на трекер" to ask it for its position.

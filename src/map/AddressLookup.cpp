@@ -1,6 +1,7 @@
 #include "map/AddressLookup.h"
 
 #include "common/TrackerNumber.h"
+#include "map/AddressService.h"
 #include "map/MapBuild.h"
 #include "map/MapSink.h"
 #include "map/TileRequest.h"
@@ -8,6 +9,20 @@
 namespace {
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+// The geocoder's answer, or why there is none: the user chose the service and
+// would otherwise see an empty line with no word why.
+void ShowPlaceName(const MapBuild& build, AddressService& geocoder, const AddressInputs& in, double latitude,
+                   double longitude) {
+  MapSink& sink = build.Sink();
+  if (!in.wanted) return;
+  if (!sink.ShowMessage(std::string())) return;
+  const AddressReply reply =
+      geocoder.Lookup(AddressQuery{latitude, longitude, in.proxyHost, in.proxyPort}, build.TransferProgress());
+  if (reply.trafficBytes > 0) sink.AddTraffic(reply.trafficBytes);
+  if (build.Stopped()) return;
+  sink.ShowMessage(reply.ok ? reply.message : reply.reason);
+}
 
 }  // namespace
 
@@ -26,10 +41,14 @@ std::string AddressMessage(const std::string& body) {
   return line;
 }
 
-void ShowAddress(const MapBuild& build) {
+void ShowAddress(const MapBuild& build, double latitude, double longitude) {
   MapSink& sink = build.Sink();
   AddressInputs in;
   if (!sink.ReadAddressInputs(in)) return;
+  if (AddressService* geocoder = build.Geocoder()) {
+    ShowPlaceName(build, *geocoder, in, latitude, longitude);
+    return;
+  }
   // Without a service chosen for this installation the phone number and the
   // password go nowhere.
   if (in.base.empty()) return;

@@ -1,6 +1,8 @@
 #include "map/MapBuild.h"
 
 #include "map/MapSink.h"
+#include "map/TilePolicy.h"
+#include "map/TileSourceFactory.h"
 
 MapBuild::MapBuild(MapSink& sink, HttpClient& http, const std::atomic<bool>& stopRequested)
     : sink_(sink), http_(http), stopRequested_(stopRequested) {
@@ -17,4 +19,17 @@ bool MapBuild::Stopped() const { return stopRequested_.load() || !Current(); }
 HttpClient::Progress MapBuild::TransferProgress() const {
   MapSink* sink = &sink_;
   return [sink](int64_t bytes) { sink->PostTransferProgress(bytes); };
+}
+
+TileSource& MapBuild::SourceFor(const std::string& line, const TileSettings& settings) const {
+  const std::string key =
+      line + '\n' + settings.proxyHost + ':' + std::to_string(settings.proxyPort) + '\n' + settings.tileContact;
+  std::unique_ptr<TileSource>& source = sources_[key];
+  if (!source) {
+    TileSourceContext context;
+    context.connection =
+        TileConnection{&http_, settings.proxyHost, settings.proxyPort, TileUserAgent(settings.tileContact)};
+    source = MakeTileSource(line, context);
+  }
+  return *source;
 }

@@ -5,9 +5,15 @@
 // sends no further request.
 #include <atomic>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
 
 #include "map/HttpClient.h"
+#include "map/MapInputs.h"
+#include "map/TileSource.h"
 
+class AddressService;
 class MapSink;
 
 class MapBuild {
@@ -31,9 +37,21 @@ class MapBuild {
   // Hands the byte count of a transfer to the window's progress bar.
   HttpClient::Progress TransferProgress() const;
 
+  // The source a template or MBTiles line names, made on the first tile of the
+  // build that asks for it and kept for the rest, so a file is opened once per
+  // build. Settings are read afresh for every tile: a line, proxy or contact
+  // changed meanwhile gets a source of its own. The build's thread only.
+  TileSource& SourceFor(const std::string& line, const TileSettings& settings) const;
+
+  // The address service chosen instead of the original form; none when null.
+  AddressService* Geocoder() const { return geocoder_; }
+  void SetGeocoder(AddressService* geocoder) { geocoder_ = geocoder; }
+
  private:
   MapSink& sink_;
   HttpClient& http_;
   const std::atomic<bool>& stopRequested_;
   int32_t level_ = 0;
+  AddressService* geocoder_ = nullptr;
+  mutable std::map<std::string, std::unique_ptr<TileSource>> sources_;
 };

@@ -22,15 +22,18 @@ struct ViewInputs {
 
 // The settings a tile request uses, read afresh for every tile.
 struct TileSettings {
-  bool satellite = false;        // satellite requests, JPEG, ".jpg"
-  bool streetMapKey = false;     // "map/L_x_y" names instead of quadtree keys
-  bool useCache = true;          // take a cached tile instead of asking for it
+  bool satellite = false;     // satellite requests, JPEG, ".jpg"
+  bool streetMapKey = false;  // "map/L_x_y" names instead of quadtree keys
+  bool useCache = true;       // take a cached tile instead of asking for it
+  // The selected lines of the server lists, whole. A line in the original form
+  // is the prefix of the layer's requests; others name a source (TileSourceLine.h).
   std::string satelliteServer;   // prefix of the satellite requests
   int32_t satelliteVersion = 0;  // "v=" of the satellite requests
   std::string mapServer;         // prefix of the street-map requests
   std::string mapVersion;        // "v=w..." of the street-map requests
   std::string proxyHost;         // empty: direct connection
   int proxyPort = 0;
+  std::string tileContact;  // for the user agent of template sources (TileUserAgent)
 };
 
 // What the address lookup sends, read once per build.

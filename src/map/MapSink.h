@@ -42,6 +42,9 @@ class MapSink {
   // The final marker, on the overlay; (x, y) inside the 768 x 768 block.
   virtual bool DrawOverlayMarker(int x, int y, MarkerKind kind) = 0;
 
+  // The credit line of the shown source, drawn over the view; empty: none.
+  virtual bool ShowAttribution(const std::string& text) = 0;
+
   // The count of tiles shown.
   virtual bool SetTileCount(int count) = 0;
   virtual bool StepTileCount() = 0;

@@ -45,51 +45,72 @@ void FillBackground(MapSink& sink, const TileSettings& settings) {
   sink.ShowBackground(decoded ? background : QImage());
 }
 
+// One cell, with the first note of the build (a bad source, a full disk) on
+// the message line: once is enough, and the address stays readable otherwise.
+void FetchCell(const MapBuild& build, int32_t column, int32_t row, int cell, MapViewOutcome& outcome, bool& noted) {
+  TileOutcome& result = outcome.cells[cell];
+  result = FetchTile(build, column, row, cell);
+  if (!noted && !result.note.empty()) noted = build.Sink().ShowMessage(result.note);
+}
+
 // The eight cells around the centre, row by row, with the centre fetched again
 // in its turn; the count steps for each of the eight.
-void FetchAllCells(const MapBuild& build, const TilePosition& p) {
+void FetchAllCells(const MapBuild& build, const TilePosition& p, MapViewOutcome& outcome, bool& noted) {
   int cell = 1;
   for (int32_t row = p.TileY - 1; row <= p.TileY + 1 && !build.Stopped(); ++row) {
     for (int32_t column = p.TileX - 1; column <= p.TileX + 1; ++column, ++cell) {
       if (build.Stopped()) break;
-      FetchTile(build, column, row, cell);
+      FetchCell(build, column, row, cell, outcome, noted);
       if (cell != kCentreCell) build.Sink().StepTileCount();
     }
   }
 }
 
+// Read after the centre tile, when an MBTiles file has been opened and its
+// metadata is known. Lines in the original form carry none.
+std::string ShownAttribution(const MapBuild& build, const TileSettings& settings) {
+  const std::string& line = ShownSourceLine(settings);
+  if (IsOriginalFormLine(line)) return {};
+  return build.SourceFor(line, settings).Attribution();
+}
+
 }  // namespace
 
-void BuildMapView(MapSink& sink, HttpClient& http, std::atomic<bool>& stopRequested,
-                  std::chrono::milliseconds markerPause) {
+MapViewOutcome BuildMapView(MapSink& sink, HttpClient& http, std::atomic<bool>& stopRequested,
+                            std::chrono::milliseconds markerPause, AddressService* geocoder) {
   stopRequested = false;
   MapBuild build(sink, http, stopRequested);
+  build.SetGeocoder(geocoder);
+  MapViewOutcome outcome;
+  bool noted = false;
 
   double lat = 0;
   double lon = 0;
   int32_t level = 0;
   MarkerKind marker = MarkerKind::kNormal;
-  if (!ReadPosition(sink, lat, lon, level, marker)) return;
+  if (!ReadPosition(sink, lat, lon, level, marker)) return outcome;
   build.SetLevel(level);
 
   MapOrigin origin;
   const TilePosition p = LatLonToTile(level, lat, lon, origin);
-  if (!sink.SetOrigin(origin.MapOriginX.load(), origin.MapOriginY.load(), origin.MapZoom.load())) return;
+  if (!sink.SetOrigin(origin.MapOriginX.load(), origin.MapOriginY.load(), origin.MapZoom.load())) return outcome;
   TileSettings settings;
-  if (!sink.ReadTileSettings(settings)) return;
+  if (!sink.ReadTileSettings(settings)) return outcome;
 
   FillBackground(sink, settings);
   sink.SetTileCount(0);
-  ShowAddress(build);
+  ShowAddress(build, lat, lon);
 
-  FetchTile(build, p.TileX, p.TileY, kCentreCell);
+  FetchCell(build, p.TileX, p.TileY, kCentreCell, outcome, noted);
+  sink.ShowAttribution(ShownAttribution(build, settings));
   sink.DrawCentreMarker(p.OffsetX, p.OffsetY, marker);
   sink.SetTileCount(1);
 
-  FetchAllCells(build, p);
+  FetchAllCells(build, p, outcome, noted);
 
-  if (!build.Current()) return;
+  if (!build.Current()) return outcome;
   std::this_thread::sleep_for(markerPause);
   sink.DrawOverlayMarker(p.OffsetX + kCellSize, p.OffsetY + kCellSize, marker);
   if (!stopRequested) sink.SetTileCount(9);
+  return outcome;
 }

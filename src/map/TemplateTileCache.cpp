@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -126,24 +127,28 @@ std::string TemplateTileCache::ReadPicture(const TemplateTile& tile, const Cache
   return bytes;
 }
 
-bool TemplateTileCache::WriteMeta(const TemplateTile& tile, PictureFormat format,
-                                  const TileValidators& validators) const {
+int TemplateTileCache::WriteMeta(const TemplateTile& tile, PictureFormat format,
+                                 const TileValidators& validators) const {
   const std::string meta = "format=" + PictureExtension(format).substr(1) + "\netag=" + OneLine(validators.etag) +
                            "\nlast-modified=" + OneLine(validators.lastModified) +
                            "\nfresh-until=" + std::to_string(validators.freshUntil) + "\n";
-  return WriteFileAtomically(Stem(tile) + ".meta", meta) == 0;
+  return WriteFileAtomically(Stem(tile) + ".meta", meta);
 }
 
 bool TemplateTileCache::Store(const TemplateTile& tile, const std::string& picture, PictureFormat format,
-                              const TileValidators& validators) const {
-  if (format == PictureFormat::kUnknown) return false;
+                              const TileValidators& validators, int* error) const {
+  auto fail = [error](int code) {
+    if (error) *error = code;
+    return false;
+  };
+  if (format == PictureFormat::kUnknown) return fail(EINVAL);
   std::error_code ec;
-  if (!std::filesystem::is_directory(cacheRoot_, ec)) return false;
+  if (!std::filesystem::is_directory(cacheRoot_, ec)) return fail(ENOENT);
   const std::string stem = Stem(tile);
   std::filesystem::create_directories(std::filesystem::path(stem).parent_path(), ec);
-  if (ec) return false;
-  if (WriteFileAtomically(stem + PictureExtension(format), picture) != 0) return false;
-  if (!WriteMeta(tile, format, validators)) return false;
+  if (ec) return fail(ec.value());
+  if (int code = WriteFileAtomically(stem + PictureExtension(format), picture); code != 0) return fail(code);
+  if (int code = WriteMeta(tile, format, validators); code != 0) return fail(code);
   // A picture of the other format from an earlier download is no longer described by any .meta.
   for (PictureFormat other : {PictureFormat::kJpeg, PictureFormat::kPng}) {
     if (other != format) std::filesystem::remove(stem + PictureExtension(other), ec);
@@ -153,5 +158,5 @@ bool TemplateTileCache::Store(const TemplateTile& tile, const std::string& pictu
 
 bool TemplateTileCache::Renew(const TemplateTile& tile, const CachedTile& cached) const {
   if (cached.state == TileState::kMissing) return false;
-  return WriteMeta(tile, cached.format, cached.validators);
+  return WriteMeta(tile, cached.format, cached.validators) == 0;
 }

@@ -52,9 +52,10 @@ class TemplateTileCache {
   // The picture of a tile that Look found; empty when it cannot be read.
   std::string ReadPicture(const TemplateTile& tile, const CachedTile& cached) const;
 
-  // A checked picture and what its server said; false when either file could not be written.
+  // A checked picture and what its server said; false when either file could
+  // not be written, and then error (when given) holds the errno of the step that failed.
   bool Store(const TemplateTile& tile, const std::string& picture, PictureFormat format,
-             const TileValidators& validators) const;
+             const TileValidators& validators, int* error = nullptr) const;
   // A 304: the picture stays, its validators and freshness are renewed.
   bool Renew(const TemplateTile& tile, const CachedTile& cached) const;
 
@@ -62,7 +63,8 @@ class TemplateTileCache {
 
  private:
   std::string Stem(const TemplateTile& tile) const;  // <folder>/<z>/<x>/<y>
-  bool WriteMeta(const TemplateTile& tile, PictureFormat format, const TileValidators& validators) const;
+  // 0, or the errno of the failed write.
+  int WriteMeta(const TemplateTile& tile, PictureFormat format, const TileValidators& validators) const;
 
   std::string cacheRoot_;
   std::string folder_;

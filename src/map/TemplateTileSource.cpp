@@ -5,6 +5,7 @@
 #include "common/Cp1251.h"
 #include "map/TileFreshness.h"
 #include "map/TileHttpFailure.h"
+#include "map/TileStore.h"
 
 namespace {
 constexpr long kNotModified = 304;
@@ -76,7 +77,12 @@ TileReply TemplateTileSource::Downloaded(const TemplateTile& tile, const HttpRes
   }
   const TileValidators validators{result.Header("etag"), result.Header("last-modified"),
                                   FreshUntil(result.headers, Now())};
-  cache_.Store(tile, result.body, DetectPictureFormat(result.body), validators);
+  int error = 0;
+  if (!cache_.Store(tile, result.body, DetectPictureFormat(result.body), validators, &error)) {
+    // Shown all the same: a full disk must not hide the map.
+    reply.uncached = true;
+    reply.reason = SourceReason(DisplayName(), CacheWriteFailureText(error));
+  }
   reply.bytes = result.body;
   reply.origin = TileOrigin::kNetwork;
   return reply;

@@ -5,6 +5,7 @@
 #include "map/TileDecoder.h"
 #include "map/TileGeometry.h"
 #include "map/TileRequest.h"
+#include "map/TileSourceLine.h"
 #include "map/TileStore.h"
 
 namespace {
@@ -13,7 +14,51 @@ bool DecodeBody(const TileSettings& settings, const std::string& body, QImage& o
   return settings.satellite ? DecodeJpeg(body, out) : DecodePng(body, out);
 }
 
+// Failures that will recur on every tile of the source until the user changes
+// the line, the file or the server: worth the message line.
+bool IsSourceFault(TileFailure failure) {
+  return failure == TileFailure::kUnusableSource || failure == TileFailure::kFileUnusable ||
+         failure == TileFailure::kNotAPicture || failure == TileFailure::kRedirect;
+}
+
+void ShowPlaceholder(const MapBuild& build, const TileSettings& settings, int cell) {
+  LoadTileImage(build, settings, kPlaceholderTilePath, cell);
+}
+
+TileOutcome FetchFromSource(const MapBuild& build, const TileSettings& settings, TileSource& source, int32_t TileX,
+                            int32_t TileY, int cell) {
+  MapSink& sink = build.Sink();
+  TileOutcome outcome;
+  if (!sink.ClearTransferProgress()) {
+    outcome.failure = TileFailure::kStopped;
+    return outcome;
+  }
+  const TileFetchHooks hooks{build.TransferProgress(), &build.StopRequested()};
+  QImage picture;
+  const TileReply reply = FetchPicture(source, TileX, TileY, build.Level(), hooks, picture);
+  if (reply.trafficBytes > 0) sink.AddTraffic(reply.trafficBytes);
+  outcome.failure = reply.failure;
+  outcome.reason = reply.reason;
+  if (IsSourceFault(reply.failure)) outcome.note = reply.reason;
+  if (!reply.Ok()) {
+    ShowPlaceholder(build, settings, cell);
+    return outcome;
+  }
+  if (reply.uncached) outcome.note = reply.reason;
+  if (reply.origin == TileOrigin::kNetwork) sink.FillTransferProgress();
+  outcome.shown = cell >= 1 && cell <= 9 && sink.ShowTile(cell, picture);
+  return outcome;
+}
+
 }  // namespace
+
+const std::string& ShownSourceLine(const TileSettings& settings) {
+  return settings.satellite ? settings.satelliteServer : settings.mapServer;
+}
+
+bool IsOriginalFormLine(const std::string& line) {
+  return ParseTileSourceLine(line).kind == TileSourceKind::kLegacyPrefix;
+}
 
 bool DecodeTileFile(const TileSettings& settings, const std::string& path, QImage& out) {
   if (path == kPlaceholderTilePath) return DecodeJpegFile(path, out);
@@ -27,8 +72,8 @@ void LoadTileImage(const MapBuild& build, const TileSettings& settings, const st
   if (DecodeTileFile(settings, path, picture)) build.Sink().ShowTile(cell, picture);
 }
 
-bool DownloadTile(const MapBuild& build, const TileSettings& settings, const std::string& key, int32_t TileX,
-                  int32_t TileY, int32_t L, QImage& picture) {
+TileOutcome DownloadTile(const MapBuild& build, const TileSettings& settings, const std::string& key, int32_t TileX,
+                         int32_t TileY, int32_t L, QImage& picture) {
   MapSink& sink = build.Sink();
   TileDownload request;
   request.url = settings.satellite ? SatelliteTileUrl(settings.satelliteServer, settings.satelliteVersion, key)
@@ -36,7 +81,11 @@ bool DownloadTile(const MapBuild& build, const TileSettings& settings, const std
   request.cachePath = TileCachePath(key, TileExtension(settings.satellite));
   request.proxyHost = settings.proxyHost;
   request.proxyPort = settings.proxyPort;
-  if (!sink.ClearTransferProgress()) return false;
+  TileOutcome outcome;
+  if (!sink.ClearTransferProgress()) {
+    outcome.failure = TileFailure::kStopped;
+    return outcome;
+  }
 
   TileDownloadHooks hooks;
   hooks.progress = build.TransferProgress();
@@ -46,25 +95,37 @@ bool DownloadTile(const MapBuild& build, const TileSettings& settings, const std
   // would be taken for the tile on every later build.
   hooks.accept = [&](const std::string& body) { return build.Current() && DecodeBody(settings, body, picture); };
   hooks.bodyAccepted = [&sink] { sink.FillTransferProgress(); };
-  return DownloadTileToCache(build.Http(), request, build.StopRequested(), hooks);
+  const TileDownloadOutcome download = DownloadTileOutcome(build.Http(), request, build.StopRequested(), hooks);
+  // A tile that arrived whole is shown even when the cache cannot keep it:
+  // a full disk must not hide the map.
+  outcome.shown = download.accepted;
+  outcome.failure = download.failure;
+  outcome.reason = download.reason;
+  if (download.accepted && !download.stored) outcome.note = download.reason;
+  return outcome;
 }
 
-void FetchTile(const MapBuild& build, int32_t TileX, int32_t TileY, int cell) {
+TileOutcome FetchTile(const MapBuild& build, int32_t TileX, int32_t TileY, int cell) {
   TileSettings settings;
-  if (!build.Sink().ReadTileSettings(settings)) return;
+  if (!build.Sink().ReadTileSettings(settings)) return TileOutcome{false, TileFailure::kStopped, {}, {}};
+  const std::string& line = ShownSourceLine(settings);
+  if (!IsOriginalFormLine(line))
+    return FetchFromSource(build, settings, build.SourceFor(line, settings), TileX, TileY, cell);
+
   const int32_t L = build.Level();
   const std::string key = TileKey(TileX, TileY, L, settings.streetMapKey);
   const std::string path = TileCachePath(key, TileExtension(settings.satellite));
 
   if (settings.useCache && CachedTileExists(path)) {
     LoadTileImage(build, settings, path, cell);
-    return;
+    return TileOutcome{true, TileFailure::kNone, {}, {}};
   }
   QImage picture;
-  if (DownloadTile(build, settings, key, TileX, TileY, L, picture)) {
-    // The file now holds exactly the body that was decoded.
+  TileOutcome outcome = DownloadTile(build, settings, key, TileX, TileY, L, picture);
+  if (outcome.shown) {
     if (cell >= 1 && cell <= 9) build.Sink().ShowTile(cell, picture);
   } else {
-    LoadTileImage(build, settings, kPlaceholderTilePath, cell);
+    ShowPlaceholder(build, settings, cell);
   }
+  return outcome;
 }

@@ -8,8 +8,28 @@
 #include <string>
 
 #include "map/MapInputs.h"
+#include "map/TileSource.h"
 
 class MapBuild;
+
+// What became of one cell, for the window to tell the user.
+struct TileOutcome {
+  bool shown = false;  // the tile itself is in the cell (else the placeholder, or the cell as it was)
+  TileFailure failure = TileFailure::kNone;
+  // cp1251: the transfer's reason (HttpResult::reason) for a line in the
+  // original form, the source's reason (TileReply::reason) for the others; also
+  // set on a shown tile that came from a stale cache or could not be cached.
+  std::string reason;
+  // cp1251, for the message line: why the source gives no tiles at all (a bad
+  // line or file, a server that sends no pictures) or a full disk; empty when
+  // the tile says nothing the user must act on.
+  std::string note;
+};
+
+// The list line of the layer the view shows.
+const std::string& ShownSourceLine(const TileSettings& settings);
+// True when the line is in the original form, the one the cache option and the layer's decoding apply to.
+bool IsOriginalFormLine(const std::string& line);
 
 // Decodes a picture file by the layer's rules: the placeholder always as JPEG;
 // in the satellite layer a missing file gives the placeholder, as JPEG; in any
@@ -19,10 +39,11 @@ bool DecodeTileFile(const TileSettings& settings, const std::string& path, QImag
 // Decodes the file into the cell (1..9); a failure leaves the cell as it was.
 void LoadTileImage(const MapBuild& build, const TileSettings& settings, const std::string& path, int cell);
 
-// Requests one tile and writes it to the cache. True only when the cache file
-// was written; then picture holds the tile, decoded.
-bool DownloadTile(const MapBuild& build, const TileSettings& settings, const std::string& key, int32_t TileX,
-                  int32_t TileY, int32_t L, QImage& picture);
+// Requests one tile in the original form and writes it to the cache. The
+// outcome is shown when picture holds the tile, decoded, whether or not the
+// cache file could be written.
+TileOutcome DownloadTile(const MapBuild& build, const TileSettings& settings, const std::string& key, int32_t TileX,
+                         int32_t TileY, int32_t L, QImage& picture);
 
 // Cache or download, then into the cell; a tile that cannot be had shows the placeholder.
-void FetchTile(const MapBuild& build, int32_t TileX, int32_t TileY, int cell);
+TileOutcome FetchTile(const MapBuild& build, int32_t TileX, int32_t TileY, int cell);

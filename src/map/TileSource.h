@@ -34,6 +34,8 @@ struct TileReply {
   // Which source and why, cp1251, for the status line: set on failure, and
   // when a stale cached tile stands in for one the server did not give.
   std::string reason;
+  // The picture arrived but could not be cached; reason then says why (a full disk, ...).
+  bool uncached = false;
   int64_t trafficBytes = 0;  // bodies that arrived, for the traffic counter
   QImage decoded;            // the picture, when the source decoded it already to check it
   bool Ok() const { return failure == TileFailure::kNone; }

@@ -10,9 +10,14 @@
 #include <string>
 
 #include "map/HttpClient.h"
+#include "map/TileSource.h"
 
 // True when the body is now the whole content of the file at path.
 bool StoreTile(const std::string& path, const std::string& body);
+
+// Why a tile could not be written, from WriteFileAtomically's errno, cp1251:
+// a full disk says so, since nothing else the user sees would.
+std::string CacheWriteFailureText(int error);
 
 // True when path names an existing regular file (the cache is consulted by existence alone).
 bool CachedTileExists(const std::string& path);
@@ -33,8 +38,19 @@ struct TileDownloadHooks {
   std::function<bool(const std::string& body)> accept;
 };
 
+struct TileDownloadOutcome {
+  bool accepted = false;                     // a whole body arrived, no stop came and accept took it
+  bool stored = false;                       // the body is now the cache file
+  TileFailure failure = TileFailure::kNone;  // why no body was accepted
+  std::string reason;  // cp1251: the transfer's failure (HttpResult::reason), or why the file was not written
+};
+
 // One tile download: switches the client to the tile user agent, fetches the
 // tile, counts the body, drops it when a stop was requested meanwhile, and
-// writes it to the cache. True only when the cache file was written.
+// writes it to the cache.
+TileDownloadOutcome DownloadTileOutcome(HttpClient& client, const TileDownload& request,
+                                        const std::atomic<bool>& stopRequested, const TileDownloadHooks& hooks = {});
+
+// The same; true only when the cache file was written.
 bool DownloadTileToCache(HttpClient& client, const TileDownload& request, const std::atomic<bool>& stopRequested,
                          const TileDownloadHooks& hooks = {});

@@ -35,6 +35,7 @@
 #include "ui/SettingsTab.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusBar.h"
+#include "ui/WindowMapBuild.h"
 
 namespace {
 constexpr char kAppTitle[] = "Plover";
@@ -50,7 +51,11 @@ bool IsWebAddress(const QString& address) {
 }
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent), appConfig(LoadAppConfig()), http(std::make_shared<HttpClient>()) {
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent),
+      appConfig(LoadAppConfig()),
+      http(std::make_shared<HttpClient>()),
+      geocoder(MakeGeocoder(appConfig, *http)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Plover v1.1.1"));
   setFont(DesignFont());

@@ -29,6 +29,7 @@ class AboutTab;
 class MapTab;
 class SettingsTab;
 class QTimer;
+class AddressService;
 class HttpClient;
 class StatusBar;
 class TForm2;
@@ -75,6 +76,9 @@ class TForm1 : public QWidget {
   // The HTTP client of the whole program. Each map build holds a reference of
   // its own, so a build still running at close never finds the client gone.
   std::shared_ptr<HttpClient> http;
+  // The address service plover.ini chose instead of the original form; null: none.
+  // Set before any build starts; a build holds a reference of its own.
+  std::shared_ptr<AddressService> geocoder;
   // Every map build takes the next number; a build whose number is no longer
   // the latest stops at its next check and changes no control after that.
   std::atomic<uint64_t> mapBuildGeneration{0};

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "coords/CoordText.h"
+#include "ui/AttributionLabel.h"
 #include "ui/DesignLayout.h"
 #include "ui/MapCells.h"
 #include "ui/MaskEdit.h"
@@ -108,5 +109,6 @@ void MapTab::BuildView() {
   PaintBox1->move(0, 0);
   PaintBox1->raise();
   ScrollBox1->setWidget(MapContent);
+  Attribution = new AttributionLabel(ScrollBox1);
   column_->addWidget(ScrollBox1, 1);
 }

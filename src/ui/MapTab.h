@@ -14,6 +14,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QVBoxLayout;
+class AttributionLabel;
 class MapCell;
 class MapOverlay;
 class MaskEdit;
@@ -62,6 +63,7 @@ class MapTab : public QWidget {
   MapCell* Image9;
   MapCell* Image10;
   MapOverlay* PaintBox1;
+  AttributionLabel* Attribution;  // the shown source's credit, over the view
 
  private:
   void BuildControls();

@@ -17,6 +17,7 @@
 #include "ui/MapTab.h"
 #include "ui/MaskEdit.h"
 #include "ui/SettingsTab.h"
+#include "ui/SourceBox.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusBar.h"
 
@@ -45,8 +46,8 @@ void LoadList(QComboBox* box, const std::string& path) {
 void TForm1::LoadSettings() {
   LoadList(mapTab->ComboBox3, "toTracker.txt");
   const TSettingsRecord r = ReadSettingsFile(kOptionsFile);
-  LoadList(settingsTab->ComboBox2, "GoogleServers.txt");
-  LoadList(settingsTab->ComboBox5, "MapServers.txt");
+  FillSourceBox(settingsTab->ComboBox2, ReadListFile("GoogleServers.txt"));
+  FillSourceBox(settingsTab->ComboBox5, ReadListFile("MapServers.txt"));
 
   SetItemIndex(mapTab->ComboBox1, r.ZoomIndex);
   mapTab->ComboBox3->setEditText(FromCp1251(r.SmsText));

@@ -12,13 +12,16 @@
 #include <atomic>
 #include <charconv>
 
+#include "common/Cp1251.h"
 #include "coords/CoordText.h"
+#include "ui/AttributionLabel.h"
 #include "ui/Form1.h"
 #include "ui/MapCells.h"
 #include "ui/MapMarker.h"
 #include "ui/MapTab.h"
 #include "ui/MaskEdit.h"
 #include "ui/SettingsTab.h"
+#include "ui/SourceBox.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusBar.h"
 
@@ -53,12 +56,13 @@ TileSettings ReadTileControls(const TForm1& form) {
   s.satellite = form.mapTab->RadioButton4->isChecked();
   s.streetMapKey = form.mapTab->RadioButton5->isChecked();
   s.useCache = form.settingsTab->CheckBox3->isChecked();
-  s.satelliteServer = TForm1::TextOf(form.settingsTab->ComboBox2);
+  s.satelliteServer = SelectedSourceLine(form.settingsTab->ComboBox2);
   s.satelliteVersion = form.settingsTab->SpinEdit2->Value();
-  s.mapServer = TForm1::TextOf(form.settingsTab->ComboBox5);
+  s.mapServer = SelectedSourceLine(form.settingsTab->ComboBox5);
   s.mapVersion = TForm1::TextOf(form.settingsTab->Edit2);
   s.proxyHost = TForm1::TextOf(form.settingsTab->Edit1);
   s.proxyPort = form.settingsTab->SpinEdit1->Value();
+  s.tileContact = form.appConfig.TileContact;
   return s;
 }
 
@@ -179,6 +183,10 @@ bool WindowMapSink::DrawOverlayMarker(int x, int y, MarkerKind kind) {
     form_.overlayMarkerKind = kind;
     Overlay(form_)->Paint([&](QPainter& canvas) { DrawMarker(x, y, kMarkerRadius, canvas, kind); });
   });
+}
+
+bool WindowMapSink::ShowAttribution(const std::string& text) {
+  return OnGui([&] { form_.mapTab->Attribution->SetAttribution(FromCp1251(text)); });
 }
 
 bool WindowMapSink::SetTileCount(int count) {

@@ -37,6 +37,7 @@ class WindowMapSink : public MapSink {
   bool DrawCentreMarker(int x, int y, MarkerKind kind) override;
   bool DrawOverlayMarker(int x, int y, MarkerKind kind) override;
 
+  bool ShowAttribution(const std::string& text) override;
   bool SetTileCount(int count) override;
   bool StepTileCount() override;
 

@@ -16,7 +16,7 @@ class AddressEngine : public MapEngineTest {
  protected:
   void Lookup() {
     MapBuild build(sink, http, stopRequested);
-    ShowAddress(build);
+    ShowAddress(build, 52.276246, 104.281969);
   }
 };
 

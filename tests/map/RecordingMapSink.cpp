@@ -14,6 +14,7 @@ void RecordingMapSink::Reset() {
   cells.clear();
   progress.clear();
   traffic = 0;
+  attributions.clear();
   current_ = true;
 }
 
@@ -93,3 +94,9 @@ void RecordingMapSink::AddTraffic(int64_t bytes) {
 }
 
 bool RecordingMapSink::ShowMessage(const std::string& text) { return Change("message " + text); }
+
+bool RecordingMapSink::ShowAttribution(const std::string& text) {
+  if (!current_.load()) return false;
+  attributions.push_back(text);
+  return true;
+}

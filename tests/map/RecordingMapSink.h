@@ -30,6 +30,9 @@ class RecordingMapSink : public MapSink {
   std::map<int, QImage> cells;  // what each cell shows, the background included
   std::vector<int64_t> progress;
   int64_t traffic = 0;
+  // Each credit line the build asked for, in order. Kept apart from calls, whose
+  // order the build tests pin down cell by cell.
+  std::vector<std::string> attributions;
 
   // The window's view of the build from now on: a newer one has begun.
   void Supersede() { current_ = false; }
@@ -46,6 +49,7 @@ class RecordingMapSink : public MapSink {
   bool ShowTile(int cell, const QImage& picture) override;
   bool DrawCentreMarker(int x, int y, MarkerKind kind) override;
   bool DrawOverlayMarker(int x, int y, MarkerKind kind) override;
+  bool ShowAttribution(const std::string& text) override;
   bool SetTileCount(int count) override;
   bool StepTileCount() override;
   bool ClearTransferProgress() override;
