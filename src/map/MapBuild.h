@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "map/HttpClient.h"
+#include "map/TileCellFailure.h"
 
 class MapSink;
 
@@ -30,10 +31,14 @@ class MapBuild {
   bool Stopped() const;
   // Hands the byte count of a transfer to the window's progress bar.
   HttpClient::Progress TransferProgress() const;
+  // The cells left with the placeholder. The steps of a build take the build
+  // as const, and only the build's own thread notes cells.
+  PlaceholderCells& Placeholders() const { return placeholders_; }
 
  private:
   MapSink& sink_;
   HttpClient& http_;
   const std::atomic<bool>& stopRequested_;
   int32_t level_ = 0;
+  mutable PlaceholderCells placeholders_;
 };

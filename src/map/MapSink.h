@@ -13,6 +13,7 @@
 #include <string>
 
 #include "map/MapInputs.h"
+#include "map/TileCellFailure.h"
 
 class MapSink {
  public:
@@ -58,4 +59,7 @@ class MapSink {
   virtual void AddTraffic(int64_t bytes) = 0;
   // The message line of the status bar.
   virtual bool ShowMessage(const std::string& text) = 0;
+  // At the end of a build that was not stopped: how many cells show the
+  // placeholder, and why the first of them does.
+  virtual bool ShowTileFailures(int failedCells, const CellFailure& first) = 0;
 };

@@ -91,5 +91,8 @@ void BuildMapView(MapSink& sink, HttpClient& http, std::atomic<bool>& stopReques
   if (!build.Current()) return;
   std::this_thread::sleep_for(markerPause);
   sink.DrawOverlayMarker(p.OffsetX + kCellSize, p.OffsetY + kCellSize, marker);
-  if (!stopRequested) sink.SetTileCount(9);
+  if (stopRequested) return;
+  sink.SetTileCount(9);
+  if (build.Placeholders().Count() > 0)
+    sink.ShowTileFailures(build.Placeholders().Count(), build.Placeholders().First());
 }

@@ -28,7 +28,7 @@ void LoadTileImage(const MapBuild& build, const TileSettings& settings, const st
 }
 
 bool DownloadTile(const MapBuild& build, const TileSettings& settings, const std::string& key, int32_t TileX,
-                  int32_t TileY, int32_t L, QImage& picture) {
+                  int32_t TileY, int32_t L, QImage& picture, CellFailure* why) {
   MapSink& sink = build.Sink();
   TileDownload request;
   request.url = settings.satellite ? SatelliteTileUrl(settings.satelliteServer, settings.satelliteVersion, key)
@@ -46,6 +46,9 @@ bool DownloadTile(const MapBuild& build, const TileSettings& settings, const std
   // would be taken for the tile on every later build.
   hooks.accept = [&](const std::string& body) { return build.Current() && DecodeBody(settings, body, picture); };
   hooks.bodyAccepted = [&sink] { sink.FillTransferProgress(); };
+  hooks.failed = [why](const CellFailure& failure) {
+    if (why) *why = failure;
+  };
   return DownloadTileToCache(build.Http(), request, build.StopRequested(), hooks);
 }
 
@@ -61,10 +64,13 @@ void FetchTile(const MapBuild& build, int32_t TileX, int32_t TileY, int cell) {
     return;
   }
   QImage picture;
-  if (DownloadTile(build, settings, key, TileX, TileY, L, picture)) {
+  CellFailure why;
+  if (DownloadTile(build, settings, key, TileX, TileY, L, picture, &why)) {
     // The file now holds exactly the body that was decoded.
     if (cell >= 1 && cell <= 9) build.Sink().ShowTile(cell, picture);
+    build.Placeholders().Shown(cell);
   } else {
     LoadTileImage(build, settings, kPlaceholderTilePath, cell);
+    build.Placeholders().Failed(cell, why);
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "map/MapInputs.h"
+#include "map/TileCellFailure.h"
 
 class MapBuild;
 
@@ -20,9 +21,11 @@ bool DecodeTileFile(const TileSettings& settings, const std::string& path, QImag
 void LoadTileImage(const MapBuild& build, const TileSettings& settings, const std::string& path, int cell);
 
 // Requests one tile and writes it to the cache. True only when the cache file
-// was written; then picture holds the tile, decoded.
+// was written; then picture holds the tile, decoded. Otherwise why, when
+// given, says what went wrong, unless the build was stopped.
 bool DownloadTile(const MapBuild& build, const TileSettings& settings, const std::string& key, int32_t TileX,
-                  int32_t TileY, int32_t L, QImage& picture);
+                  int32_t TileY, int32_t L, QImage& picture, CellFailure* why = nullptr);
 
-// Cache or download, then into the cell; a tile that cannot be had shows the placeholder.
+// Cache or download, then into the cell; a tile that cannot be had shows the
+// placeholder, and the build notes why.
 void FetchTile(const MapBuild& build, int32_t TileX, int32_t TileY, int cell);

@@ -14,11 +14,16 @@ bool CachedTileExists(const std::string& path) {
 bool DownloadTileToCache(HttpClient& client, const TileDownload& request, const std::atomic<bool>& stopRequested,
                          const TileDownloadHooks& hooks) {
   client.SetUserAgent(kTileUserAgent);
+  auto fail = [&](const CellFailure& failure) {
+    if (hooks.failed && !stopRequested.load()) hooks.failed(failure);
+    return false;
+  };
   HttpResult result = client.Get(request.url, request.proxyHost, request.proxyPort, hooks.progress);
-  if (!result.ok) return false;
+  if (!result.ok) return fail(CellFailureOf(result, !request.proxyHost.empty()));
   if (hooks.addTraffic) hooks.addTraffic(static_cast<int64_t>(result.body.size()));
   if (stopRequested.load()) return false;
-  if (hooks.accept && !hooks.accept(result.body)) return false;
+  if (hooks.accept && !hooks.accept(result.body)) return fail({CellFailureKind::kNotAPicture, result.status, {}});
   if (hooks.bodyAccepted) hooks.bodyAccepted();
-  return StoreTile(request.cachePath, result.body);
+  const int err = WriteFileAtomically(request.cachePath, result.body);
+  return err == 0 || fail(CacheWriteFailure(err));
 }

@@ -46,7 +46,10 @@ class WindowMapSink : public MapSink {
   void PostTransferProgress(int64_t bytes) override;
 
   void AddTraffic(int64_t bytes) override;
+  // The address lookup's answer; once it is on the message line, the build's
+  // own notes go to the line's tool tip.
   bool ShowMessage(const std::string& text) override;
+  bool ShowTileFailures(int failedCells, const CellFailure& first) override;
 
  private:
   struct ProgressRelay;
@@ -58,4 +61,7 @@ class WindowMapSink : public MapSink {
   TForm1& form_;
   uint64_t generation_ = 0;
   std::shared_ptr<ProgressRelay> relay_;
+  // Written on the GUI thread while the build waits for it.
+  std::string fieldNote_;      // what an empty coordinate field was taken as
+  bool addressShown_ = false;  // the address lookup wrote its answer in this build
 };

@@ -14,6 +14,7 @@ void RecordingMapSink::Reset() {
   cells.clear();
   progress.clear();
   traffic = 0;
+  failureReports.clear();
   current_ = true;
 }
 
@@ -93,3 +94,9 @@ void RecordingMapSink::AddTraffic(int64_t bytes) {
 }
 
 bool RecordingMapSink::ShowMessage(const std::string& text) { return Change("message " + text); }
+
+bool RecordingMapSink::ShowTileFailures(int failedCells, const CellFailure& first) {
+  if (!current_.load()) return false;
+  failureReports.push_back({failedCells, first});
+  return true;
+}
