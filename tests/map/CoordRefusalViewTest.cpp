@@ -1,5 +1,6 @@
 // Coordinate fields a build refuses, and empty fields it reads as 0, through
 // the real window: the message line, no request, and the fields left alone.
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QProgressBar>
 
@@ -46,11 +47,13 @@ TEST_F(CoordRefusalTest, AFieldOutOfRangeRefusesTheBuildAndStaysAsTyped) {
     SetPosition(c.lat, c.lon);
     form().mapTab->Edit3->setText(QString::fromUtf8(c.latLetter));
     form().mapTab->Edit4->setText(QString::fromUtf8(c.lonLetter));
+    const std::string lat = form().mapTab->MaskEdit1->MaskedText();
+    const std::string lon = form().mapTab->MaskEdit2->MaskedText();
     BuildAndWait();
     EXPECT_EQ(Message(), Ru(c.text));
     EXPECT_TRUE(server.Requests().empty());
-    EXPECT_EQ(form().mapTab->MaskEdit1->MaskedText(), c.lat);
-    EXPECT_EQ(form().mapTab->MaskEdit2->MaskedText(), c.lon);
+    EXPECT_EQ(form().mapTab->MaskEdit1->MaskedText(), lat);
+    EXPECT_EQ(form().mapTab->MaskEdit2->MaskedText(), lon);
     EXPECT_EQ(form().mapTab->Edit3->text(), QString::fromUtf8(c.latLetter));
     EXPECT_EQ(form().mapTab->Edit4->text(), QString::fromUtf8(c.lonLetter));
     EXPECT_EQ(form().mapOrigin.MapOriginX.load(), 0) << "no view was set up";

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <functional>
 
 #include "map/HttpClient.h"
 #include "map/MapViewHarness.h"
@@ -45,25 +46,23 @@ TEST_F(MapFailureTest, EachFaultIsNamedWithTheCountOfCellsItCost) {
   const ScriptedReply silent{.body = "late", .delay = std::chrono::seconds(3)};
   struct Case {
     const char* name;
-    std::function<void(MapFailureTest&)> arrange;
+    std::function<void()> arrange;
     bool centreCached;
     const char* text;
   } const cases[] = {
-      {"server down",
-       [&](MapFailureTest& t) { t.UseSatelliteServer("http://127.0.0.1:" + std::to_string(closed) + "/"); }, false,
+      {"server down", [&] { UseSatelliteServer("http://127.0.0.1:" + std::to_string(closed) + "/"); }, false,
        "Карта: нет снимков в 9 из 9 клеток — сервер недоступен (нет соединения с сервером)."},
-      {"proxy down", [&](MapFailureTest& t) { t.UseProxy(closed); }, false,
+      {"proxy down", [&] { UseProxy(closed); }, false,
        "Карта: нет снимков в 9 из 9 клеток — прокси-сервер отказал (нет соединения с прокси-сервером)."},
-      {"status", [](MapFailureTest&) {}, false,
-       "Карта: нет снимков в 9 из 9 клеток — сервер ответил ошибкой HTTP 404."},
-      {"not a picture", [](MapFailureTest& t) { t.server.Script("/kh", {.body = "<html>quota exceeded</html>"}); },
-       false, "Карта: нет снимков в 9 из 9 клеток — ответ сервера не является снимком."},
-      {"status, centre from the cache", [](MapFailureTest&) {}, true,
+      {"status", [] {}, false, "Карта: нет снимков в 9 из 9 клеток — сервер ответил ошибкой HTTP 404."},
+      {"not a picture", [&] { server.Script("/kh", {.body = "<html>quota exceeded</html>"}); }, false,
+       "Карта: нет снимков в 9 из 9 клеток — ответ сервера не является снимком."},
+      {"status, centre from the cache", [] {}, true,
        "Карта: нет снимков в 8 из 9 клеток — сервер ответил ошибкой HTTP 404."},
       {"time-out, centre from the cache",
-       [&](MapFailureTest& t) {
-         t.server.Script("/kh", silent);
-         t.form().http->SetStallLimit(std::chrono::seconds(1));
+       [&] {
+         server.Script("/kh", silent);
+         form().http->SetStallLimit(std::chrono::seconds(1));
        },
        true, "Карта: нет снимков в 8 из 9 клеток — истекло время ожидания (нет ответа от сервера 1 с)."},
   };
@@ -72,14 +71,16 @@ TEST_F(MapFailureTest, EachFaultIsNamedWithTheCountOfCellsItCost) {
     server.Script("/kh", {.status = 404, .body = "none"});
     Start(Settings(/*useCache=*/c.centreCached));
     if (c.centreCached) WriteTile(kCentreFile, kTileColour);
-    c.arrange(*this);
+    c.arrange();
     BuildAndWait();
     EXPECT_EQ(Message(), Ru(c.text));
     EXPECT_EQ(ToolTip(), "");
     EXPECT_EQ(form().mapTab->ProgressBar2->value(), 9);
     EXPECT_TRUE(CellShows(form(), 1, kPlaceholderColour));
     EXPECT_TRUE(CellShows(form(), 5, c.centreCached ? kTileColour : kPlaceholderColour));
+    // The old folder goes first: it returns to the folder it was made in.
     window.reset();
+    work.reset();
     work = std::make_unique<TempWorkDir>();
   }
 }
