@@ -251,7 +251,7 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::OpenThroughDesktop(const QString& target) {
   const QUrl url = QUrl::fromUserInput(target, QDir::currentPath(), QUrl::AssumeLocalFile);
-  if (desktopOpen(url) || !url.isLocalFile()) return;
+  if (!desktopOpen || desktopOpen(url) || !url.isLocalFile()) return;
   const QFileInfo file(url.toLocalFile());
   showErrorBox(DesktopOpenFailureText(QDir::toNativeSeparators(file.absoluteFilePath()), file.exists()));
 }
