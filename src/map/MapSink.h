@@ -26,6 +26,8 @@ class MapSink {
   virtual bool Current() const = 0;
 
   // Scrolls the map box to its centred position, then reads the view inputs.
+  // False also when the window refuses the point its fields hold: it has
+  // said why, and the build ends there.
   virtual bool ReadViewInputs(ViewInputs& out) = 0;
   virtual bool ReadTileSettings(TileSettings& out) = 0;
   virtual bool ReadAddressInputs(AddressInputs& out) = 0;
