@@ -170,9 +170,11 @@ bool WindowMapSink::ReadViewInputs(ViewInputs& out) {
     TakeBackBuildNote(form_);
     // A refused point changes nothing: the fields, the view and its scroll stay.
     const CoordFieldsVerdict verdict = CheckCoordFields(ReadCoordFields(form_));
-    if (!verdict.text.empty()) ShowBuildNote(form_, verdict.text);
-    if (verdict.refused) return;
+    if (verdict.refused) return ShowBuildNote(form_, verdict.text);
+    // A report's text or a message of the phone stays on the line; the build's notes go behind it.
+    lineTaken_ = !form_.StatusBar1->PanelText(kMessagePanel).empty();
     fieldNote_ = verdict.text;
+    if (!fieldNote_.empty()) ShowNote(fieldNote_);
     out = ScrollAndReadView(form_);
     usable = true;
   });
@@ -264,22 +266,24 @@ void WindowMapSink::AddTraffic(int64_t bytes) {
 
 bool WindowMapSink::ShowMessage(const std::string& text) {
   return OnGui([&] {
-    // The lookup empties the line before it asks; this build's note stays there meanwhile.
-    if (text.empty() && !fieldNote_.empty()) return ShowBuildNote(form_, fieldNote_);
+    // The lookup empties the line before it asks, and the line is then this
+    // build's: its note stays there meanwhile.
+    lineTaken_ = !text.empty();
+    form_.StatusBar1->SetPanelToolTip(kMessagePanel, std::string());
+    if (!lineTaken_ && !fieldNote_.empty()) return ShowBuildNote(form_, fieldNote_);
     SetMessageLine(form_, text);
-    if (text.empty()) return;
-    addressShown_ = true;
-    form_.StatusBar1->SetPanelToolTip(kMessagePanel, fieldNote_);
+    if (lineTaken_) form_.StatusBar1->SetPanelToolTip(kMessagePanel, fieldNote_);
   });
 }
 
 bool WindowMapSink::ShowTileFailures(int failedCells, const CellFailure& first) {
-  return OnGui([&] {
-    const std::string note = Joined(fieldNote_, MapFailureText(failedCells, first));
-    if (addressShown_) {
-      form_.StatusBar1->SetPanelToolTip(kMessagePanel, note);
-    } else {
-      ShowBuildNote(form_, note);
-    }
-  });
+  return OnGui([&] { ShowNote(Joined(fieldNote_, MapFailureText(failedCells, first))); });
+}
+
+void WindowMapSink::ShowNote(const std::string& note) {
+  if (lineTaken_) {
+    form_.StatusBar1->SetPanelToolTip(kMessagePanel, note);
+  } else {
+    ShowBuildNote(form_, note);
+  }
 }

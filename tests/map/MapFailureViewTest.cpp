@@ -103,7 +103,7 @@ TEST_F(MapFailureTest, TheAddressAnswerKeepsTheLineAndTheFailureGoesToItsToolTip
   EXPECT_EQ(ToolTip(), "");
 }
 
-TEST_F(MapFailureTest, AWholeBuildTakesBackThePreviousBuildsTextButNoOneElses) {
+TEST_F(MapFailureTest, AWholeBuildTakesBackThePreviousBuildsTextAndLeavesEveryoneElses) {
   Start(Settings(/*useCache=*/false));
   BuildAndWait();
   ASSERT_EQ(Message(), Ru("Карта: нет снимков в 9 из 9 клеток — сервер ответил ошибкой HTTP 404."));
@@ -113,10 +113,15 @@ TEST_F(MapFailureTest, AWholeBuildTakesBackThePreviousBuildsTextButNoOneElses) {
   EXPECT_EQ(Message(), "") << "the tiles are there now";
   EXPECT_TRUE(CellShows(form(), 1, kTileColour));
 
-  // A text another part of the program wrote stays.
+  // A text another part of the program wrote stays, and the failure goes behind it.
   form().StatusBar1->SetPanelText(kMessagePanel, Ru("Невозможно открыть порт телефона."));
   BuildAndWait();
   EXPECT_EQ(Message(), Ru("Невозможно открыть порт телефона."));
+  EXPECT_EQ(ToolTip(), "");
+  server.Script("/kh", {.status = 404, .body = "none"});
+  BuildAndWait();
+  EXPECT_EQ(Message(), Ru("Невозможно открыть порт телефона."));
+  EXPECT_EQ(ToolTip(), Ru("Карта: нет снимков в 9 из 9 клеток — сервер ответил ошибкой HTTP 404."));
 }
 
 TEST_F(MapFailureTest, AStoppedBuildSaysNothingOfItsTiles) {
