@@ -11,6 +11,7 @@
 
 #include "map/HttpClient.h"
 #include "map/MapInputs.h"
+#include "map/TileCellFailure.h"
 #include "map/TileSource.h"
 
 class AddressService;
@@ -36,6 +37,9 @@ class MapBuild {
   bool Stopped() const;
   // Hands the byte count of a transfer to the window's progress bar.
   HttpClient::Progress TransferProgress() const;
+  // The cells left with the placeholder. The steps of a build take the build
+  // as const, and only the build's own thread notes cells.
+  PlaceholderCells& Placeholders() const { return placeholders_; }
 
   // The source a template or MBTiles line names, made on the first tile of the
   // build that asks for it and kept for the rest, so a file is opened once per
@@ -54,4 +58,5 @@ class MapBuild {
   int32_t level_ = 0;
   AddressService* geocoder_ = nullptr;
   mutable std::map<std::string, std::unique_ptr<TileSource>> sources_;
+  mutable PlaceholderCells placeholders_;
 };

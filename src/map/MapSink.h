@@ -13,6 +13,7 @@
 #include <string>
 
 #include "map/MapInputs.h"
+#include "map/TileCellFailure.h"
 
 class MapSink {
  public:
@@ -25,6 +26,8 @@ class MapSink {
   virtual bool Current() const = 0;
 
   // Scrolls the map box to its centred position, then reads the view inputs.
+  // False also when the window refuses the point its fields hold: it has
+  // said why, and the build ends there.
   virtual bool ReadViewInputs(ViewInputs& out) = 0;
   virtual bool ReadTileSettings(TileSettings& out) = 0;
   virtual bool ReadAddressInputs(AddressInputs& out) = 0;
@@ -61,4 +64,7 @@ class MapSink {
   virtual void AddTraffic(int64_t bytes) = 0;
   // The message line of the status bar.
   virtual bool ShowMessage(const std::string& text) = 0;
+  // At the end of a build that was not stopped: how many cells show the
+  // placeholder, and why the first of them does.
+  virtual bool ShowTileFailures(int failedCells, const CellFailure& first) = 0;
 };

@@ -111,6 +111,9 @@ MapViewOutcome BuildMapView(MapSink& sink, HttpClient& http, std::atomic<bool>& 
   if (!build.Current()) return outcome;
   std::this_thread::sleep_for(markerPause);
   sink.DrawOverlayMarker(p.OffsetX + kCellSize, p.OffsetY + kCellSize, marker);
-  if (!stopRequested) sink.SetTileCount(9);
+  if (stopRequested) return outcome;
+  sink.SetTileCount(9);
+  if (build.Placeholders().Count() > 0)
+    sink.ShowTileFailures(build.Placeholders().Count(), build.Placeholders().First());
   return outcome;
 }

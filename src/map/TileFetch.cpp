@@ -50,6 +50,22 @@ TileOutcome FetchFromSource(const MapBuild& build, const TileSettings& settings,
   return outcome;
 }
 
+// A template or MBTiles cell left with the placeholder, in its source's own
+// words. A level or row the source does not cover is no failure of it.
+void NotePlaceholder(const MapBuild& build, int cell, const TileOutcome& outcome) {
+  switch (outcome.failure) {
+    case TileFailure::kNone:
+      if (outcome.shown) build.Placeholders().Shown(cell);
+      return;
+    case TileFailure::kZoomOutOfRange:
+    case TileFailure::kOutsideWorld:
+    case TileFailure::kStopped:
+      return;
+    default:
+      build.Placeholders().Failed(cell, CellFailure{CellFailureKind::kTransfer, 0, outcome.reason});
+  }
+}
+
 }  // namespace
 
 const std::string& ShownSourceLine(const TileSettings& settings) {
@@ -73,7 +89,7 @@ void LoadTileImage(const MapBuild& build, const TileSettings& settings, const st
 }
 
 TileOutcome DownloadTile(const MapBuild& build, const TileSettings& settings, const std::string& key, int32_t TileX,
-                         int32_t TileY, int32_t L, QImage& picture) {
+                         int32_t TileY, int32_t L, QImage& picture, CellFailure* why) {
   MapSink& sink = build.Sink();
   TileDownload request;
   request.url = settings.satellite ? SatelliteTileUrl(settings.satelliteServer, settings.satelliteVersion, key)
@@ -95,6 +111,9 @@ TileOutcome DownloadTile(const MapBuild& build, const TileSettings& settings, co
   // would be taken for the tile on every later build.
   hooks.accept = [&](const std::string& body) { return build.Current() && DecodeBody(settings, body, picture); };
   hooks.bodyAccepted = [&sink] { sink.FillTransferProgress(); };
+  hooks.failed = [why](const CellFailure& failure) {
+    if (why) *why = failure;
+  };
   const TileDownloadOutcome download = DownloadTileOutcome(build.Http(), request, build.StopRequested(), hooks);
   // A tile that arrived whole is shown even when the cache cannot keep it:
   // a full disk must not hide the map.
@@ -109,8 +128,11 @@ TileOutcome FetchTile(const MapBuild& build, int32_t TileX, int32_t TileY, int c
   TileSettings settings;
   if (!build.Sink().ReadTileSettings(settings)) return TileOutcome{false, TileFailure::kStopped, {}, {}};
   const std::string& line = ShownSourceLine(settings);
-  if (!IsOriginalFormLine(line))
-    return FetchFromSource(build, settings, build.SourceFor(line, settings), TileX, TileY, cell);
+  if (!IsOriginalFormLine(line)) {
+    TileOutcome outcome = FetchFromSource(build, settings, build.SourceFor(line, settings), TileX, TileY, cell);
+    NotePlaceholder(build, cell, outcome);
+    return outcome;
+  }
 
   const int32_t L = build.Level();
   const std::string key = TileKey(TileX, TileY, L, settings.streetMapKey);
@@ -118,14 +140,18 @@ TileOutcome FetchTile(const MapBuild& build, int32_t TileX, int32_t TileY, int c
 
   if (settings.useCache && CachedTileExists(path)) {
     LoadTileImage(build, settings, path, cell);
+    build.Placeholders().Shown(cell);
     return TileOutcome{true, TileFailure::kNone, {}, {}};
   }
   QImage picture;
-  TileOutcome outcome = DownloadTile(build, settings, key, TileX, TileY, L, picture);
+  CellFailure why;
+  TileOutcome outcome = DownloadTile(build, settings, key, TileX, TileY, L, picture, &why);
   if (outcome.shown) {
     if (cell >= 1 && cell <= 9) build.Sink().ShowTile(cell, picture);
+    build.Placeholders().Shown(cell);
   } else {
     ShowPlaceholder(build, settings, cell);
+    if (outcome.failure != TileFailure::kStopped) build.Placeholders().Failed(cell, why);
   }
   return outcome;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "map/MapInputs.h"
+#include "map/TileCellFailure.h"
 #include "map/TileSource.h"
 
 class MapBuild;
@@ -43,7 +44,8 @@ void LoadTileImage(const MapBuild& build, const TileSettings& settings, const st
 // outcome is shown when picture holds the tile, decoded, whether or not the
 // cache file could be written.
 TileOutcome DownloadTile(const MapBuild& build, const TileSettings& settings, const std::string& key, int32_t TileX,
-                         int32_t TileY, int32_t L, QImage& picture);
+                         int32_t TileY, int32_t L, QImage& picture, CellFailure* why = nullptr);
 
-// Cache or download, then into the cell; a tile that cannot be had shows the placeholder.
+// Cache or download, then into the cell; a tile that cannot be had shows the
+// placeholder, and the build notes why.
 TileOutcome FetchTile(const MapBuild& build, int32_t TileX, int32_t TileY, int cell);

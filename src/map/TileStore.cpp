@@ -36,10 +36,15 @@ TileDownloadOutcome DownloadTileOutcome(HttpClient& client, const TileDownload& 
                                         const std::atomic<bool>& stopRequested, const TileDownloadHooks& hooks) {
   TileDownloadOutcome outcome;
   client.SetUserAgent(kTileUserAgent);
+  auto fail = [&](const CellFailure& failure) {
+    if (hooks.failed && !stopRequested.load()) hooks.failed(failure);
+    return false;
+  };
   HttpResult result = client.Get(request.url, request.proxyHost, request.proxyPort, hooks.progress);
   if (!result.ok) {
     outcome.failure = HttpFailureOf(result);
     outcome.reason = result.reason;
+    fail(CellFailureOf(result, !request.proxyHost.empty()));
     return outcome;
   }
   if (hooks.addTraffic) hooks.addTraffic(static_cast<int64_t>(result.body.size()));
@@ -51,13 +56,17 @@ TileDownloadOutcome DownloadTileOutcome(HttpClient& client, const TileDownload& 
   if (hooks.accept && !hooks.accept(result.body)) {
     outcome.failure = TileFailure::kNotAPicture;
     outcome.reason = Ru("снимок не читается");
+    fail({CellFailureKind::kNotAPicture, result.status, {}});
     return outcome;
   }
   outcome.accepted = true;
   if (hooks.bodyAccepted) hooks.bodyAccepted();
   const int error = WriteFileAtomically(request.cachePath, result.body);
   outcome.stored = error == 0;
-  if (!outcome.stored) outcome.reason = CacheWriteFailureText(error);
+  if (!outcome.stored) {
+    outcome.reason = CacheWriteFailureText(error);
+    fail(CacheWriteFailure(error));
+  }
   return outcome;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "map/HttpClient.h"
+#include "map/TileCellFailure.h"
 #include "map/TileSource.h"
 
 // True when the body is now the whole content of the file at path.
@@ -36,6 +37,8 @@ struct TileDownloadHooks {
   // Optional check of the body before it goes into the cache; a body it
   // refuses is not written and the download counts as failed.
   std::function<bool(const std::string& body)> accept;
+  // Why a download that was not stopped wrote no tile.
+  std::function<void(const CellFailure& failure)> failed;
 };
 
 struct TileDownloadOutcome {

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -27,6 +28,7 @@
 #include "shell/FileError.h"
 #include "ui/AboutTab.h"
 #include "ui/DesktopNotifier.h"
+#include "ui/DesktopOpen.h"
 #include "ui/MapCells.h"
 #include "ui/MapTab.h"
 #include "ui/MapTrack.h"
@@ -41,6 +43,12 @@ namespace {
 constexpr char kAppTitle[] = "Plover";
 constexpr char kHelpFile[] = "help/help.htm";
 constexpr int kWheelNotch = 120;
+
+std::string CloseWithoutSavingQuestion() {
+  return Ru(
+      "Настройки не сохранены. Закрыть программу без сохранения? "
+      "Изменения настроек и координат, сделанные в этом сеансе, будут потеряны.");
+}
 
 // The developer's address comes from a settings file; only a web page is
 // opened from it, never a local program or document.
@@ -80,12 +88,24 @@ QFont TForm1::DesignFont() {
 }
 
 void TForm1::InstallDefaultHooks() {
-  shellOpen = [](const QString& target, bool) {
-    // The desktop picks the window state of what it opens.
-    const QUrl url = QUrl::fromUserInput(target, QDir::currentPath(), QUrl::AssumeLocalFile);
-    QDesktopServices::openUrl(url);
-  };
+  // The desktop picks the window state of what it opens.
+  shellOpen = [this](const QString& target, bool) { OpenThroughDesktop(target); };
+  desktopOpen = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   showErrorBox = [this](const QString& text) { QMessageBox::critical(this, QString::fromLatin1(kAppTitle), text); };
+  askCloseWithoutSaving = [this](const QString& question) {
+    return QMessageBox::question(this, QString::fromLatin1(kAppTitle), question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+  };
+  askKeepPasswordInFile = [this](const QString& question) {
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(kAppTitle), question, QMessageBox::NoButton, this);
+    QPushButton* inFile = box.addButton(FromCp1251(Ru("Хранить в options.dat")), QMessageBox::AcceptRole);
+    QPushButton* thisRun = box.addButton(FromCp1251(Ru("Только до закрытия")), QMessageBox::RejectRole);
+    // Closing the box keeps the password out of the file.
+    box.setDefaultButton(thisRun);
+    box.setEscapeButton(thisRun);
+    box.exec();
+    return box.clickedButton() == inFile;
+  };
   askKeepWaiting = [this]() {
     QMessageBox box(QMessageBox::Information, QString::fromLatin1(kAppTitle),
                     QString::fromUtf8("Подождите пару секунд."), QMessageBox::Ok | QMessageBox::Cancel, this);
@@ -180,7 +200,8 @@ bool TForm1::FormClose() {
     SavePosition();
   } catch (const FileError& e) {
     showErrorBox(FromCp1251(ErrorBoxText(e)));
-    return false;
+    // A disk that stays full would refuse every close; only a kill would be left.
+    if (!askCloseWithoutSaving || !askCloseWithoutSaving(FromCp1251(CloseWithoutSavingQuestion()))) return false;
   }
   Timer1->stop();
   WaitForPollingPass(runState, pollWaitStep);
@@ -231,6 +252,13 @@ void TForm1::showEvent(QShowEvent* event) {
     const QRect area = screen->availableGeometry();
     move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
   }
+}
+
+void TForm1::OpenThroughDesktop(const QString& target) {
+  const QUrl url = QUrl::fromUserInput(target, QDir::currentPath(), QUrl::AssumeLocalFile);
+  if (!desktopOpen || desktopOpen(url) || !url.isLocalFile()) return;
+  const QFileInfo file(url.toLocalFile());
+  showErrorBox(DesktopOpenFailureText(QDir::toNativeSeparators(file.absoluteFilePath()), file.exists()));
 }
 
 void TForm1::PageControl1Change(int index) {

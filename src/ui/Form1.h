@@ -25,6 +25,7 @@ class QComboBox;
 class QLineEdit;
 class QRadioButton;
 class QTabWidget;
+class QUrl;
 class AboutTab;
 class MapTab;
 class SettingsTab;
@@ -56,8 +57,15 @@ class TForm1 : public QWidget {
   // Opens a document or web address through the desktop. The desktop decides
   // the window state, so "maximized" cannot be forced there.
   std::function<void(const QString& target, bool maximized)> shellOpen;
+  // What shellOpen asks of the desktop; false when it could not open the target.
+  std::function<bool(const QUrl& url)> desktopOpen;
   // Modal error box with the application title.
   std::function<void(const QString& text)> showErrorBox;
+  // After the error box of a failed save at close: true closes without saving.
+  std::function<bool(const QString& question)> askCloseWithoutSaving;
+  // At close, when the secret store cannot take the password that came from
+  // options.dat: true keeps it in options.dat in the clear, false for this run only.
+  std::function<bool(const QString& question)> askKeepPasswordInFile;
   // OK/Cancel question while the sender waits for a polling pass; true = OK.
   std::function<bool()> askKeepWaiting;
   // Releases the phone port at close.
@@ -90,6 +98,10 @@ class TForm1 : public QWidget {
   // when it gave one: a view around that point draws the marker of a last
   // known position. GUI thread only.
   std::string lastKnownPoint;
+  // What the latest map build put on the message line of its own (a note on
+  // the coordinate fields, the tiles that failed): the next build takes it
+  // away, but not a text someone else wrote there since. GUI thread only.
+  std::string mapBuildNote;
 
   TForm2* Form2 = nullptr;  // set by the program entry after creating it
 
@@ -127,6 +139,10 @@ class TForm1 : public QWidget {
   static std::string TextOf(const QLineEdit* edit);
   static std::string TextOf(const QComboBox* box);
 
+  // Opens a document or web address through desktopOpen; a file the desktop
+  // cannot open gets a box with its full path. What shellOpen does by default.
+  void OpenThroughDesktop(const QString& target);
+
   // --- Shell handlers. ---
   void FormCreate();
   // The close sequence; false when a file error abandoned it.
@@ -141,9 +157,10 @@ class TForm1 : public QWidget {
   void LoadPosition();
   void SaveSettings();
   void SavePosition();
-  // The address-service password lives in the desktop's secret store.
+  // The address-service password lives in the desktop's secret store. True
+  // when the user chose to keep it in options.dat instead.
   std::string LoadPassword(const std::string& fromRecord);
-  void SavePassword(const std::string& password);
+  bool SavePassword(const std::string& password);
 
   // --- Map handlers (map/Form1Map.cpp). ---
   void Button1Click();
@@ -213,6 +230,9 @@ class TForm1 : public QWidget {
   void WheelNotches(int angleDelta);
   void LayerClicked();
 
+  // The password of the settings came from options.dat, where a file written
+  // before the secret store was used keeps it.
+  bool passwordFromFile_ = false;
   bool closing_ = false;
   bool shownOnce_ = false;
   bool layerSwitched_ = false;  // a layer button changed since the last click on one

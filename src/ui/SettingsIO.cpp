@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStringList>
+#include <filesystem>
 
 #include "common/Cp1251.h"
 #include "coords/CoordText.h"
@@ -39,6 +40,22 @@ void LoadList(QComboBox* box, const std::string& path) {
   box->addItems(items);
   box->setCurrentIndex(-1);
   if (box->isEditable()) box->setEditText(text);
+}
+
+std::string KeepPasswordQuestion() {
+  return Ru(
+      "Хранилище паролей недоступно, и пароль службы адресов, прочитанный из старого файла options.dat, "
+      "некуда сохранить надёжно.\n\n"
+      "«Хранить в options.dat» — пароль останется в этом файле открытым текстом, как раньше: "
+      "его прочтёт любой, кто откроет файл.\n"
+      "«Только до закрытия» — пароль в файл не пишется и после закрытия программы будет забыт.");
+}
+
+// A password in the clear is for the user's eyes only, whatever the umask gives other files.
+void KeepFilePrivate(const char* path) {
+  std::error_code ignored;
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::replace, ignored);
 }
 
 }  // namespace
@@ -79,7 +96,8 @@ void TForm1::LoadSettings() {
 // A password still in the record comes from a file written before the store
 // was used; it is taken from there once and moves to the store at close.
 std::string TForm1::LoadPassword(const std::string& fromRecord) {
-  if (!fromRecord.empty()) return fromRecord;
+  passwordFromFile_ = !fromRecord.empty();
+  if (passwordFromFile_) return fromRecord;
   PasswordStore store;
   std::optional<std::string> stored = store.Load(kPasswordStoreTimeout);
   if (stored) return *stored;
@@ -90,15 +108,20 @@ std::string TForm1::LoadPassword(const std::string& fromRecord) {
   return {};
 }
 
-// The password never goes to options.dat. When the store cannot take it, it
-// lives for this run only.
-void TForm1::SavePassword(const std::string& password) {
+// The password goes to options.dat only at the user's word. When the store
+// cannot take it, it lives for this run only, unless it came from options.dat:
+// the user is then asked, since it would otherwise be gone for good.
+bool TForm1::SavePassword(const std::string& password) {
   PasswordStore store;
   const bool saved =
       password.empty() ? store.Remove(kPasswordStoreTimeout) : store.Save(password, kPasswordStoreTimeout);
-  if (!saved)
-    StatusBar1->SetPanelText(kMessagePanel, Ru("Не удалось сохранить пароль: хранилище паролей недоступно. "
-                                               "Пароль действует до закрытия программы."));
+  if (saved) return false;
+  if (passwordFromFile_ && !password.empty() && askKeepPasswordInFile &&
+      askKeepPasswordInFile(FromCp1251(KeepPasswordQuestion())))
+    return true;
+  StatusBar1->SetPanelText(kMessagePanel, Ru("Не удалось сохранить пароль: хранилище паролей недоступно. "
+                                             "Пароль действует до закрытия программы."));
+  return false;
 }
 
 void TForm1::SaveSettings() {
@@ -125,8 +148,10 @@ void TForm1::SaveSettings() {
   r.MapServerIndex = settingsTab->ComboBox5->currentIndex();
   r.MapVersion = TextOf(settingsTab->Edit2);
   r.DeveloperSiteOn = settingsTab->CheckBox5->isChecked();
-  SavePassword(TextOf(settingsTab->Edit5));
+  const bool passwordInFile = SavePassword(TextOf(settingsTab->Edit5));
+  if (passwordInFile) r.Password = TextOf(settingsTab->Edit5);
   WriteSettingsFile(kOptionsFile, r);
+  if (passwordInFile) KeepFilePrivate(kOptionsFile);
 }
 
 void TForm1::LoadPosition() {

@@ -33,6 +33,20 @@ std::string StatusBar::PanelText(int index) const {
   return panel ? ToCp1251(panel->text()) : std::string();
 }
 
+void StatusBar::SetPanelToolTip(int index, const std::string& text) {
+  QLabel* panel = Panel(index);
+  if (!panel) return;
+  const QString t = ScreenText(text);
+  panel->setToolTip(t);
+  // A screen reader does not show tool tips; the description carries the text to it.
+  panel->setAccessibleDescription(t);
+}
+
+std::string StatusBar::PanelToolTip(int index) const {
+  QLabel* panel = Panel(index);
+  return panel ? ToCp1251(panel->toolTip()) : std::string();
+}
+
 QLabel* StatusBar::Panel(int index) const {
   if (index < 0 || index >= PanelCount()) return nullptr;
   return panels_[static_cast<size_t>(index)];

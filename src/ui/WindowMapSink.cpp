@@ -13,6 +13,7 @@
 #include <charconv>
 
 #include "common/Cp1251.h"
+#include "coords/CoordFieldCheck.h"
 #include "coords/CoordText.h"
 #include "ui/AttributionLabel.h"
 #include "ui/Form1.h"
@@ -101,6 +102,34 @@ void AddToTrafficCounter(TForm1& form, int64_t bytes) {
 
 void SetMessageLine(TForm1& form, const std::string& text) { form.StatusBar1->SetPanelText(kMessagePanel, text); }
 
+CoordFields ReadCoordFields(const TForm1& form) {
+  CoordFields f;
+  f.latitudeText = form.mapTab->MaskEdit1->MaskedText();
+  f.latitudeMask = form.mapTab->MaskEdit1->EditMask();
+  f.longitudeText = form.mapTab->MaskEdit2->MaskedText();
+  f.longitudeMask = form.mapTab->MaskEdit2->EditMask();
+  f.latitudeLetter = TForm1::TextOf(form.mapTab->Edit3);
+  f.longitudeLetter = TForm1::TextOf(form.mapTab->Edit4);
+  return f;
+}
+
+// A note of the previous build would speak of a view no longer shown.
+void TakeBackBuildNote(TForm1& form) {
+  form.StatusBar1->SetPanelToolTip(kMessagePanel, std::string());
+  if (!form.mapBuildNote.empty() && form.StatusBar1->PanelText(kMessagePanel) == form.mapBuildNote)
+    SetMessageLine(form, std::string());
+  form.mapBuildNote.clear();
+}
+
+void ShowBuildNote(TForm1& form, const std::string& text) {
+  SetMessageLine(form, text);
+  form.mapBuildNote = form.StatusBar1->PanelText(kMessagePanel);
+}
+
+std::string Joined(const std::string& first, const std::string& second) {
+  return first.empty() ? second : first + " " + second;
+}
+
 }  // namespace
 
 ViewInputs ReadViewPoint(const TForm1& form) {
@@ -140,7 +169,20 @@ bool WindowMapSink::OnGui(const std::function<void()>& fn) const {
 }
 
 bool WindowMapSink::ReadViewInputs(ViewInputs& out) {
-  return OnGui([&] { out = ScrollAndReadView(form_); });
+  bool usable = false;
+  const bool ran = OnGui([&] {
+    TakeBackBuildNote(form_);
+    // A refused point changes nothing: the fields, the view and its scroll stay.
+    const CoordFieldsVerdict verdict = CheckCoordFields(ReadCoordFields(form_));
+    if (verdict.refused) return ShowBuildNote(form_, verdict.text);
+    // A report's text or a message of the phone stays on the line; the build's notes go behind it.
+    lineTaken_ = !form_.StatusBar1->PanelText(kMessagePanel).empty();
+    fieldNote_ = verdict.text;
+    if (!fieldNote_.empty()) ShowNote(fieldNote_);
+    out = ScrollAndReadView(form_);
+    usable = true;
+  });
+  return ran && usable;
 }
 
 bool WindowMapSink::ReadTileSettings(TileSettings& out) {
@@ -231,5 +273,25 @@ void WindowMapSink::AddTraffic(int64_t bytes) {
 }
 
 bool WindowMapSink::ShowMessage(const std::string& text) {
-  return OnGui([&] { SetMessageLine(form_, text); });
+  return OnGui([&] {
+    // The lookup empties the line before it asks, and the line is then this
+    // build's: its note stays there meanwhile.
+    lineTaken_ = !text.empty();
+    form_.StatusBar1->SetPanelToolTip(kMessagePanel, std::string());
+    if (!lineTaken_ && !fieldNote_.empty()) return ShowBuildNote(form_, fieldNote_);
+    SetMessageLine(form_, text);
+    if (lineTaken_) form_.StatusBar1->SetPanelToolTip(kMessagePanel, fieldNote_);
+  });
+}
+
+bool WindowMapSink::ShowTileFailures(int failedCells, const CellFailure& first) {
+  return OnGui([&] { ShowNote(Joined(fieldNote_, MapFailureText(failedCells, first))); });
+}
+
+void WindowMapSink::ShowNote(const std::string& note) {
+  if (lineTaken_) {
+    form_.StatusBar1->SetPanelToolTip(kMessagePanel, note);
+  } else {
+    ShowBuildNote(form_, note);
+  }
 }

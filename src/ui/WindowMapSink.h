@@ -47,7 +47,12 @@ class WindowMapSink : public MapSink {
   void PostTransferProgress(int64_t bytes) override;
 
   void AddTraffic(int64_t bytes) override;
+  // The address lookup's answer. The build's own notes (an empty coordinate
+  // field, the cells left with the placeholder) go to the message line while
+  // it is free, and to its tool tip while it holds the answer or a text of
+  // someone else's, such as a tracker report.
   bool ShowMessage(const std::string& text) override;
+  bool ShowTileFailures(int failedCells, const CellFailure& first) override;
 
  private:
   struct ProgressRelay;
@@ -55,8 +60,13 @@ class WindowMapSink : public MapSink {
   // Runs fn on the GUI thread and waits for it, unless the build is no longer
   // the latest by then; false when fn did not run.
   bool OnGui(const std::function<void()>& fn) const;
+  // On the line when it is free, else in its tool tip. GUI thread.
+  void ShowNote(const std::string& note);
 
   TForm1& form_;
   uint64_t generation_ = 0;
   std::shared_ptr<ProgressRelay> relay_;
+  // Written on the GUI thread while the build waits for it.
+  std::string fieldNote_;   // what an empty coordinate field was taken as
+  bool lineTaken_ = false;  // the message line holds a text that is not this build's
 };

@@ -15,6 +15,7 @@ void RecordingMapSink::Reset() {
   progress.clear();
   traffic = 0;
   attributions.clear();
+  failureReports.clear();
   current_ = true;
 }
 
@@ -98,5 +99,11 @@ bool RecordingMapSink::ShowMessage(const std::string& text) { return Change("mes
 bool RecordingMapSink::ShowAttribution(const std::string& text) {
   if (!current_.load()) return false;
   attributions.push_back(text);
+  return true;
+}
+
+bool RecordingMapSink::ShowTileFailures(int failedCells, const CellFailure& first) {
+  if (!current_.load()) return false;
+  failureReports.push_back({failedCells, first});
   return true;
 }

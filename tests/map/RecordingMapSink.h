@@ -33,6 +33,13 @@ class RecordingMapSink : public MapSink {
   // Each credit line the build asked for, in order. Kept apart from calls, whose
   // order the build tests pin down cell by cell.
   std::vector<std::string> attributions;
+  // Each end-of-build report of placeholder cells, kept apart from calls so
+  // the recorded sequences of the steps stay as they are.
+  struct FailureReport {
+    int cells;
+    CellFailure first;
+  };
+  std::vector<FailureReport> failureReports;
 
   // The window's view of the build from now on: a newer one has begun.
   void Supersede() { current_ = false; }
@@ -57,6 +64,7 @@ class RecordingMapSink : public MapSink {
   void PostTransferProgress(int64_t bytes) override;
   void AddTraffic(int64_t bytes) override;
   bool ShowMessage(const std::string& text) override;
+  bool ShowTileFailures(int failedCells, const CellFailure& first) override;
 
  private:
   // Records the line unless the build is superseded; true when recorded.

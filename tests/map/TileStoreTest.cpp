@@ -151,3 +151,46 @@ TEST_F(TileDownloadTest, RefusedBodyAndMissingFolderFail) {
   EXPECT_FALSE(std::filesystem::exists("sat/map"));
   EXPECT_EQ(recorder.trafficCalls, 2);
 }
+
+// The fault a cell's placeholder stands for, from each step that can fail; a
+// stopped download is the user's own doing and says nothing.
+TEST_F(TileDownloadTest, AFailedDownloadSaysWhyUnlessItWasStopped) {
+  server.Script("/missing", Body("no such tile", 404));
+  server.Script("/kh", Body("<html>quota exceeded</html>"));
+  server.Script("/mt", Body("png"));
+  std::filesystem::remove("sat/map");
+  const int closed = [] {
+    RecordingServer gone;
+    return gone.port();
+  }();
+  struct Case {
+    const char* name;
+    TileDownload request;
+    bool stopped;
+    bool failed;
+    CellFailureKind kind;
+    long status;
+  } const cases[] = {
+      {"status", Request("/missing", "sat/t.jpg"), false, true, CellFailureKind::kHttpStatus, 404},
+      {"refused body", Request("/kh?v=24&t=t", "sat/t.jpg"), false, true, CellFailureKind::kNotAPicture, 200},
+      {"no cache folder", Request("/mt?x=1", "sat/map/3_1_1.png"), false, true, CellFailureKind::kNotCached, 0},
+      {"server down", TileDownload{"http://127.0.0.1:" + std::to_string(closed) + "/kh", "sat/t.jpg", "", 0}, false,
+       true, CellFailureKind::kNoConnection, 0},
+      {"proxy down", TileDownload{server.base() + "/kh", "sat/t.jpg", "127.0.0.1", closed}, false, true,
+       CellFailureKind::kProxyRefused, 0},
+      {"stopped", Request("/missing", "sat/t.jpg"), true, false, CellFailureKind::kTransfer, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stop = c.stopped;
+    std::vector<CellFailure> failures;
+    TileDownloadHooks hooks = recorder.Hooks();
+    hooks.accept = [](const std::string& body) { return body.rfind("<html>", 0) != 0; };
+    hooks.failed = [&](const CellFailure& f) { failures.push_back(f); };
+    EXPECT_FALSE(DownloadTileToCache(client, c.request, stop, hooks));
+    ASSERT_EQ(failures.size(), c.failed ? 1u : 0u);
+    if (!c.failed) continue;
+    EXPECT_EQ(failures[0].kind, c.kind);
+    EXPECT_EQ(failures[0].status, c.status);
+  }
+}

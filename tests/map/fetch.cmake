@@ -17,6 +17,7 @@ add_executable(map_fetch_tests
   ${CMAKE_CURRENT_LIST_DIR}/TileRequestTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TileDecoderTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TileStoreTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TileCellFailureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TileServerArtTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TileServerToolTest.cpp
 )

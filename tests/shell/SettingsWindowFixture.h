@@ -6,12 +6,17 @@
 #include <memory>
 #include <string>
 
-#include "ui/Form1.h"
 #include "support/TempWorkDir.h"
+#include "ui/Form1.h"
 
 struct StartedWindow {
   std::unique_ptr<TForm1> form;
   QStringList errorBoxes;
+  // The close's questions and the answers they get: stay open after a failed
+  // save, keep a password the store cannot take for this run only.
+  QStringList questions;
+  bool closeWithoutSaving = false;
+  bool keepPasswordInFile = false;
 };
 
 inline std::unique_ptr<StartedWindow> StartWindow() {
@@ -20,6 +25,14 @@ inline std::unique_ptr<StartedWindow> StartWindow() {
   StartedWindow* raw = w.get();
   w->form->showErrorBox = [raw](const QString& text) { raw->errorBoxes << text; };
   w->form->shellOpen = [](const QString&, bool) {};
+  w->form->askCloseWithoutSaving = [raw](const QString& question) {
+    raw->questions << question;
+    return raw->closeWithoutSaving;
+  };
+  w->form->askKeepPasswordInFile = [raw](const QString& question) {
+    raw->questions << question;
+    return raw->keepPasswordInFile;
+  };
   w->form->closePort = [] {};
   return w;
 }

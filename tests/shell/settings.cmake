@@ -1,5 +1,6 @@
 # Settings and position files moved to and from the real window.
-add_executable(shell_settings_window_tests ${CMAKE_CURRENT_LIST_DIR}/SettingsIOWindowTest.cpp)
+add_executable(shell_settings_window_tests ${CMAKE_CURRENT_LIST_DIR}/SettingsIOWindowTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsCloseWindowTest.cpp)
 target_link_libraries(shell_settings_window_tests PRIVATE plover_ui plover_test_support plover_gui_test_main)
 target_compile_definitions(shell_settings_window_tests PRIVATE PLOVER_SHELL_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures")
 # No D-Bus session: the password store fails fast and the window must cope.

@@ -9,10 +9,10 @@
 #include "common/Cp1251.h"
 #include "common/Workers.h"
 #include "coords/CoordText.h"
-#include "ui/Form2.h"
-#include "ui/Form1.h"
 #include "shell/PositionFile.h"
 #include "support/TempWorkDir.h"
+#include "ui/Form1.h"
+#include "ui/Form2.h"
 
 namespace {
 
@@ -64,6 +64,14 @@ WindowFixture::WindowFixture() : form_(std::make_unique<TForm1>()) {
   form_->askKeepWaiting = [this] {
     ++keepWaitingQuestions;
     return keepWaitingAnswer();
+  };
+  form_->askCloseWithoutSaving = [this](const QString& question) {
+    closeQuestions << question;
+    return false;
+  };
+  form_->askKeepPasswordInFile = [this](const QString& question) {
+    closeQuestions << question;
+    return false;
   };
   form_->closePort = [this] {
     ++portReleases;

@@ -48,6 +48,9 @@ class WindowFixture {
   int portReleases = 0;
   // Answer to the sender's waiting question; true = OK.
   std::function<bool()> keepWaitingAnswer = [] { return true; };
+  // The close's questions, asked of no one: stay open after a failed save,
+  // and keep a password the store cannot take for this run only.
+  QStringList closeQuestions;
 
  private:
   std::unique_ptr<TForm1> form_;

@@ -1,0 +1,74 @@
+#include "coords/CoordFieldCheck.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "common/Cp1251.h"
+#include "coords/CoordText.h"
+
+namespace {
+
+constexpr double kMaxLatitude = 90;
+constexpr double kMaxLongitude = 180;
+
+// A field the user emptied: the mask's separators and blanks, not one digit.
+bool HasNoDigit(const std::string& text) {
+  for (char c : text) {
+    if (std::isdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+// HemisphereSign reads the first character only, and so does this.
+bool IsHemisphereLetter(const std::string& text) {
+  if (text.empty()) return true;
+  switch (static_cast<unsigned char>(text[0])) {
+    case '-':
+    case 'N':
+    case 'n':
+    case 'S':
+    case 's':
+    case 'E':
+    case 'e':
+    case 'W':
+    case 'w':
+    case 0xD1:  // С
+    case 0xF1:  // с
+    case 0xDE:  // Ю
+    case 0xFE:  // ю
+    case 0xC2:  // В
+    case 0xE2:  // в
+    case 0xC7:  // З
+    case 0xE7:  // з
+      return true;
+    default:
+      return false;
+  }
+}
+
+double Degrees(const std::string& text, const std::string& mask) {
+  double value = 0;
+  TryParseFloat(MaskedToDegrees(text, mask), value);
+  return std::fabs(value);
+}
+
+CoordFieldsVerdict Refuse(const std::string& text) { return {true, text + Ru(" Карта не построена.")}; }
+
+void AddNote(std::string& to, const std::string& note) { to += (to.empty() ? "" : " ") + note; }
+
+}  // namespace
+
+CoordFieldsVerdict CheckCoordFields(const CoordFields& f) {
+  if (!IsHemisphereLetter(f.latitudeLetter))
+    return Refuse(Ru("Полушарие широты «") + f.latitudeLetter + Ru("» не понятно: пишите С или Ю (N или S)."));
+  if (!IsHemisphereLetter(f.longitudeLetter))
+    return Refuse(Ru("Полушарие долготы «") + f.longitudeLetter + Ru("» не понятно: пишите В или З (E или W)."));
+  if (Degrees(f.latitudeText, f.latitudeMask) > kMaxLatitude)
+    return Refuse(Ru("Широта больше 90°: в поле широты допустимо от 0 до 90°."));
+  if (Degrees(f.longitudeText, f.longitudeMask) > kMaxLongitude)
+    return Refuse(Ru("Долгота больше 180°: в поле долготы допустимо от 0 до 180°."));
+  CoordFieldsVerdict verdict;
+  if (HasNoDigit(f.latitudeText)) AddNote(verdict.text, Ru("Поле широты пусто: карта показана для широты 0."));
+  if (HasNoDigit(f.longitudeText)) AddNote(verdict.text, Ru("Поле долготы пусто: карта показана для долготы 0."));
+  return verdict;
+}
