@@ -34,6 +34,8 @@ bool ConnectPhone(ModemPort& port, int portNumber, int baud, const StatusSink& s
   if (!SetDeliveryReports(port, true, pacing.atWaitMs)) {
     show(Ru("Невозможно сконфигурировать получение отчетов о доставке СМС."));
   }
+  // The polling timer stays the fallback for a phone that announces nothing.
+  if (pacing.askIndications) SetNewMessageIndications(port, pacing.atWaitMs);
   return true;
 }
 

@@ -3,7 +3,10 @@
 // per tick of the polling timer. The pass reads its settings and shows what
 // it does only through its sink; once the sink reports the window gone the
 // pass ends at once and uses the port no more.
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "common/RunState.h"
 #include "phone/PhoneLink.h"
@@ -40,6 +43,8 @@ class PollSink {
 struct PollOptions {
   std::string smsLogPath = kSmsLogFile;
   int atWaitMs = kAtWaitMs;
+  // One step of a pass's wait for another that holds the port.
+  std::function<void()> waitStep = [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); };
 };
 
 // A whole pass: the tick's time, then, unless a pass runs already

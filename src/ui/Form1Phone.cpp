@@ -1,5 +1,6 @@
 // The main window's phone handlers: the connect box, the polling timer, the
-// log viewer and the port release at close. Sending lives in Form1Send.cpp.
+// phone's new-message indications, the log viewer and the port release at
+// close. Sending lives in Form1Send.cpp.
 #include <QCheckBox>
 #include <QTimer>
 
@@ -18,8 +19,6 @@
 #include "ui/WindowPollSink.h"
 
 void TForm1::CheckBox2Click() {
-  // The sequence blocks the window thread; each step's sentence is painted at
-  // once so the user sees how far it got.
   auto show = [this](const std::string& text) {
     StatusBar1->SetPanelText(kMessagePanel, text);
     StatusBar1->repaint();
@@ -33,24 +32,53 @@ void TForm1::CheckBox2Click() {
   runState.PhoneConnected = false;
   Timer1->stop();
   // A pass of an earlier connection may still be finishing; it must not
-  // exchange alongside the new handshake. The box takes no clicks meanwhile.
+  // exchange alongside the new handshake. The box takes no clicks until the
+  // sequence is over.
   mapTab->CheckBox2->setEnabled(false);
-  const bool idle = WaitForPollingPass(runState, pollWaitStep);
-  mapTab->CheckBox2->setEnabled(true);
-  if (!idle) {
+  if (!WaitForPollingPass(runState, pollWaitStep)) {
+    mapTab->CheckBox2->setEnabled(true);
     show(ToCp1251(QString::fromUtf8("Предыдущий опрос телефона ещё не завершён. Подключитесь снова.")));
     return;
   }
-  if (!ConnectPhone(ComPort::Instance(), settingsTab->SpinEdit3->Value(), settingsTab->SpinEdit6->Value(), show))
-    return;
+  const int portNumber = settingsTab->SpinEdit3->Value();
+  const int baud = settingsTab->SpinEdit6->Value();
+  // The sequence waits for the phone more than a second; the window goes on
+  // answering meanwhile and shows each step's sentence as it comes.
+  const bool started = StartWorker([this, portNumber, baud] {
+    const StatusSink shown = [this](const std::string& text) {
+      bridge.Run([this, &text] { StatusBar1->SetPanelText(kMessagePanel, text); });
+    };
+    const bool connected = ConnectPhone(ComPort::Instance(), portNumber, baud, shown);
+    bridge.Run([this, connected] { FinishConnect(connected); });
+  });
+  if (!started) mapTab->CheckBox2->setEnabled(true);
+}
+
+void TForm1::FinishConnect(bool connected) {
+  mapTab->CheckBox2->setEnabled(true);
+  if (!connected || !mapTab->CheckBox2->isChecked()) return;
   Timer1->start();
   runState.PhoneConnected = true;
+  StartIndicationWatch();
   if (Form2) Form2->ShowAndRaise();
 }
 
 void TForm1::Timer1Timer() {
   // A thread that cannot be started leaves this tick without a pass.
   StartWorker([this] { PollThreadProc(*this); });
+}
+
+void TForm1::StartIndicationWatch() {
+  // The port calls from a thread of its own; the pass is started from the
+  // window thread, and not at all once the window is gone.
+  ComPort::Instance().WatchIndications([this] { bridge.Post([this] { StartIndicationPass(); }); });
+}
+
+void TForm1::StopIndicationWatch() { ComPort::Instance().WatchIndications({}); }
+
+void TForm1::StartIndicationPass() {
+  if (!runState.PhoneConnected || runState.LinkClosing || indicationPassRunning.exchange(true)) return;
+  if (!StartWorker([this] { IndicationThreadProc(*this); })) indicationPassRunning = false;
 }
 
 void TForm1::Button4Click() { shellOpen(QString::fromLatin1(kSmsLogFile), false); }

@@ -3,9 +3,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <chrono>
+#include <thread>
 
 #include "coords/CoordText.h"
 #include "phone/ComPort.h"
+#include "phone/IndicationPass.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
 #include "ui/MapTab.h"
@@ -18,6 +21,8 @@
 #include "ui/WindowMapSink.h"
 
 namespace {
+
+constexpr std::chrono::milliseconds kSendWaitStep{10};
 
 // A report's decimal-degree text in the form the decimal field expects: the
 // field fills its segments from the right, so "55.7534" would read 55.007534.
@@ -33,11 +38,23 @@ bool WindowPollSink::ShowTickTime(const std::string& text) {
 }
 
 bool WindowPollSink::ReadSettings(PassSettings& settings) {
-  return form_.bridge.Run([this, &settings] {
-    settings.storage = StorageForIndex(form_.settingsTab->ComboBox4->currentIndex());
-    settings.cells = form_.settingsTab->SpinEdit5->Value();
-    settings.trackerNumber = TForm1::TextOf(form_.settingsTab->Edit6);
-  });
+  // The sender checks that no pass holds the port and then talks to the phone
+  // from a worker of its own: a pass that took the port just after that
+  // waits here, before its first exchange, until the send is over.
+  while (true) {
+    bool sending = false;
+    const bool ran = form_.bridge.Run([this, &settings, &sending] {
+      sending = form_.sendInFlight;
+      if (sending) return;
+      settings.storage = StorageForIndex(form_.settingsTab->ComboBox4->currentIndex());
+      settings.cells = form_.settingsTab->SpinEdit5->Value();
+      settings.trackerNumber = TForm1::TextOf(form_.settingsTab->Edit6);
+    });
+    if (!ran) return false;
+    if (!sending) return true;
+    if (form_.runState.LinkClosing) return false;
+    std::this_thread::sleep_for(kSendWaitStep);
+  }
 }
 
 bool WindowPollSink::ShowStatus(const std::string& text) {
@@ -66,8 +83,9 @@ bool WindowPollSink::ShowReport(const ShownReport& report) {
     return false;
   }
   // A new position means a new view around it. The build waits on the window
-  // thread itself, so it runs here, and the pass goes on once it is done.
-  ShowMap(form_);
+  // thread itself, so it runs here, and the pass goes on once it is done. A
+  // closing window waits for no map.
+  if (!form_.runState.LinkClosing) ShowMap(form_);
   return true;
 }
 
@@ -76,4 +94,17 @@ bool WindowPollSink::WindowGone() { return form_.bridge.IsClosed(); }
 void PollThreadProc(TForm1& form) {
   WindowPollSink sink(form);
   RunPollingPass(ComPort::Instance(), form.runState, sink, form.seenMessages);
+}
+
+void IndicationThreadProc(TForm1& form) {
+  WindowPollSink sink(form);
+  ModemPort& port = ComPort::Instance();
+  while (true) {
+    RunIndicationPass(port, form.runState, sink, form.seenMessages);
+    form.indicationPassRunning = false;
+    // An indication set aside after the pass took its last ones found the
+    // pass still running and started none.
+    if (sink.WindowGone() || !form.runState.PhoneConnected || form.runState.LinkClosing) return;
+    if (!port.HasIndications() || form.indicationPassRunning.exchange(true)) return;
+  }
 }

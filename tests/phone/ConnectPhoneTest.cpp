@@ -14,7 +14,18 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-enum class Fault { kNone, kOpen, kConfigure, kNoAnswer, kTextModeRefused, kFullHeaderRefused, kReportsRefused };
+enum class Fault {
+  kNone,
+  kOpen,
+  kConfigure,
+  kNoAnswer,
+  kTextModeRefused,
+  kFullHeaderRefused,
+  kReportsRefused,
+  kFirstIndicationModeRefused,
+  kIndicationsRefused,
+  kIndicationsNotAsked,
+};
 
 struct ConnectCase {
   const char* name;
@@ -38,10 +49,13 @@ TEST_P(ConnectPhoneSequence, StopsAtTheFirstStepThatFails) {
   port.Answer("AT+CMGF", c.fault == Fault::kTextModeRefused ? "\r\nERROR\r\n" : kOkReply);
   port.Answer("AT+CSDH", c.fault == Fault::kFullHeaderRefused ? "\r\nERROR\r\n" : kOkReply);
   port.Answer("AT+CSMP", c.fault == Fault::kReportsRefused ? "\r\nERROR\r\n" : kOkReply);
+  port.Answer("AT+CNMI", c.fault == Fault::kIndicationsRefused ? "\r\nERROR\r\n" : kOkReply);
+  if (c.fault == Fault::kFirstIndicationModeRefused) port.Answer("AT+CNMI=2", "\r\n+CMS ERROR: 303\r\n");
   Texts shown;
 
   const bool connected = ConnectPhone(
-      port, 4, 9600, [&shown](const std::string& text) { shown.push_back(text); }, LinkPacing{{}, 0});
+      port, 4, 9600, [&shown](const std::string& text) { shown.push_back(text); },
+      LinkPacing{{}, 0, c.fault != Fault::kIndicationsNotAsked});
 
   EXPECT_EQ(connected, c.connected);
   EXPECT_EQ(port.openedNumber, 4);
@@ -56,7 +70,8 @@ TEST_P(ConnectPhoneSequence, StopsAtTheFirstStepThatFails) {
 
 const char kPortOpen[] = "Подключились к порту телефона.";
 const char kAnswered[] = "Отклик от телефона: успешно. Подключились.";
-const Texts kAll = {"AT", "AT+CMGF=1", "AT+CSDH=1", "AT+CSMP=49,167,0,0"};
+const Texts kSetUp = {"AT", "AT+CMGF=1", "AT+CSDH=1", "AT+CSMP=49,167,0,0"};
+const Texts kAll = {"AT", "AT+CMGF=1", "AT+CSDH=1", "AT+CSMP=49,167,0,0", "AT+CNMI=2,1,0,0,0"};
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, ConnectPhoneSequence,
@@ -79,7 +94,20 @@ INSTANTIATE_TEST_SUITE_P(
                     Fault::kReportsRefused,
                     true,
                     kAll,
-                    {kPortOpen, kAnswered, "Невозможно сконфигурировать получение отчетов о доставке СМС."}}),
+                    {kPortOpen, kAnswered, "Невозможно сконфигурировать получение отчетов о доставке СМС."}},
+        ConnectCase{"IndicationsInTheSecondMode",
+                    Fault::kFirstIndicationModeRefused,
+                    true,
+                    {"AT", "AT+CMGF=1", "AT+CSDH=1", "AT+CSMP=49,167,0,0", "AT+CNMI=2,1,0,0,0", "AT+CNMI=1,1,0,0,0"},
+                    {kPortOpen, kAnswered}},
+        // A phone that announces nothing is polled by the timer alone, without a word.
+        ConnectCase{"IndicationsRefused",
+                    Fault::kIndicationsRefused,
+                    true,
+                    {"AT", "AT+CMGF=1", "AT+CSDH=1", "AT+CSMP=49,167,0,0", "AT+CNMI=2,1,0,0,0", "AT+CNMI=1,1,0,0,0",
+                     "AT+CNMI=1,1"},
+                    {kPortOpen, kAnswered}},
+        ConnectCase{"IndicationsNotAsked", Fault::kIndicationsNotAsked, true, kSetUp, {kPortOpen, kAnswered}}),
     [](const ::testing::TestParamInfo<ConnectCase>& info) { return std::string(info.param.name); });
 
 TEST(DisconnectPhone, ClosesThePortAndSaysSo) {

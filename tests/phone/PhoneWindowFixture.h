@@ -44,8 +44,9 @@ class PhoneWindowTest : public ::testing::Test {
   std::string Status() { return form().StatusBar1->PanelText(kMessagePanel); }
 
   // The state a completed connect sequence leaves, without its exchanges:
-  // box ticked, port open and configured, phone marked connected. Timer1
-  // stays off so that only the passes a test starts run.
+  // box ticked, port open and configured, phone marked connected, the port
+  // listening for new-message indications. Timer1 stays off so that only the
+  // passes a test starts run.
   void ConnectDirectly() {
     {
       const QSignalBlocker quiet(form().mapTab->CheckBox2);  // the state only, not the connect sequence
@@ -54,6 +55,7 @@ class PhoneWindowTest : public ::testing::Test {
     ASSERT_TRUE(ComPort::Instance().OpenPort(4));
     ASSERT_TRUE(ComPort::Instance().ConfigurePort(9600));
     form().runState.PhoneConnected = true;
+    form().StartIndicationWatch();
   }
 
   // A tick of the polling timer; waits, serving the window, until the pass

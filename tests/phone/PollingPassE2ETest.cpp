@@ -56,6 +56,8 @@ TEST_F(PollingPassTest, OnePassHandlesEveryKindOfMessageInCellOrder) {
   sim_.StoreAt(Memory::kPhone, 5, {kTracker, kTime, kLayout1});
   form().settingsTab->Edit6->setText(QString::fromLatin1(kTracker));
   TForm1::SetTicked(form().settingsTab->RadioButton2, true);
+  // Reads slow enough for the pass to be running still at the second tick.
+  sim_.SetCommandDelay("AT+CMGR", 200);
   ConnectDirectly();
 
   form().Timer1Timer();
@@ -285,6 +287,8 @@ TEST_F(PollingPassTest, AMessageWhoseDeleteFailedIsLoggedOnceAndShownOnce) {
 TEST_F(PollingPassTest, UntickingDuringAPassEndsItsUseOfThePort) {
   for (int cell = 1; cell <= 3; ++cell) sim_.StoreAt(Memory::kPhone, cell, {"+79990000000", kTime, "Hello"});
   form().settingsTab->SpinEdit5->SetValue(3);
+  // The box is unticked while the first read is on its way.
+  sim_.SetCommandDelay("AT+CMGR", 500);
   ConnectDirectly();
 
   form().Timer1Timer();
@@ -306,6 +310,8 @@ TEST_F(PollingPassTest, APassOutlastingTheCloseReachesNeitherWindowNorPort) {
   for (int cell = 1; cell <= 3; ++cell) sim_.StoreAt(Memory::kPhone, cell, {"+79990000000", kTime, "Hello"});
   form().settingsTab->SpinEdit5->SetValue(3);
   form().pollWaitStep = std::chrono::milliseconds(1);
+  // The memory selection outlasts the close's wait.
+  sim_.SetCommandDelay("AT+CPMS", 500);
   ConnectDirectly();
 
   form().Timer1Timer();
@@ -340,6 +346,7 @@ TEST_F(PollingPassTest, ATickWhileDisconnectedOnlyShowsTheTime) {
 TEST_F(PollingPassTest, ReconnectingLetsTheEarlierPassFinishBeforeTheHandshake) {
   sim_.StoreAt(Memory::kPhone, 1, {"+79990000000", kTime, "Hello"});
   form().settingsTab->SpinEdit5->SetValue(1);
+  sim_.SetCommandDelay("AT+CMGR", 500);
   ConnectDirectly();
 
   form().Timer1Timer();
@@ -351,9 +358,53 @@ TEST_F(PollingPassTest, ReconnectingLetsTheEarlierPassFinishBeforeTheHandshake) 
   EXPECT_EQ(Status(), Ru("Отклик от телефона: успешно. Подключились."));
   EXPECT_TRUE(form().runState.PhoneConnected.load());
   // The earlier pass's delete belonged to the old connection; it never
-  // reached the phone over the new one.
+  // reached the phone over the new one, which ends as every connect does.
   EXPECT_EQ(CountCommands("AT+CMGD"), 0);
-  EXPECT_EQ(sim_.Commands().back(), "AT+CSMP=49,167,0,0");
+  EXPECT_EQ(sim_.Commands().back(), "AT+CNMI=2,1,0,0,0");
+}
+
+// A report the phone announces reaches the history and the map without a
+// tick of the timer: a pass over that one cell runs at once.
+TEST_F(PollingPassTest, AnAnnouncedReportIsShownWithoutATick) {
+  form().settingsTab->Edit6->setText(QString::fromLatin1(kTracker));
+  ConnectDirectly();
+  sim_.SetAnnouncing(true);
+
+  const int cell = sim_.Store(Memory::kPhone, {kTracker, kTime, kLayout1});
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->history().Lines().empty(); }, 10000));
+  WaitForWorkersToEnd();
+
+  EXPECT_TRUE(form().StatusBar1->PanelText(kTickPanel).empty());
+  EXPECT_EQ(Status(), kLayout1);
+  EXPECT_EQ(HistoryHead(window_->history().Lines().front()), "55.7534 37.6210 () ");
+  const std::string n = std::to_string(cell);
+  EXPECT_EQ(sim_.Commands(), (std::vector<std::string>{"AT+CPMS=\"ME\"", "AT+CMGR=" + n, "AT+CMGD=" + n}));
+  EXPECT_EQ(dir_.read("SMS.txt"), LoggedEntry(kTracker, kLayout1));
+  EXPECT_FALSE(server_.Requests().empty()) << "no map was asked for";
+}
+
+// Closing during a pass waits for the exchange in flight alone: no further
+// command goes, and the message line says what the close waits for.
+TEST_F(PollingPassTest, ClosingWaitsOnlyForTheExchangeInFlight) {
+  for (int cell = 1; cell <= 3; ++cell) sim_.StoreAt(Memory::kPhone, cell, {"+79990000000", kTime, "Hello"});
+  form().settingsTab->SpinEdit5->SetValue(3);
+  sim_.SetCommandDelay("AT+CMGR", 800);
+  ConnectDirectly();
+  std::string shownWhileWaiting;
+
+  form().Timer1Timer();
+  ASSERT_TRUE(WaitForCommand("AT+CMGR=1"));
+  QTimer::singleShot(100, &form(), [&] { shownWhileWaiting = Status(); });
+  ASSERT_TRUE(form().close());
+  WaitForWorkersToEnd();
+
+  EXPECT_EQ(shownWhileWaiting, Ru("Закрытие: ожидание ответа телефона на текущую команду…"));
+  EXPECT_EQ(sim_.Commands(), (std::vector<std::string>{"AT+CPMS=\"ME\"", "AT+CMGR=1"}));
+  // Read and logged, but left in the phone: the next start reads it again.
+  EXPECT_EQ(dir_.read("SMS.txt"), LoggedEntry("+79990000000", "Hello"));
+  EXPECT_EQ(sim_.Used(Memory::kPhone), 3);
+  EXPECT_FALSE(form().runState.PollBusy.load());
+  EXPECT_EQ(window_->portReleases, 1);
 }
 
 }  // namespace

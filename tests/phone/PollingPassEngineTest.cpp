@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FakeModemPort.h"
+#include "RecordingPollSink.h"
 #include "common/Cp1251.h"
 #include "history/HistoryFile.h"
 #include "phone/PollingPass.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-using Texts = std::vector<std::string>;
+using namespace pass_tables;
 
 constexpr char kTracker[] = "+79161234567";
 constexpr char kStranger[] = "+79990000000";
@@ -27,7 +28,6 @@ constexpr char kNoNumber[] = "80000000000";  // the design value: no number ente
 const std::string kLayout1 = "TR101 GPS:55.7534,37.6210 A";
 const std::string kLayout2 = "Latitude = 55 45 12.34 N Longitude = 037 37 15.60 E Speed = 12.5 km/h";
 const std::string kLayout3 = "Device Over !/59 56 30.00,030 18 36.00,012.0 km/h";
-const std::string kDashes(33, '-');
 const std::string kSydney = "Latitude = 33 53 59.98S Longitude = 151 12 33.47E Speed = 000.0 km/h";
 const std::string kLondon = "Device Over !/51 30 28.00N,000 07 39.93W,Speed:10km";
 const std::string kLink = "http://maps.google.com/maps?q=22.538503,114.017054";
@@ -36,100 +36,6 @@ const std::string kLetteredLink =
 const std::string kLetterLabels = "Lat:N22.571285,Lon:E113.877115,Course:42.20,Speed:0.0740,DateTime:10-11-23 22:28";
 const std::string kLabelledLine = "lat:22.571285 long:113.877115 speed:0.00 T:10/11/23 22:28";
 const std::string kPrivetUcs2 = "041F04400438043204350442";  // "Привет"
-
-// --- Messages as the phone stores them ----------------------------------------
-struct Sms {
-  std::string header;
-  std::string body;
-};
-
-Sms From(const std::string& sender, const std::string& body) {
-  return {"+CMGR: \"REC UNREAD\",\"" + sender + "\",,\"24/03/05,14:22:33+12\"", body};
-}
-// The layout of a phone that writes the report's fields after a blank; no body.
-Sms DeliveryReport() { return {"+CMGR: \"REC UNREAD\",\"+79161234567\",,\"24/03/05,14:22:33+12\", \"1\", \"0\"", ""}; }
-// The full header (AT+CSDH=1) that names the body's coding by its data coding scheme.
-Sms FromFull(const std::string& sender, const std::string& body, int dcs) {
-  return {"+CMGR: \"REC UNREAD\",\"" + sender + "\",,\"24/03/05,14:22:33+12\",145,4,0," + std::to_string(dcs) +
-              ",\"+79168999100\",145," + std::to_string(dcs == 8 ? body.size() / 2 : body.size()),
-          body};
-}
-// A UCS2 body of Latin text, four hexadecimal digits a character.
-std::string Ucs2Hex(const std::string& latin) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char c : latin) hex += std::string("00") + kDigits[c >> 4] + kDigits[c & 15];
-  return hex;
-}
-std::string ReadReply(const Sms& sms) { return "\r\n" + sms.header + "\r\n" + sms.body + "\r\n" + kOkReply; }
-// What SMS.txt holds for it: the reply without echo and closing OK, then the separator line.
-std::string Logged(const Sms& sms) { return sms.header + "\r\n" + sms.body + "\r\n" + kDashes + "\r\n"; }
-// What SMS.txt holds for a UCS2 message: the reply as received, then the text as shown.
-std::string LoggedUcs2(const Sms& sms, const std::string& shown) {
-  return Ucs2LogText(sms.header + "\r\n" + sms.body, shown) + "\r\n" + kDashes + "\r\n";
-}
-
-// --- What the window saw, in order ---------------------------------------------
-const std::string kTick = "tick";
-const std::string kSettings = "settings";
-std::string Status(const char* utf8) { return "status " + Ru(utf8); }
-std::string Deleted(const std::string& text) { return "status " + Ru("Удалено: ") + text; }
-std::string Report(const std::string& lat, const std::string& lon, const std::string& extra, const std::string& text) {
-  return "report " + lat + " " + lon + " (" + extra + ") " + text;
-}
-const char kPortLost[] = "Соединение с портом разорвано.";
-
-class RecordingPollSink : public PollSink {
- public:
-  PassSettings settings;
-  Texts events;
-  std::string tickText;
-  // The window goes away as the sink is asked for this ("tick", "settings",
-  // "status", "report"), so that call already finds it gone; "after report":
-  // it goes during the map build that follows a report.
-  std::string goneAt;
-  bool gone = false;
-
-  bool ShowTickTime(const std::string& text) override {
-    if (!Reach("tick")) return false;
-    tickText = text;
-    events.push_back(kTick);
-    return true;
-  }
-  bool ReadSettings(PassSettings& out) override {
-    if (!Reach("settings")) return false;
-    out = settings;
-    events.push_back(kSettings);
-    return true;
-  }
-  bool ShowStatus(const std::string& text) override {
-    if (!Reach("status")) return false;
-    events.push_back("status " + text);
-    return true;
-  }
-  bool ShowReport(const ShownReport& report) override {
-    if (!Reach("report")) return false;
-    events.push_back(Report(report.historyLat, report.historyLon, report.historyExtra, report.status));
-    marks.push_back(Marks(report));
-    if (goneAt == "after report") gone = true;
-    return true;
-  }
-  // What the window takes from each report besides its texts: the field
-  // values, the hemisphere letters ('-' for none) and the marker.
-  Texts marks;
-  static std::string Marks(const ShownReport& r) {
-    auto letter = [](char c) { return std::string(1, c == 0 ? '-' : c); };
-    return r.lat + " " + r.lon + " " + letter(r.hemispheres.lat) + letter(r.hemispheres.lon) +
-           (r.currentFix ? " current" : " last known");
-  }
-  bool WindowGone() override { return gone; }
-
- private:
-  bool Reach(const std::string& call) {
-    if (call == goneAt) gone = true;
-    return !gone;
-  }
-};
 
 class PollingPassEngine : public ::testing::Test {
  protected:
@@ -770,14 +676,15 @@ INSTANTIATE_TEST_SUITE_P(
                 true,
                 false},
         // The read completes; the delete never reaches the phone, so the
-        // logged message stays there.
+        // logged message stays there, and is handled once a pass deletes it.
         EndCase{"PortClosedDuringTheFirstRead",
                 Start::kConnected,
                 "",
                 "",
                 "AT+CMGR=1",
                 {kCpmsMe, "AT+CMGR=1"},
-                {kTick, kSettings, kReport1, Status(kPortLost), Status(kPortLost)},
+                {kTick, kSettings, Status("SMS удалить не удалось. Обработка этой SMS не выполнена."),
+                 Status(kPortLost), Status(kPortLost)},
                 true,
                 false},
         EndCase{"WindowGoneAtTheTick", Start::kConnected, "tick", "", "", {}, {}, false, false},
