@@ -181,6 +181,7 @@ TEST_F(PollingPassTest, AUcs2MessageIsShownAsRussianAndLoggedWithNothingLost) {
   sim_.StoreAt(Memory::kPhone, 1, {"+79990000000", kTime, hex, false, true});
   form().settingsTab->SpinEdit5->SetValue(1);
   form().mapTab->CheckBox2->click();
+  WaitForWorkersToEnd();  // the connect sequence runs on a worker
   form().Timer1->stop();  // only the pass started here runs
   ASSERT_TRUE(form().runState.PhoneConnected.load());
 
