@@ -43,11 +43,23 @@ std::string ComPort::PortPath(int number) {
 
 bool ComPort::OpenPort(int number) {
   std::lock_guard lock(mutex_);
-  if (line_.IsOpen()) return false;
   std::string path = PortPath(number);
-  if (path.empty() || !line_.Open(path)) return false;
+  if (path.empty()) {
+    openFailure_ = {"COM" + std::to_string(number), ENODEV};
+    return false;
+  }
+  if (!line_.Open(path)) {
+    openFailure_ = {path, line_.OpenError()};
+    return false;
+  }
+  openFailure_ = {};
   link_.Reset();
   return true;
+}
+
+PortOpenFailure ComPort::LastOpenFailure() {
+  std::lock_guard lock(mutex_);
+  return openFailure_;
 }
 
 bool ComPort::ConfigurePort(int baud) {
@@ -104,7 +116,9 @@ void ComPort::ClosePort() {
   --closing_;
 }
 
-bool ComPort::PortIsOpen() { return line_.IsOpen(); }
+// A port on its way to being closed refuses every exchange already: it is
+// not open for the one who asks, and a refusal then is no sign of a device gone.
+bool ComPort::PortIsOpen() { return line_.IsOpen() && closing_ == 0; }
 
 std::vector<MessageIndication> ComPort::TakeIndications() {
   std::lock_guard lock(mutex_);

@@ -33,6 +33,7 @@ class ComPort : public ModemPort {
   static std::string PortPath(int number);
 
   bool OpenPort(int number) override;
+  PortOpenFailure LastOpenFailure() override;
   bool ConfigurePort(int baud) override;
   ModemReply Exchange(const std::string& command, const ExchangeLimits& limits) override;
   ModemReply Continue() override;
@@ -53,6 +54,7 @@ class ComPort : public ModemPort {
   std::mutex mutex_;             // held for a whole exchange, so a close waits for it
   std::atomic<int> closing_{0};  // closes in progress
   SerialLine line_;
+  PortOpenFailure openFailure_;
   AtLink link_;
 
   std::mutex watchMutex_;  // starting and stopping the watcher

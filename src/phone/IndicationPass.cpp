@@ -26,8 +26,9 @@ bool ClaimPort(RunState& state, PollSink& sink, const PollOptions& options) {
 
 // One batch of announced cells, grouped by memory in the order each memory
 // was first named. False when the pass must end.
-bool HandleBatch(ModemPort& port, const RunState& state, PollSink& sink, SeenMessages& seen, const PollOptions& options,
-                 const std::vector<MessageIndication>& batch, const PassSettings& settings) {
+bool HandleBatch(AnswerWatch& port, const RunState& state, PollSink& sink, SeenMessages& seen,
+                 const PollOptions& options, const std::vector<MessageIndication>& batch,
+                 const PassSettings& settings) {
   std::vector<std::string> memories;
   for (const MessageIndication& indication : batch) {
     if (std::find(memories.begin(), memories.end(), indication.memory) == memories.end()) {
@@ -37,7 +38,10 @@ bool HandleBatch(ModemPort& port, const RunState& state, PollSink& sink, SeenMes
   for (const std::string& memory : memories) {
     if (state.LinkClosing) return false;
     const int count = SelectStorage(port, StorageForMemory(memory, settings.storage), options.atWaitMs);
-    if (count == -1 && !sink.ShowStatus(Ru("Невозможно определить кол-во СМС-ок."))) return false;
+    if (count == -1) {
+      const std::string unknown = Ru("Невозможно определить кол-во СМС-ок.");
+      if (EndIfModemLost(port, state, sink, unknown) || !sink.ShowStatus(unknown)) return false;
+    }
     if (count <= 0) continue;
     for (const MessageIndication& indication : batch) {
       if (indication.memory != memory) continue;
@@ -59,6 +63,7 @@ void RunIndicationPass(ModemPort& port, RunState& state, PollSink& sink, SeenMes
                        const PollOptions& options) {
   if (!ClaimPort(state, sink, options)) return;
   PollBusyHold hold(state.PollBusy);
+  AnswerWatch watch(port);
   for (std::vector<MessageIndication> batch = port.TakeIndications(); !batch.empty(); batch = port.TakeIndications()) {
     if (!MayGoOn(state, sink)) return;
     if (!port.PortIsOpen()) {
@@ -67,6 +72,7 @@ void RunIndicationPass(ModemPort& port, RunState& state, PollSink& sink, SeenMes
     }
     PassSettings settings;
     if (!sink.ReadSettings(settings)) return;
-    if (!HandleBatch(port, state, sink, seen, options, batch, settings)) return;
+    if (!HandleBatch(watch, state, sink, seen, options, batch, settings)) return;
+    if (EndIfModemLost(watch, state, sink, {})) return;
   }
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "phone/PortOpenFailure.h"
+
 // How an exchange ended.
 enum class ReplyEnd {
   kFinalCode,  // OK, ERROR, +CMS ERROR: <n> or +CME ERROR: <n> on a line of its own
@@ -55,6 +57,8 @@ class ModemPort {
 
   // False also when a port is open already: the caller must close it first.
   virtual bool OpenPort(int number) = 0;
+  // Why the latest OpenPort failed; nothing known by default.
+  virtual PortOpenFailure LastOpenFailure() { return {}; }
   virtual bool ConfigurePort(int baud) = 0;
   // Writes command and hands back its reply as soon as it is complete, or
   // what arrived when the bound passed.

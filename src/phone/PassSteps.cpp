@@ -21,13 +21,25 @@ bool HandleMessage(PollSink& sink, const ReceivedMessage& message, const std::st
 
 std::string PortLostText() { return Ru("Соединение с портом разорвано."); }
 
+bool EndIfModemLost(const AnswerWatch& watch, const RunState& state, PollSink& sink, const std::string& before) {
+  const AnswerWatch::Verdict verdict = watch.Judge();
+  if (verdict == AnswerWatch::Verdict::kAnswers || state.LinkClosing || !state.PhoneConnected) return false;
+  std::string text = before.empty() ? std::string() : before + " ";
+  text += verdict == AnswerWatch::Verdict::kGone ? Ru("Устройство телефона отключилось, порт закрыт.")
+                                                 : Ru("Телефон перестал отвечать, порт закрыт.");
+  text += Ru(" Чтобы подключиться снова, проверьте телефон и кабель и поставьте галочку «Подключиться к телефону».");
+  sink.ModemLost(text);
+  return true;
+}
+
 bool HandleMessageCell(ModemPort& port, const RunState& state, PollSink& sink, SeenMessages& seen,
-                       const PollOptions& options, int cell, const std::string& trackerNumber) {
+                       const PollOptions& options, int cell, const std::string& trackerNumber, int* messagesRead) {
   // A lost port is shown for every cell still to come; nothing more is sent.
   if (!port.PortIsOpen()) return sink.ShowStatus(PortLostText());
   if (sink.WindowGone() || state.LinkClosing) return false;
   const ReadSmsResult sms = ReadSms(port, cell, options.atWaitMs);
   if (!sms.ok) return true;
+  if (messagesRead != nullptr) ++*messagesRead;
   const ReceivedMessage message = ReceivedFrom(sms);
   // A message read again because its delete failed is in the log already
   // and has been reported: only the delete is tried again.

@@ -44,12 +44,24 @@ class PollingPass {
     // here until the send is over.
     PassSettings settings;
     if (!sink_.ReadSettings(settings)) return;
-    const int count = SelectStorage(port_, settings.storage, options_.atWaitMs);
-    if (count == -1 && !sink_.ShowStatus(Ru("Невозможно определить кол-во СМС-ок."))) return;
-    if (count <= 0) return;
-    for (int cell = 1; cell <= settings.cells; ++cell) {
-      if (!HandleMessageCell(port_, state_, sink_, seen_, options_, cell, settings.trackerNumber)) return;
+    AnswerWatch watch(port_);
+    const StorageUse use = SelectStorageUse(watch, settings.storage, options_.atWaitMs);
+    const int count = use.total;
+    if (count == -1) {
+      const std::string unknown = Ru("Невозможно определить кол-во СМС-ок.");
+      if (EndIfModemLost(watch, state_, sink_, unknown) || !sink_.ShowStatus(unknown)) return;
     }
+    if (count <= 0) return;
+    int read = 0;
+    for (int cell = 1; cell <= settings.cells; ++cell) {
+      if (!HandleMessageCell(watch, state_, sink_, seen_, options_, cell, settings.trackerNumber, &read)) return;
+      // The cells still to come cannot be read from a device that is gone.
+      if (watch.Judge() == AnswerWatch::Verdict::kGone) break;
+    }
+    if (EndIfModemLost(watch, state_, sink_, {})) return;
+    // Messages past the cells read would otherwise stay in the phone unseen.
+    if (settings.cells > 0 && use.used > settings.cells && use.used > read)
+      sink_.ShowStatus(UnreadText(use.used - read, settings.cells));
   }
 
  private:
@@ -61,6 +73,12 @@ class PollingPass {
 };
 
 }  // namespace
+
+std::string UnreadText(int unread, int cells) {
+  return Ru("Непрочитанных СМС в телефоне: ") + std::to_string(unread) + Ru(" (опрос читает ячейки с 1-й по ") +
+         std::to_string(cells) +
+         Ru("-ю). Чтобы прочитать их, увеличьте кол-во просматриваемых ячеек SMS-памяти на вкладке «Настройки».");
+}
 
 bool IsTrackerMessage(const std::string& text) { return HasLayoutMark(text); }
 

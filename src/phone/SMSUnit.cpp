@@ -103,6 +103,19 @@ int StorageCountFromReply(const std::string& reply) {
   return ToInteger(Between(reply, first, second), count) ? count : -1;
 }
 
+StorageUse StorageUseFromReply(const std::string& reply) {
+  StorageUse use;
+  use.total = StorageCountFromReply(reply);
+  const std::string mark = "+CPMS:";
+  const size_t at = reply.find(mark);
+  if (use.total < 0 || at == std::string::npos) return use;
+  const size_t begin = at + mark.size();
+  const size_t comma = reply.find(',', begin);
+  int used = 0;
+  if (comma != std::string::npos && ToInteger(reply.substr(begin, comma - begin), used) && used >= 0) use.used = used;
+  return use;
+}
+
 ReadSmsResult ReadResultFromReply(const std::string& reply) {
   ReadSmsResult r;
   r.cleaned = reply;
@@ -205,10 +218,12 @@ bool SetNewMessageIndications(ModemPort& port, int wait) {
   return false;
 }
 
-int SelectStorage(ModemPort& port, int number, int wait) {
+int SelectStorage(ModemPort& port, int number, int wait) { return SelectStorageUse(port, number, wait).total; }
+
+StorageUse SelectStorageUse(ModemPort& port, int number, int wait) {
   std::string name = StorageName(number);
-  if (name.empty()) return -1;
-  return StorageCountFromReply(Exchange(port, "AT+CPMS=" + name + kCr, wait).text);
+  if (name.empty()) return {};
+  return StorageUseFromReply(Exchange(port, "AT+CPMS=" + name + kCr, wait).text);
 }
 
 ReadSmsResult ReadSms(ModemPort& port, int cell, int wait) {

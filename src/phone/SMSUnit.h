@@ -43,6 +43,13 @@ bool SetNewMessageIndications(ModemPort& port, int wait);
 // Capacity of the selected memory (1 = "SM", 2 = "ME"), or -1. Other numbers
 // give -1 without sending anything.
 int SelectStorage(ModemPort& port, int number, int wait);
+// How many messages the selected memory holds and how many it can; -1 for
+// what the reply does not tell.
+struct StorageUse {
+  int used = -1;
+  int total = -1;
+};
+StorageUse SelectStorageUse(ModemPort& port, int number, int wait);
 ReadSmsResult ReadSms(ModemPort& port, int cell, int wait);
 // Done only on its own OK.
 bool DeleteSms(ModemPort& port, int cell, int wait);
@@ -72,6 +79,8 @@ std::string StorageName(int number);
 bool ReplyHasOk(const std::string& reply);
 // +CPMS: used1,total1,used2,total2,used3,total3 -> total1, or -1.
 int StorageCountFromReply(const std::string& reply);
+// +CPMS: used1,total1,... -> used1 and total1.
+StorageUse StorageUseFromReply(const std::string& reply);
 ReadSmsResult ReadResultFromReply(const std::string& reply);
 // Whether a read reply holding a message header also holds the OK that ends
 // it; one without a header has nothing to wait for.

@@ -85,14 +85,22 @@ int RemainingMs(Clock::time_point deadline) {
 }  // namespace
 
 bool SerialLine::Open(const std::string& path) {
-  if (fd_ >= 0) return false;
+  openError_ = 0;
+  if (fd_ >= 0) {
+    openError_ = EBUSY;
+    return false;
+  }
   // Non-blocking, so neither a missing carrier nor a stalled peer can hang the
   // open or the exchanges; deadlines come from poll().
   int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    openError_ = errno;
+    return false;
+  }
   // TIOCEXCL keeps other openers out but does not stop root; the lock does,
   // as long as the other program locks too.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0) {
+    openError_ = errno;
     close(fd);
     return false;
   }

@@ -14,8 +14,11 @@ class SerialLine : public ByteStream {
   SerialLine(const SerialLine&) = delete;
   SerialLine& operator=(const SerialLine&) = delete;
 
-  // False also when the line is open already.
+  // False also when the line is open already (OpenError() is then EBUSY).
   bool Open(const std::string& path);
+  // The errno of the latest refused Open: of the open, the lock or the
+  // exclusive mode.
+  int OpenError() const { return openError_; }
   bool Configure(int baud);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
@@ -31,4 +34,5 @@ class SerialLine : public ByteStream {
 
  private:
   std::atomic<int> fd_{-1};
+  int openError_ = 0;
 };

@@ -19,6 +19,7 @@
 #include "common/RunState.h"
 #include "common/UiBridge.h"
 #include "map/MapInputs.h"
+#include "phone/PhoneLink.h"
 #include "phone/SeenMessages.h"
 
 class QComboBox;
@@ -172,6 +173,9 @@ class TForm1 : public QWidget {
   void StopIndicationWatch();
   // Starts a pass over the announced cells unless one runs already.
   void StartIndicationPass();
+  // The modem stopped answering: the port goes, the box is unticked, and
+  // text tells why and how to connect again.
+  void EndLostLink(const std::string& text);
 
   // --- Coordinate notation (coords/Form1Coords.cpp). ---
   void ApplyCoordFormat();
@@ -216,7 +220,7 @@ class TForm1 : public QWidget {
  private:
   void BuildLayout();
   void BuildStatusBar();
-  void FinishConnect(bool connected);
+  void FinishConnect(ConnectOutcome outcome);
   void ConnectHandlers();
   void InstallDefaultHooks();
   void SetUpTrack();

@@ -2,6 +2,7 @@
 // phone's new-message indications, the log viewer and the port release at
 // close. Sending lives in Form1Send.cpp.
 #include <QCheckBox>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include "common/Cp1251.h"
@@ -12,6 +13,7 @@
 #include "ui/Form1.h"
 #include "ui/Form2.h"
 #include "ui/MapTab.h"
+#include "ui/PinDialog.h"
 #include "ui/PollWait.h"
 #include "ui/SettingsTab.h"
 #include "ui/SpinEdit.h"
@@ -48,15 +50,28 @@ void TForm1::CheckBox2Click() {
     const StatusSink shown = [this](const std::string& text) {
       bridge.Run([this, &text] { StatusBar1->SetPanelText(kMessagePanel, text); });
     };
-    const bool connected = ConnectPhone(ComPort::Instance(), portNumber, baud, shown);
-    bridge.Run([this, connected] { FinishConnect(connected); });
+    // A SIM card that waits for its PIN is asked for it in a dialog on the
+    // window thread; the PIN goes to the phone and nowhere else.
+    const PinRequest askPin = [this](std::string& pin) {
+      bool given = false;
+      return bridge.Run([this, &pin, &given] { given = AskSimPin(this, pin); }) && given;
+    };
+    const ConnectOutcome outcome = RunConnectSequence(ComPort::Instance(), portNumber, baud, shown, askPin);
+    bridge.Run([this, outcome] { FinishConnect(outcome); });
   });
   if (!started) mapTab->CheckBox2->setEnabled(true);
 }
 
-void TForm1::FinishConnect(bool connected) {
+void TForm1::FinishConnect(ConnectOutcome outcome) {
   mapTab->CheckBox2->setEnabled(true);
-  if (!connected || !mapTab->CheckBox2->isChecked()) return;
+  if (outcome == ConnectOutcome::kPortUnavailable) {
+    // Nothing to disconnect: the box only shows that no port is open, and
+    // the sentence on the message line stays.
+    const QSignalBlocker quiet(mapTab->CheckBox2);
+    mapTab->CheckBox2->setChecked(false);
+    return;
+  }
+  if (outcome != ConnectOutcome::kConnected || !mapTab->CheckBox2->isChecked()) return;
   Timer1->start();
   runState.PhoneConnected = true;
   StartIndicationWatch();
@@ -79,6 +94,19 @@ void TForm1::StopIndicationWatch() { ComPort::Instance().WatchIndications({}); }
 void TForm1::StartIndicationPass() {
   if (!runState.PhoneConnected || runState.LinkClosing || indicationPassRunning.exchange(true)) return;
   if (!StartWorker([this] { IndicationThreadProc(*this); })) indicationPassRunning = false;
+}
+
+void TForm1::EndLostLink(const std::string& text) {
+  // Unticked meanwhile: the link has ended already, with its own sentence.
+  if (!runState.PhoneConnected) return;
+  runState.PhoneConnected = false;
+  Timer1->stop();
+  ClosePhonePort();
+  {
+    const QSignalBlocker quiet(mapTab->CheckBox2);  // the state only: nothing is left to disconnect
+    mapTab->CheckBox2->setChecked(false);
+  }
+  StatusBar1->SetPanelText(kMessagePanel, text);
 }
 
 void TForm1::Button4Click() { shellOpen(QString::fromLatin1(kSmsLogFile), false); }

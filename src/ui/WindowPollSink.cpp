@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "common/Workers.h"
 #include "coords/CoordText.h"
 #include "phone/ComPort.h"
 #include "phone/IndicationPass.h"
@@ -82,14 +83,21 @@ bool WindowPollSink::ShowReport(const ShownReport& report) {
       !ShowTrackReport(form_, signedLat, signedLon, report.historyExtra, report.currentFix, report.smsTimeStamp)) {
     return false;
   }
-  // A new position means a new view around it. The build waits on the window
-  // thread itself, so it runs here, and the pass goes on once it is done. A
-  // closing window waits for no map.
-  if (!form_.runState.LinkClosing) ShowMap(form_);
+  // A new position means a new view around it. A slow tile server must not
+  // hold up the reading of the next message, so the window starts the build
+  // once the fields hold the position, and the pass goes on. A closing
+  // window starts no map.
+  form_.bridge.Post([&form = form_] {
+    if (!form.runState.LinkClosing) StartWorker([&form] { MapThreadProc(form); });
+  });
   return true;
 }
 
 bool WindowPollSink::WindowGone() { return form_.bridge.IsClosed(); }
+
+bool WindowPollSink::ModemLost(const std::string& text) {
+  return form_.bridge.Run([this, &text] { form_.EndLostLink(text); });
+}
 
 void PollThreadProc(TForm1& form) {
   WindowPollSink sink(form);

@@ -17,10 +17,11 @@ class WindowPollSink : public PollSink {
   bool ReadSettings(PassSettings& settings) override;
   bool ShowStatus(const std::string& text) override;
   // History line, message line, decimal notation, the hemisphere letters and
-  // the position in the fields, then a map build around it on the calling
-  // thread.
+  // the position in the fields, then a map build around it, started on the
+  // window thread and run on a worker of its own.
   bool ShowReport(const ShownReport& report) override;
   bool WindowGone() override;
+  bool ModemLost(const std::string& text) override;
 
  private:
   TForm1& form_;

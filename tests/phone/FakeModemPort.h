@@ -36,6 +36,13 @@ class FakeModemPort : public ModemPort {
   std::vector<MessageIndication> indications;
   std::function<void()> watchHandler;
 
+  // Every exchange goes unanswered: no echo, no reply.
+  bool silent = false;
+  // The device has gone under the open port: every exchange fails.
+  bool deviceGone = false;
+  // What LastOpenFailure tells.
+  PortOpenFailure openFailure;
+
   bool open = true;
   bool opens = true;
   bool configures = true;
@@ -47,6 +54,7 @@ class FakeModemPort : public ModemPort {
     if (open || !opens) return false;
     return open = true;
   }
+  PortOpenFailure LastOpenFailure() override { return openFailure; }
   bool ConfigurePort(int baud) override {
     configuredBaud = baud;
     return open && configures;
@@ -58,6 +66,8 @@ class FakeModemPort : public ModemPort {
     commands.push_back(bare);
     limits.push_back(given);
     if (onCommand) onCommand(bare);
+    if (deviceGone) return {kReadErrorReply, ReplyEnd::kPortError, true};
+    if (silent) return {"", ReplyEnd::kTimedOut, true};
     shape_ = given.shape;
     latest_ = Echo(command) + ReplyFor(bare);
     const bool inStep = std::none_of(outOfStep_.begin(), outOfStep_.end(),
@@ -65,7 +75,7 @@ class FakeModemPort : public ModemPort {
     return {latest_, ReplyEndOf(latest_, shape_), inStep};
   }
   ModemReply Continue() override {
-    if (!open) return {kReadErrorReply, ReplyEnd::kPortError, true};
+    if (!open || deviceGone) return {kReadErrorReply, ReplyEnd::kPortError, true};
     if (morePieces.empty()) return {"", ReplyEnd::kTimedOut, true};
     const std::string piece = morePieces.front();
     morePieces.pop_front();

@@ -230,6 +230,20 @@ TEST_F(IndicationPassEngine, AClosingWindowStopsItBeforeItsNextExchange) {
   EXPECT_FALSE(state.PollBusy.load());
 }
 
+TEST_F(IndicationPassEngine, ADeviceGoneEndsTheLink) {
+  port.indications = {{"ME", 3}};
+  port.deviceGone = true;
+
+  Run();
+
+  EXPECT_EQ(port.commands, Texts{kMe});
+  EXPECT_EQ(sink.events, (Texts{kSettings, "lost " + Ru(kCountUnknown) + " " +
+                                               Ru("Устройство телефона отключилось, порт закрыт. Чтобы подключиться "
+                                                  "снова, проверьте телефон и кабель и поставьте галочку «Подключиться "
+                                                  "к телефону».")}));
+  EXPECT_FALSE(state.PollBusy.load());
+}
+
 // The announced pass and the timer's pass keep one account of what is
 // logged: a message whose delete failed in one is neither logged nor shown
 // again by the other, only deleted and then shown once.

@@ -5,9 +5,9 @@
 // announces each message it stores with +CMTI, and with one that does not.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <functional>
 #include <iostream>
 #include <tuple>
@@ -62,6 +62,9 @@ struct FaultRow {
   // When the modem announces the cells stored at the start and the count
   // differs for that; -1: the same.
   int deletedWithIndications = -1;
+  // Nothing the pass sends is answered: the pass ends the link, and the
+  // modem answers again once the box is ticked anew.
+  bool silentPass = false;
 };
 
 using FaultCase = std::tuple<FaultRow, bool>;  // the row, and whether the modem announces
@@ -137,7 +140,10 @@ TEST_P(ModemFaultSuite, NothingLeavesThePhoneUnlogged) {
   WaitForWorkersToEnd();
 
   EXPECT_FALSE(form().runState.PollBusy.load());
-  EXPECT_TRUE(ComPort::Instance().PortIsOpen()) << "only unticking the box closes the port";
+  // A modem gone, or one that answered nothing, ends the link with the pass.
+  const bool linkEnds = row.vanishes || row.silentPass;
+  EXPECT_EQ(ComPort::Instance().PortIsOpen(), !linkEnds)
+      << "only unticking the box, or a modem that stopped answering, closes the port";
   if (row.status) {
     EXPECT_EQ(Status(), Ru(row.status));
   }
@@ -150,23 +156,19 @@ TEST_P(ModemFaultSuite, NothingLeavesThePhoneUnlogged) {
             announces && row.deletedWithIndications >= 0 ? row.deletedWithIndications : row.deletedByFirstPass);
   ExpectWindowAnswers();
 
-  if (row.vanishes) {
-    // The device is gone but the port is still held: the next pass fails at
-    // its first exchange instead of waiting out every cell.
-    QElapsedTimer clock;
-    clock.start();
+  if (linkEnds) {
+    // The pass let the port go and unticked the box; a tick after that
+    // touches nothing.
+    EXPECT_FALSE(form().mapTab->CheckBox2->isChecked());
+    EXPECT_FALSE(form().runState.PhoneConnected.load());
+    EXPECT_FALSE(form().Timer1->isActive());
     RunOnePass();
-    EXPECT_LT(clock.elapsed(), 10000);
-    EXPECT_EQ(Status(), Ru("Невозможно определить кол-во СМС-ок."));
+    EXPECT_EQ(Status(), "ping");
     EXPECT_FALSE(form().runState.PollBusy.load());
-    form().mapTab->CheckBox2->click();
-    EXPECT_FALSE(ComPort::Instance().PortIsOpen());
-    EXPECT_EQ(Status(), Ru("Отключились от телефона."));
-    // And a tick after that touches nothing.
-    RunOnePass();
-    EXPECT_EQ(Status(), Ru("Отключились от телефона."));
     EXPECT_EQ(Count(row).deleted, first.deleted);
-    return;
+    if (row.vanishes) return;
+    // Ticking the box again, as the sentence says, connects anew.
+    ConnectDirectly();
   }
 
   // With the fault gone, the next pass takes what the faulty one left.
@@ -194,8 +196,15 @@ std::function<void(ModemSim&)> StoreThird() {
   return [](ModemSim& sim) { sim.StoreAt(Memory::kPhone, 3, {Sender(3), kTime, kThree[2]}); };
 }
 
+const char kDeviceGone[] =
+    "Устройство телефона отключилось, порт закрыт. Чтобы подключиться снова, проверьте телефон и кабель и "
+    "поставьте галочку «Подключиться к телефону».";
+
 const FaultRow kFaults[] = {
-    FaultRow{"Silence", kTwo, Silence, nullptr, nullptr, 0, "Невозможно определить кол-во СМС-ок.", false, 0},
+    FaultRow{"Silence", kTwo, Silence, nullptr, nullptr, 0,
+             "Невозможно определить кол-во СМС-ок. Телефон перестал отвечать, порт закрыт. Чтобы подключиться снова, "
+             "проверьте телефон и кабель и поставьте галочку «Подключиться к телефону».",
+             false, 0, Start::kPass, 0, -1, true},
     FaultRow{"SilenceAfterTheFirstRead", kTwo, nullptr, "AT+CMGR=1", Silence, 1, nullptr, false, 0},
     FaultRow{"ErrorToCpms", kTwo, Override("AT+CPMS", "\r\nERROR\r\n"), nullptr, nullptr, 0,
              "Невозможно определить кол-во СМС-ок.", false, 0},
@@ -240,8 +249,8 @@ const FaultRow kFaults[] = {
              "Удалено: Second message",
              false,
              0},
-    FaultRow{"DeviceVanishesDuringARead", kTwo, nullptr, "AT+CMGR=1", Vanish, 0, nullptr, true, 0},
-    FaultRow{"DeviceVanishesAfterADelete", kTwo, nullptr, "AT+CMGD=1", Vanish, 1, nullptr, true, 0},
+    FaultRow{"DeviceVanishesDuringARead", kTwo, nullptr, "AT+CMGR=1", Vanish, 0, kDeviceGone, true, 0},
+    FaultRow{"DeviceVanishesAfterADelete", kTwo, nullptr, "AT+CMGD=1", Vanish, 1, kDeviceGone, true, 0},
     FaultRow{"CyrillicBodies",
              {Ru("Привет, мир! Съешь же ещё этих мягких булок"), Ru("Ёж\r\nвторая строка")},
              nullptr,
@@ -272,6 +281,15 @@ const FaultRow kFaults[] = {
              [](ModemSim& sim) { sim.SetCommandDelay("AT+CMGR", 1700); }, 0, nullptr, false, 1000},
     FaultRow{"RepliesLaterThanTheReadTimeWithoutEcho", kTwo, [](ModemSim& sim) { sim.SetEcho(false); }, "AT+CPMS",
              [](ModemSim& sim) { sim.SetExtraDelay(1700); }, 0, nullptr, false, 4000},
+    // The echo at once and the answer late, up to 3 s, with the echo on and
+    // off: no answer is taken for a later command's, and nothing is deleted
+    // on the strength of one.
+    FaultRow{"ReadsAnsweredThreeSecondsAfterTheirEcho", kTwo, nullptr, "AT+CPMS",
+             [](ModemSim& sim) { sim.SetCommandDelay("AT+CMGR", 3000); }, 0, nullptr, false, 3500},
+    FaultRow{"ReadsAnsweredLateWithoutEcho", kTwo, [](ModemSim& sim) { sim.SetEcho(false); }, "AT+CPMS",
+             [](ModemSim& sim) { sim.SetCommandDelay("AT+CMGR", 1600); }, 0, nullptr, false, 2000},
+    FaultRow{"ReadsAnsweredThreeSecondsLateWithoutEcho", kTwo, [](ModemSim& sim) { sim.SetEcho(false); }, "AT+CPMS",
+             [](ModemSim& sim) { sim.SetCommandDelay("AT+CMGR", 3000); }, 0, nullptr, false, 3500},
     // Every reply waits out the read time and is owed; the line is given
     // up on after a quiet read time, and nothing is deleted meanwhile.
     FaultRow{"NoFinalCode", kTwo, nullptr, "AT+CPMS", [](ModemSim& sim) { sim.SetWithoutResult(true); }, 0, nullptr,
@@ -292,8 +310,8 @@ const FaultRow kFaults[] = {
     FaultRow{"IndicationDuringASend", kTwo, nullptr, "AT+CMGS",
              [](ModemSim& sim) { sim.InjectUnsolicitedOnce("\r\n+CMTI: \"ME\",1\r\n"); }, 1, nullptr, false, 0,
              Start::kSend, 0, 2},
-    FaultRow{"DeviceDropsOffMidReply", kTwo, nullptr, "AT+CPMS", [](ModemSim& sim) { sim.DropMidReply(); }, 0, nullptr,
-             true, 0}};
+    FaultRow{"DeviceDropsOffMidReply", kTwo, nullptr, "AT+CPMS", [](ModemSim& sim) { sim.DropMidReply(); }, 0,
+             kDeviceGone, true, 0}};
 
 INSTANTIATE_TEST_SUITE_P(Faults, ModemFaultSuite, ::testing::Combine(::testing::ValuesIn(kFaults), ::testing::Bool()),
                          [](const ::testing::TestParamInfo<FaultCase>& info) {

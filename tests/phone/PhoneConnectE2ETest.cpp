@@ -17,7 +17,7 @@ enum class Phone { kMissing, kSilent, kRefusesTextMode, kRefusesDeliveryReports,
 struct ConnectCase {
   const char* name;
   Phone phone;
-  const char* finalStatus;  // UTF-8
+  const char* finalStatus;  // UTF-8; the folder's path follows it for a port that did not open
   bool polls;
   bool portStaysOpen;
 };
@@ -64,6 +64,18 @@ TEST_P(ConnectTest, EndsInTheStateItsLastStepLeaves) {
     EXPECT_TRUE(boxLockedMeanwhile);
   }
   EXPECT_TRUE(form().mapTab->CheckBox2->isEnabled());
+  if (c.phone == Phone::kMissing) {
+    // The box is unticked: no port is open, and ticking it again tries anew.
+    EXPECT_EQ(Status(), Ru(c.finalStatus) + " " + dir_.path() + "/COM7 -> /nonexistent/tty: " +
+                            Ru("нет такого устройства. Проверьте номер порта на вкладке «Настройки» и что телефон "
+                               "подключён."));
+    EXPECT_FALSE(form().mapTab->CheckBox2->isChecked());
+    EXPECT_FALSE(form().runState.PhoneConnected.load());
+    EXPECT_FALSE(form().Timer1->isActive());
+    EXPECT_FALSE(window_->history().isVisible());
+    EXPECT_FALSE(ComPort::Instance().PortIsOpen());
+    return;
+  }
   EXPECT_EQ(Status(), Ru(c.finalStatus));
   EXPECT_TRUE(form().mapTab->CheckBox2->isChecked());
   EXPECT_EQ(form().runState.PhoneConnected.load(), c.polls);
@@ -72,8 +84,8 @@ TEST_P(ConnectTest, EndsInTheStateItsLastStepLeaves) {
   EXPECT_EQ(ComPort::Instance().PortIsOpen(), c.portStaysOpen);
 
   if (c.polls) {
-    EXPECT_EQ(sim_.Commands(),
-              (std::vector<std::string>{"AT", "AT+CMGF=1", "AT+CSDH=1", "AT+CSMP=49,167,0,0", "AT+CNMI=2,1,0,0,0"}));
+    EXPECT_EQ(sim_.Commands(), (std::vector<std::string>{"AT", "AT+CPIN?", "AT+CMGF=1", "AT+CSDH=1",
+                                                         "AT+CSMP=49,167,0,0", "AT+CNMI=2,1,0,0,0"}));
     // The timer's own ticks run passes: the phone's memory is selected and
     // the tick's time shows.
     form().Timer1->setInterval(50);

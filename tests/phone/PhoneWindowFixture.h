@@ -64,9 +64,13 @@ class PhoneWindowTest : public ::testing::Test {
     form().Timer1Timer();
     WaitForWorkersToEnd();
   }
+  // Work a pass queued for the window (the map build after a report) starts
+  // only as the window serves it: served until nothing runs or is started.
   void WaitForWorkersToEnd() {
-    ASSERT_TRUE(QTest::qWaitFor([] { return RunningWorkers() == 0; }, 90000));
-    QCoreApplication::processEvents();
+    do {
+      ASSERT_TRUE(QTest::qWaitFor([] { return RunningWorkers() == 0; }, 90000));
+      QCoreApplication::processEvents();
+    } while (RunningWorkers() > 0);
   }
   // Waits, serving the window, until the simulated modem has received a command starting with prefix.
   bool WaitForCommand(const std::string& prefix, int timeoutMs = 20000) {

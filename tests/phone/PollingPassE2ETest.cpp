@@ -408,4 +408,39 @@ TEST_F(PollingPassTest, ClosingWaitsOnlyForTheExchangeInFlight) {
   EXPECT_EQ(window_->portReleases, 1);
 }
 
+// A tile server that holds the map build must not hold the pass: the next
+// message is read, logged and shown while the map around the report waits.
+TEST_F(PollingPassTest, AMapBuildDoesNotHoldUpTheNextMessage) {
+  server_.Script("/sat/kh", {.body = std::string(4096, 'x'), .ending = ScriptedReply::Ending::kStall, .sentBytes = 1});
+  sim_.StoreAt(Memory::kPhone, 1, {kTracker, kTime, kLayout1});
+  sim_.StoreAt(Memory::kPhone, 2, {"+79990000000", kTime, "Hello"});
+  form().settingsTab->SpinEdit5->SetValue(2);
+  ConnectDirectly();
+
+  form().Timer1Timer();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return server_.WaitForRequests(1, std::chrono::milliseconds(0)); }, 30000))
+      << "no map was asked for";
+  ASSERT_TRUE(QTest::qWaitFor([this] { return sim_.Used(Memory::kPhone) == 0; }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !form().runState.PollBusy.load(); }, 30000));
+
+  // The report came first, the map was asked for, and the pass went on meanwhile.
+  EXPECT_EQ(window_->history().Lines().size(), 1u);
+  EXPECT_EQ(dir_.read("SMS.txt"), LoggedEntry(kTracker, kLayout1) + LoggedEntry("+79990000000", "Hello"));
+  EXPECT_GT(RunningWorkers(), 0) << "the map build no longer waits on the tile server";
+  form().Button2Click();
+  WaitForWorkersToEnd();
+}
+
+TEST_F(PollingPassTest, MessagesBeyondTheCellsReadAreCountedInTheStatus) {
+  for (int cell = 1; cell <= 4; ++cell) sim_.StoreAt(Memory::kPhone, cell, {"+79990000000", kTime, "Hello"});
+  form().settingsTab->SpinEdit5->SetValue(2);
+  ConnectDirectly();
+
+  RunOnePass();
+
+  EXPECT_EQ(Status(), Ru("Непрочитанных СМС в телефоне: 2 (опрос читает ячейки с 1-й по 2-ю). Чтобы прочитать их, "
+                         "увеличьте кол-во просматриваемых ячеек SMS-памяти на вкладке «Настройки»."));
+  EXPECT_EQ(sim_.Used(Memory::kPhone), 2);
+}
+
 }  // namespace

@@ -719,4 +719,149 @@ INSTANTIATE_TEST_SUITE_P(
                 false}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
+// --- A modem that stops answering ---------------------------------------------------
+enum class Trouble { kSilent, kGone };
+
+struct LostCase {
+  const char* name;
+  Trouble trouble;
+  const char* fromCommand;  // the first command it meets; "" = the first of the pass
+  Texts commands;
+  Texts events;
+};
+
+void PrintTo(const LostCase& c, std::ostream* os) { *os << c.name; }
+
+class PollingPassModemLost : public PollingPassEngine, public ::testing::WithParamInterface<LostCase> {};
+
+// Three cells: a report from the tracker, an ordinary message, an empty cell.
+TEST_P(PollingPassModemLost, EndsTheLinkOnlyWhenNothingAnswers) {
+  const LostCase& c = GetParam();
+  Store(1, From(kTracker, kLayout1));
+  Store(2, From(kStranger, "Second"));
+  sink.settings = {2, 3, kTracker};
+  const std::string from = c.fromCommand;
+  port.onCommand = [&](const std::string& command) {
+    if (!state.PollBusy) sentWhileIdle.push_back(command);
+    if (from.empty() || command.rfind(from, 0) == 0) {
+      (c.trouble == Trouble::kSilent ? port.silent : port.deviceGone) = true;
+    }
+  };
+
+  Run();
+
+  EXPECT_EQ(port.commands, c.commands);
+  EXPECT_EQ(sink.events, c.events);
+  ExpectPollBusyHeldAndCleared();
+}
+
+const std::string kReconnect =
+    " Чтобы подключиться снова, проверьте телефон и кабель и поставьте галочку «Подключиться к телефону».";
+std::string Lost(const std::string& before, const std::string& reason) {
+  return "lost " + (before.empty() ? std::string() : Ru(before.c_str()) + " ") + Ru((reason + kReconnect).c_str());
+}
+const std::string kSilentReason = "Телефон перестал отвечать, порт закрыт.";
+const std::string kGoneReason = "Устройство телефона отключилось, порт закрыт.";
+const char kDeleteFailed[] = "SMS удалить не удалось. Обработка этой SMS не выполнена.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Troubles, PollingPassModemLost,
+    ::testing::Values(
+        // "Невозможно определить кол-во СМС-ок." stays, and the reason follows it.
+        LostCase{"SilentFromTheStart",
+                 Trouble::kSilent,
+                 "",
+                 {kCpmsMe},
+                 {kTick, kSettings, Lost(kCountUnknown, kSilentReason)}},
+        LostCase{
+            "GoneFromTheStart", Trouble::kGone, "", {kCpmsMe}, {kTick, kSettings, Lost(kCountUnknown, kGoneReason)}},
+        // The cells still to come are not tried on a device that is gone.
+        LostCase{"GoneAtTheFirstDelete",
+                 Trouble::kGone,
+                 "AT+CMGD=1",
+                 {kCpmsMe, "AT+CMGR=1", "AT+CMGD=1"},
+                 {kTick, kSettings, Status(kDeleteFailed), Lost("", kGoneReason)}},
+        LostCase{"GoneAtTheSecondRead",
+                 Trouble::kGone,
+                 "AT+CMGR=2",
+                 {kCpmsMe, "AT+CMGR=1", "AT+CMGD=1", "AT+CMGR=2"},
+                 {kTick, kSettings, kReport1, Lost("", kGoneReason)}},
+        // A modem that answered part of the pass is slow, not lost: the link stays.
+        LostCase{"SilentAfterTheFirstRead",
+                 Trouble::kSilent,
+                 "AT+CMGD=1",
+                 {kCpmsMe, "AT+CMGR=1", "AT+CMGD=1", "AT+CMGR=2", "AT+CMGR=3"},
+                 {kTick, kSettings, Status(kDeleteFailed)}}),
+    [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PollingPassEngine, AnErrorToTheMemorySelectionIsAnAnswer) {
+  port.Answer("AT+CPMS", "\r\nERROR\r\n");
+
+  Run();
+
+  EXPECT_EQ(sink.events, (Texts{kTick, kSettings, Status(kCountUnknown)}));
+}
+
+// Unticked while the pass ran: the link is over already, with its own sentence.
+TEST_F(PollingPassEngine, ADisconnectedLinkIsNotEndedAgain) {
+  port.onCommand = [this](const std::string&) {
+    port.silent = true;
+    state.PhoneConnected = false;
+  };
+
+  Run();
+
+  EXPECT_EQ(sink.events, (Texts{kTick, kSettings, Status(kCountUnknown)}));
+}
+
+// --- Messages beyond the cells read ---------------------------------------------------
+struct UnreadCase {
+  const char* name;
+  int used;    // what the phone says it holds
+  int cells;   // the cells a pass reads
+  int stored;  // cells 1 .. stored hold a message
+  Texts tail;  // the pass's last events
+};
+
+void PrintTo(const UnreadCase& c, std::ostream* os) { *os << c.name; }
+
+class PollingPassUnread : public PollingPassEngine, public ::testing::WithParamInterface<UnreadCase> {};
+
+TEST_P(PollingPassUnread, SaysHowManyAreLeftAndHowToReadThem) {
+  const UnreadCase& c = GetParam();
+  for (int cell = 1; cell <= c.stored; ++cell) Store(cell, From(kStranger, "Message " + std::to_string(cell)));
+  sink.settings = {2, c.cells, kTracker};
+  port.Answer("AT+CPMS", CpmsReply(c.used, 300));
+
+  Run();
+
+  ASSERT_GE(sink.events.size(), c.tail.size());
+  EXPECT_EQ(Texts(sink.events.end() - static_cast<long>(c.tail.size()), sink.events.end()), c.tail);
+}
+
+std::string Unread(const char* count, const char* cells) {
+  return "status " + Ru("Непрочитанных СМС в телефоне: ") + count + Ru(" (опрос читает ячейки с 1-й по ") + cells +
+         Ru("-ю). Чтобы прочитать их, увеличьте кол-во просматриваемых ячеек SMS-памяти на вкладке «Настройки».");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, PollingPassUnread,
+    ::testing::Values(UnreadCase{"MoreThanTheCells", 5, 2, 2, {Deleted("Message 2"), Unread("3", "2")}},
+                      // A cell within reach that held nothing: every message but the one read is left.
+                      UnreadCase{"MoreThanTheCellsWithAGap", 5, 3, 1, {Deleted("Message 1"), Unread("4", "3")}},
+                      UnreadCase{"AsManyAsTheCells", 2, 2, 2, {Deleted("Message 1"), Deleted("Message 2")}},
+                      UnreadCase{"FewerThanTheCells", 1, 3, 1, {kSettings, Deleted("Message 1")}},
+                      UnreadCase{
+                          "TwoHundredFiftyFiveInThePhone", 255, 20, 20, {Deleted("Message 20"), Unread("235", "20")}}),
+    [](const ::testing::TestParamInfo<UnreadCase>& info) { return std::string(info.param.name); });
+
+TEST(StorageUseFromReply, GivesTheMessagesHeldAndTheRoom) {
+  EXPECT_EQ(StorageUseFromReply("AT+CPMS=\"ME\"\r\r\n+CPMS: 3,20,3,20,3,20\r\n\r\nOK\r\n").used, 3);
+  EXPECT_EQ(StorageUseFromReply("AT+CPMS=\"ME\"\r\r\n+CPMS: 3,20,3,20,3,20\r\n\r\nOK\r\n").total, 20);
+  EXPECT_EQ(StorageUseFromReply("\r\n+CPMS: 0,10,0,10,0,10\r\n\r\nOK\r\n").used, 0);
+  EXPECT_EQ(StorageUseFromReply("\r\n+CPMS: x,10,0,10,0,10\r\n\r\nOK\r\n").used, -1);
+  EXPECT_EQ(StorageUseFromReply("\r\nERROR\r\n").used, -1);
+  EXPECT_EQ(StorageUseFromReply("\r\nERROR\r\n").total, -1);
+}
+
 }  // namespace

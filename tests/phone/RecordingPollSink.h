@@ -104,6 +104,11 @@ class RecordingPollSink : public PollSink {
            (r.currentFix ? " current" : " last known");
   }
   bool WindowGone() override { return gone; }
+  bool ModemLost(const std::string& text) override {
+    if (!Reach("lost")) return false;
+    events.push_back("lost " + text);
+    return true;
+  }
 
  private:
   bool Reach(const std::string& call) {

@@ -6,7 +6,9 @@ add_executable(phone_engine_tests
   ${CMAKE_CURRENT_LIST_DIR}/ConnectPhoneTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IndicationPassTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PollingPassEngineTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PortOpenFailureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReplyFramingTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SimLockTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrackerSenderTest.cpp
 )
 target_link_libraries(phone_engine_tests PRIVATE plover_phone plover_test_support GTest::gtest_main)

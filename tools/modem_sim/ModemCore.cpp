@@ -110,6 +110,7 @@ std::string ModemCore::Execute(const std::string& line) {
     pduMode_ = command == "AT+CMGF=0";
     return echo + kOk;
   }
+  if (command == "AT+CPIN?") return echo + "\r\n+CPIN: READY\r\n" + kOk;
   if (command == "AT+CMGF?") return echo + "\r\n+CMGF: " + (pduMode_ ? "0" : "1") + "\r\n" + kOk;
   if (StartsWith(command, "AT+CSDH")) return echo + Csdh(command);
   if (StartsWith(command, "AT+CSMP=")) return echo + kOk;
