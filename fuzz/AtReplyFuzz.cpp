@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!read.ok) FUZZ_CHECK(read.cleaned == reply);
   IsDeliveryReport(read.text, read.cleaned);
 
-  DeleteSucceededFromReply(reply);
+  // A delete is done only on a reply whose final line is OK.
+  if (DeleteSucceededFromReply(reply)) FUZZ_CHECK(reply.find("OK\r\n") != std::string::npos);
+  ReadReplyAnswers(reply, 1);
   PromptInReply(reply);
 
   // The input also serves as "text to send, NUL, reply to it".
@@ -26,8 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   SmsTextIsSafe(prepared);
   SmsNumberIsSafe(prepared);
   const std::string answer = parts.Rest();
-  if (answer == prepared) FUZZ_CHECK(SendAcceptedFromReply(answer, prepared));
-  SendAcceptedFromReply(answer, prepared);
+  // The text's echo alone is no answer.
+  if (answer == prepared) FUZZ_CHECK(!SendAcceptedFromReply(answer, prepared));
+  // A success always holds the reference, and OK after it.
+  if (SendAcceptedFromReply(answer, prepared)) FUZZ_CHECK(answer.find("+CMGS:") != std::string::npos);
   SendAcceptedFromReply(reply, prepared);
   return 0;
 }

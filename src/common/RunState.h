@@ -8,6 +8,9 @@ struct RunState {
   std::atomic<bool> StopRequested{false};
   std::atomic<bool> PhoneConnected{false};
   std::atomic<bool> PollBusy{false};
+  // The window is closing: a pass stops before its next exchange with the
+  // phone, so the close waits only for the one in flight.
+  std::atomic<bool> LinkClosing{false};
 };
 
 // World pixel of the top-left corner of the 3 x 3 view and its zoom level.

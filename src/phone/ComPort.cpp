@@ -2,91 +2,29 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <optional>
-#include <thread>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr std::chrono::milliseconds kWriteTimeout{1500};
-
-std::optional<speed_t> TermiosSpeed(int baud) {
-  switch (baud) {
-    case 50:
-      return B50;
-    case 75:
-      return B75;
-    case 110:
-      return B110;
-    case 134:
-      return B134;
-    case 150:
-      return B150;
-    case 200:
-      return B200;
-    case 300:
-      return B300;
-    case 600:
-      return B600;
-    case 1200:
-      return B1200;
-    case 1800:
-      return B1800;
-    case 2400:
-      return B2400;
-    case 4800:
-      return B4800;
-    case 9600:
-      return B9600;
-    case 19200:
-      return B19200;
-    case 38400:
-      return B38400;
-    case 57600:
-      return B57600;
-    case 115200:
-      return B115200;
-    case 230400:
-      return B230400;
-    case 460800:
-      return B460800;
-    case 500000:
-      return B500000;
-    case 576000:
-      return B576000;
-    case 921600:
-      return B921600;
-    case 1000000:
-      return B1000000;
-    case 1152000:
-      return B1152000;
-    case 1500000:
-      return B1500000;
-    case 2000000:
-      return B2000000;
-    default:
-      return std::nullopt;
-  }
-}
-
-int RemainingMs(Clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return left > 0 ? static_cast<int>(left) : 0;
-}
+// The watcher also looks at least this often whether an exchange set
+// indications aside; the wake pipe normally tells it at once.
+constexpr int kWatchTickMs = 1000;
 
 }  // namespace
 
-ComPort::ComPort(std::chrono::milliseconds readTimeout) : readTimeout_(readTimeout) {}
+ComPort::ComPort(std::chrono::milliseconds readTimeout) : link_(line_, readTimeout) {
+  if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) wake_[0] = wake_[1] = -1;
+}
 
-ComPort::~ComPort() { ClosePort(); }
+ComPort::~ComPort() {
+  ClosePort();
+  for (int fd : wake_) {
+    if (fd >= 0) close(fd);
+  }
+}
 
 ComPort& ComPort::Instance() {
   static ComPort port;
@@ -105,127 +43,153 @@ std::string ComPort::PortPath(int number) {
 
 bool ComPort::OpenPort(int number) {
   std::lock_guard lock(mutex_);
-  if (fd_ >= 0) return false;
   std::string path = PortPath(number);
-  return !path.empty() && OpenPathLocked(path);
-}
-
-bool ComPort::OpenPathLocked(const std::string& path) {
-  // Non-blocking, so neither a missing carrier nor a stalled peer can hang the
-  // open or the exchanges; deadlines come from poll().
-  int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  // TIOCEXCL keeps other openers out but does not stop root; the lock does,
-  // as long as the other program locks too.
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0) {
-    close(fd);
+  if (path.empty()) {
+    openFailure_ = {"COM" + std::to_string(number), ENODEV};
     return false;
   }
-  fd_ = fd;
+  if (!line_.Open(path)) {
+    openFailure_ = {path, line_.OpenError()};
+    return false;
+  }
+  openFailure_ = {};
+  link_.Reset();
   return true;
+}
+
+PortOpenFailure ComPort::LastOpenFailure() {
+  std::lock_guard lock(mutex_);
+  return openFailure_;
 }
 
 bool ComPort::ConfigurePort(int baud) {
   std::lock_guard lock(mutex_);
-  if (fd_ < 0) return false;
-  bool ok = true;
-  // Input and output queue sizes cannot be requested through termios; the
-  // driver's own buffers are used as they are.
-  termios tio{};
-  if (tcgetattr(fd_, &tio) != 0) ok = false;
-  cfmakeraw(&tio);
-  tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
-  tio.c_cflag |= CS8 | CLOCAL | CREAD;
-  tio.c_iflag &= ~(IXON | IXOFF | IXANY);
-  // Reads never block in the driver: the exchange keeps its own deadline.
-  tio.c_cc[VMIN] = 0;
-  tio.c_cc[VTIME] = 0;
-  std::optional<speed_t> speed = TermiosSpeed(baud);
-  if (!speed || cfsetispeed(&tio, *speed) != 0 || cfsetospeed(&tio, *speed) != 0) ok = false;
-  if (tcsetattr(fd_, TCSANOW, &tio) != 0) ok = false;
-  // tcsetattr reports success when any one setting took; read back whether
-  // the driver kept the speed.
-  termios applied{};
-  if (tcgetattr(fd_, &applied) != 0) {
-    ok = false;
-  } else if (speed && (cfgetospeed(&applied) != *speed || cfgetispeed(&applied) != *speed)) {
-    ok = false;
-  }
+  if (!line_.IsOpen()) return false;
+  const bool ok = line_.Configure(baud);
+  // A new connection: whatever the driver holds was sent before anyone asked.
+  line_.DropInput();
+  link_.Reset();
   return ok;
 }
 
-std::string ComPort::SendReceive(const std::string& command, int waitMs) {
-  std::lock_guard lock(mutex_);
-  if (fd_ < 0) return kWriteErrorReply;
-  // Bytes still queued belong to an earlier exchange (a late or over-long
-  // answer); left in place they would pass for the reply to this command.
-  tcflush(fd_, TCIFLUSH);
-  std::string failure = WriteLocked(command);
-  if (!failure.empty()) return failure;
-  if (waitMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
-  return ReadLocked();
-}
-
-std::string ComPort::ReadMore() {
-  std::lock_guard lock(mutex_);
-  if (fd_ < 0) return kReadErrorReply;
-  return ReadLocked();
-}
-
-std::string ComPort::WriteLocked(const std::string& command) {
-  size_t written = 0;
-  auto deadline = Clock::now() + kWriteTimeout;
-  while (written < command.size()) {
-    ssize_t n = write(fd_, command.data() + written, command.size() - written);
-    if (n > 0) {
-      written += static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN) return written == 0 ? kWriteErrorReply : kShortWriteErrorReply;
-    int left = RemainingMs(deadline);
-    if (left == 0) return written == 0 ? kWriteErrorReply : kShortWriteErrorReply;
-    pollfd pfd{fd_, POLLOUT, 0};
-    if (poll(&pfd, 1, left) < 0 && errno != EINTR) return kWriteErrorReply;
-    if (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)) return written == 0 ? kWriteErrorReply : kShortWriteErrorReply;
+ModemReply ComPort::Exchange(const std::string& command, const ExchangeLimits& limits) {
+  ModemReply reply;
+  bool setAside = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (!line_.IsOpen() || closing_ > 0) return {kWriteErrorReply, ReplyEnd::kPortError, true};
+    const uint64_t seen = link_.IndicationsSeen();
+    reply = link_.Exchange(command, limits);
+    setAside = link_.IndicationsSeen() != seen;
   }
-  return {};
+  if (setAside) Wake();
+  return reply;
 }
 
-std::string ComPort::ReadLocked() {
-  std::string reply;
-  char buffer[kMaxReplyBytes];
-  auto deadline = Clock::now() + readTimeout_;
-  while (reply.size() < kMaxReplyBytes) {
-    int left = RemainingMs(deadline);
-    if (left == 0) break;
-    pollfd pfd{fd_, POLLIN, 0};
-    int ready = poll(&pfd, 1, left);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      return kReadErrorReply;
-    }
-    if (ready == 0) break;
-    ssize_t n = read(fd_, buffer, kMaxReplyBytes - reply.size());
-    if (n > 0) {
-      reply.append(buffer, static_cast<size_t>(n));
-      continue;
-    }
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    // Readable yet nothing to read (0 or EIO): the other side is gone.
-    // Waiting on would only spin until the deadline.
-    return kReadErrorReply;
+ModemReply ComPort::Continue() {
+  ModemReply reply;
+  bool setAside = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (!line_.IsOpen()) return {kReadErrorReply, ReplyEnd::kPortError, true};
+    const uint64_t seen = link_.IndicationsSeen();
+    reply = link_.Continue();
+    setAside = link_.IndicationsSeen() != seen;
   }
+  if (setAside) Wake();
   return reply;
 }
 
 void ComPort::ClosePort() {
-  std::lock_guard lock(mutex_);
-  int fd = fd_.exchange(-1);
-  if (fd >= 0) close(fd);  // also drops the lock and the exclusive mode
+  // The close waits for the exchange in flight, and none starts after it,
+  // even one whose caller gets the lock first.
+  ++closing_;
+  {
+    std::lock_guard lock(mutex_);
+    line_.Close();
+    link_.Reset();
+  }
+  {
+    std::lock_guard guard(watchMutex_);
+    StopWatcherLocked();
+  }
+  --closing_;
 }
 
-bool ComPort::PortIsOpen() { return fd_ >= 0; }
+// A port on its way to being closed refuses every exchange already: it is
+// not open for the one who asks, and a refusal then is no sign of a device gone.
+bool ComPort::PortIsOpen() { return line_.IsOpen() && closing_ == 0; }
+
+std::vector<MessageIndication> ComPort::TakeIndications() {
+  std::lock_guard lock(mutex_);
+  return link_.TakeIndications();
+}
+
+bool ComPort::HasIndications() {
+  std::lock_guard lock(mutex_);
+  return link_.HasIndications();
+}
+
+void ComPort::SetPacing(AtLink::Pacing pacing) {
+  std::lock_guard lock(mutex_);
+  link_.SetPacing(pacing);
+}
+
+void ComPort::WatchIndications(std::function<void()> handler) {
+  std::lock_guard guard(watchMutex_);
+  StopWatcherLocked();
+  if (!handler || !line_.IsOpen()) return;
+  stopWatching_ = false;
+  watcher_ = std::thread([this, handler = std::move(handler)] { WatchLoop(handler); });
+}
+
+void ComPort::StopWatcherLocked() {
+  if (!watcher_.joinable()) return;
+  stopWatching_ = true;
+  Wake();
+  watcher_.join();
+}
+
+void ComPort::Wake() {
+  if (wake_[1] >= 0) (void)!write(wake_[1], "x", 1);
+}
+
+void ComPort::WatchLoop(const std::function<void()>& handler) {
+  uint64_t told = 0;
+  {
+    std::lock_guard lock(mutex_);
+    // Indications set aside before the watch began are news to the handler too.
+    if (link_.HasIndications()) told = link_.IndicationsSeen() - 1;
+  }
+  while (!stopWatching_) {
+    const int fd = line_.Fd();
+    if (fd < 0) return;
+    pollfd fds[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    if (poll(fds, 2, kWatchTickMs) < 0 && errno != EINTR) return;
+    if (stopWatching_) return;
+    if (fds[1].revents & POLLIN) {
+      char drain[64];
+      while (read(wake_[0], drain, sizeof drain) > 0) {
+      }
+    }
+    bool alive = true;
+    uint64_t seen = 0;
+    {
+      // Bytes that arrive during an exchange are the exchange's: by the time
+      // the lock is free it has taken them, and Listen finds nothing.
+      std::lock_guard lock(mutex_);
+      if (line_.Fd() != fd) return;
+      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) alive = link_.Listen();
+      seen = link_.IndicationsSeen();
+    }
+    if (seen != told) {
+      told = seen;
+      handler();
+    }
+    // A line that has failed or gone is reported by the next exchange.
+    if (!alive || (fds[0].revents & POLLNVAL)) return;
+  }
+}
 
 bool OpenPort(int number) { return ComPort::Instance().OpenPort(number); }
 bool ConfigurePort(int baud) { return ComPort::Instance().ConfigurePort(baud); }

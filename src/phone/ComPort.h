@@ -1,21 +1,18 @@
 #pragma once
-// The one serial link to the phone or GSM modem. It knows nothing of AT
-// commands: an exchange writes a text, waits, reads what arrived and hands it
-// back. Port failures become fixed error replies, never exceptions, so every
-// caller only ever inspects a text.
+// The one serial link to the phone or GSM modem: the device, the AT exchange
+// over it, and a watcher that listens on the idle line for the modem's
+// new-message indications. One exchange at a time; closing waits for the
+// exchange in flight.
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 
+#include "phone/AtLink.h"
 #include "phone/ModemPort.h"
-
-inline constexpr char kWriteErrorReply[] = "!ERROR! Can not write to port.";
-// The misspelling is part of the reply text other code may compare against.
-inline constexpr char kShortWriteErrorReply[] = "!ERROR! Can not wtite all data to port.";
-inline constexpr char kReadErrorReply[] = "!ERROR! Can not read from port.";
-
-inline constexpr size_t kMaxReplyBytes = 1024;
+#include "phone/SerialLine.h"
 
 class ComPort : public ModemPort {
  public:
@@ -35,27 +32,35 @@ class ComPort : public ModemPort {
   // /dev/ttyS<n-1>. Empty for numbers below 1.
   static std::string PortPath(int number);
 
-  // False also when a port is open already: the caller must close it first.
   bool OpenPort(int number) override;
+  PortOpenFailure LastOpenFailure() override;
   bool ConfigurePort(int baud) override;
-  std::string SendReceive(const std::string& command, int waitMs) override;
-  // What arrives next, read like the reply of an exchange but without writing
-  // and without dropping queued bytes: the rest of an answer that one read
-  // cut off, which SendReceive would discard as stale.
-  std::string ReadMore() override;
+  ModemReply Exchange(const std::string& command, const ExchangeLimits& limits) override;
+  ModemReply Continue() override;
   void ClosePort() override;
   bool PortIsOpen() override;
 
- private:
-  bool OpenPathLocked(const std::string& path);
-  std::string WriteLocked(const std::string& command);
-  std::string ReadLocked();
+  std::vector<MessageIndication> TakeIndications() override;
+  bool HasIndications() override;
+  void WatchIndications(std::function<void()> handler) override;
 
-  std::mutex mutex_;  // held for a whole exchange, so a close waits for it
-  // Written under the mutex; read without it so that asking whether the port
-  // is open does not wait for an exchange in progress.
-  std::atomic<int> fd_{-1};
-  std::chrono::milliseconds readTimeout_;
+  void SetPacing(AtLink::Pacing pacing);
+
+ private:
+  void StopWatcherLocked();
+  void WatchLoop(const std::function<void()>& handler);
+  void Wake();
+
+  std::mutex mutex_;             // held for a whole exchange, so a close waits for it
+  std::atomic<int> closing_{0};  // closes in progress
+  SerialLine line_;
+  PortOpenFailure openFailure_;
+  AtLink link_;
+
+  std::mutex watchMutex_;  // starting and stopping the watcher
+  std::thread watcher_;
+  std::atomic<bool> stopWatching_{false};
+  int wake_[2] = {-1, -1};
 };
 
 // The program's port, for code that works with the one module-level port.

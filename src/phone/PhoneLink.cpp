@@ -1,31 +1,92 @@
 #include "phone/PhoneLink.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "common/Cp1251.h"
 #include "common/Text.h"
 #include "phone/ModemPort.h"
+#include "phone/ReplyFraming.h"
 #include "phone/SMSUnit.h"
+#include "phone/SimLock.h"
 
-bool ConnectPhone(ModemPort& port, int portNumber, int baud, const StatusSink& show, const LinkPacing& pacing) {
-  if (!port.OpenPort(portNumber)) {
-    show(Ru("Невозможно открыть порт телефона."));
+namespace {
+
+// A SIM card takes a few seconds to check a PIN.
+constexpr std::chrono::milliseconds kPinAnswerBound{10000};
+
+// The PIN is a secret: its copies are overwritten before they are let go.
+void Forget(std::string& secret) {
+  std::fill(secret.begin(), secret.end(), '\0');
+  secret.clear();
+}
+
+bool EnterPin(ModemPort& port, const StatusSink& show, const PinRequest& askPin, int wait) {
+  std::string pin;
+  if (!askPin || !askPin(pin)) {
+    Forget(pin);
+    show(Ru("PIN-код не введён. Подключение прервано."));
     return false;
+  }
+  if (!PinIsValid(pin)) {
+    Forget(pin);
+    show(Ru("PIN-код — это от 4 до 8 цифр. Подключение прервано."));
+    return false;
+  }
+  std::string command = PinCommand(pin);
+  Forget(pin);
+  ModemReply reply = port.Exchange(command, {wait, kPinAnswerBound});
+  Forget(command);
+  const bool accepted = LastFinalResultLine(reply.text) == "OK";
+  Forget(reply.text);
+  if (!accepted) {
+    show(
+        Ru("SIM-карта не приняла PIN-код. Подключение прервано. После трёх неверных попыток "
+           "SIM-карта потребует PUK-код."));
+  }
+  return accepted;
+}
+
+// The SIM card must be open before it takes SMS commands.
+bool OpenSim(ModemPort& port, const StatusSink& show, const PinRequest& askPin, int wait) {
+  switch (SimLockFromReply(port.Exchange("AT+CPIN?\r", {wait}).text)) {
+    case SimLock::kPin:
+      return EnterPin(port, show, askPin, wait);
+    case SimLock::kPuk:
+      show(
+          Ru("SIM-карта заблокирована и ждёт PUK-код. Подключение прервано: разблокируйте SIM-карту в телефоне "
+             "PUK-кодом оператора."));
+      return false;
+    case SimLock::kReady:
+    case SimLock::kUnknown:
+      break;
+  }
+  return true;
+}
+
+}  // namespace
+
+ConnectOutcome RunConnectSequence(ModemPort& port, int portNumber, int baud, const StatusSink& show,
+                                  const PinRequest& askPin, const LinkPacing& pacing) {
+  if (!port.OpenPort(portNumber)) {
+    show(PortOpenFailureText(port.LastOpenFailure()));
+    return ConnectOutcome::kPortUnavailable;
   }
   if (!port.ConfigurePort(baud)) {
     show(Ru("Невозможно сконфигурировать порт телефона."));
-    return false;
+    return ConnectOutcome::kFailed;
   }
   show(Ru("Подключились к порту телефона."));
   if (pacing.settle.count() > 0) std::this_thread::sleep_for(pacing.settle);
   if (!Contains(port.SendReceive("AT\r", pacing.atWaitMs), "OK")) {
     show(Ru("Отклик от телефона: отсутствует."));
-    return false;
+    return ConnectOutcome::kFailed;
   }
   show(Ru("Отклик от телефона: успешно. Подключились."));
+  if (!OpenSim(port, show, askPin, pacing.atWaitMs)) return ConnectOutcome::kFailed;
   if (!SetMessageFormat(port, '1', pacing.atWaitMs)) {
     show(Ru("Невозможно установить текстовый режим SMS."));
-    return false;
+    return ConnectOutcome::kFailed;
   }
   // The full read header names the coding of a message's body, so that UCS2
   // bodies can be read. A modem without it gives the short header, which the
@@ -34,7 +95,13 @@ bool ConnectPhone(ModemPort& port, int portNumber, int baud, const StatusSink& s
   if (!SetDeliveryReports(port, true, pacing.atWaitMs)) {
     show(Ru("Невозможно сконфигурировать получение отчетов о доставке СМС."));
   }
-  return true;
+  // The polling timer stays the fallback for a phone that announces nothing.
+  if (pacing.askIndications) SetNewMessageIndications(port, pacing.atWaitMs);
+  return ConnectOutcome::kConnected;
+}
+
+bool ConnectPhone(ModemPort& port, int portNumber, int baud, const StatusSink& show, const LinkPacing& pacing) {
+  return RunConnectSequence(port, portNumber, baud, show, {}, pacing) == ConnectOutcome::kConnected;
 }
 
 void DisconnectPhone(ModemPort& port, const StatusSink& show) {

@@ -10,6 +10,10 @@ class ModemPort;
 
 using StatusSink = std::function<void(const std::string& text)>;
 
+// Asks the user for the SIM card's PIN and puts it in pin; false when none
+// was given. Called on the sequence's own thread.
+using PinRequest = std::function<bool(std::string& pin)>;
+
 // The wait every AT exchange of the program is given, in milliseconds.
 inline constexpr int kAtWaitMs = 20;
 
@@ -19,13 +23,28 @@ struct LinkPacing {
   // Some phones need a moment after the port opens before they take commands.
   std::chrono::milliseconds settle{1500};
   int atWaitMs = kAtWaitMs;
+  // Whether the phone is asked to announce new messages; a benchmark turns
+  // it off to time the sequence as it was before.
+  bool askIndications = true;
 };
 
-// Opens and configures the port, shakes hands with "AT", switches the phone to
-// SMS text mode with the full read header and asks for delivery reports. True
-// when the phone can be polled; a refused delivery-report setting is reported
-// but is no failure, and a refused full header is not even reported.
-// A port left open by a failed step stays open until DisconnectPhone.
+enum class ConnectOutcome {
+  kConnected,
+  kPortUnavailable,  // the port did not open
+  kFailed,           // a later step failed; the port stays open until DisconnectPhone
+};
+
+// Opens and configures the port, shakes hands with "AT", opens the SIM card
+// when it waits for its PIN (asking askPin for it), switches the phone to SMS
+// text mode with the full read header, asks for delivery reports and for
+// new-message indications. A refused delivery-report setting is reported but
+// is no failure, a refused full header is not even reported, a phone that
+// does not know AT+CPIN or announces nothing is used all the same. A port
+// left open by a failed step stays open until DisconnectPhone.
+ConnectOutcome RunConnectSequence(ModemPort& port, int portNumber, int baud, const StatusSink& show,
+                                  const PinRequest& askPin, const LinkPacing& pacing = {});
+
+// The sequence with nobody to ask for a PIN. True when the phone can be polled.
 bool ConnectPhone(ModemPort& port, int portNumber, int baud, const StatusSink& show, const LinkPacing& pacing = {});
 
 void DisconnectPhone(ModemPort& port, const StatusSink& show);

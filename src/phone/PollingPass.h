@@ -3,7 +3,10 @@
 // per tick of the polling timer. The pass reads its settings and shows what
 // it does only through its sink; once the sink reports the window gone the
 // pass ends at once and uses the port no more.
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "common/RunState.h"
 #include "phone/PhoneLink.h"
@@ -31,15 +34,20 @@ class PollSink {
   virtual bool ReadSettings(PassSettings& settings) = 0;
   // A sentence for the message line.
   virtual bool ShowStatus(const std::string& text) = 0;
-  // A recognised position report of the tracker. The window may take its
-  // time over it (a map build): the pass waits.
+  // A recognised position report of the tracker. What the window does after
+  // showing it (a map build) it does on its own: the pass goes on.
   virtual bool ShowReport(const ShownReport& report) = 0;
   virtual bool WindowGone() = 0;
+  // The modem no longer answers: the window lets the port go, unticks its
+  // connect box and shows text, which says why and how to connect again.
+  virtual bool ModemLost(const std::string& text) = 0;
 };
 
 struct PollOptions {
   std::string smsLogPath = kSmsLogFile;
   int atWaitMs = kAtWaitMs;
+  // One step of a pass's wait for another that holds the port.
+  std::function<void()> waitStep = [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); };
 };
 
 // A whole pass: the tick's time, then, unless a pass runs already
@@ -48,6 +56,9 @@ struct PollOptions {
 // cleared however it ends. seen is what the passes of this run have logged.
 void RunPollingPass(ModemPort& port, RunState& state, PollSink& sink, SeenMessages& seen,
                     const PollOptions& options = {});
+
+// What a pass says when the phone holds more messages than the cells it reads.
+std::string UnreadText(int unread, int cells);
 
 // True when the text holds "TR101", "TR102", "Longitude =" or "Device Over ".
 bool IsTrackerMessage(const std::string& text);

@@ -1,11 +1,12 @@
 #include "phone/SMSUnit.h"
 
-#include <chrono>
 #include <climits>
-#include <thread>
+#include <vector>
 
 #include "common/Text.h"
 #include "phone/ComPort.h"
+#include "phone/ModemPort.h"
+#include "phone/ReplyFraming.h"
 #include "phone/SmsHeader.h"
 #include "phone/SmsText.h"
 
@@ -18,19 +19,16 @@ constexpr char kEsc = 27;
 constexpr size_t kSmsLength = 160;
 // Bounds the collection of one read reply (16 KB at most).
 constexpr int kMaxReadsPerMessage = 16;
+constexpr char kHeader[] = "+CMGR:";
 
 const char* const kStatusWords[] = {"\"REC READ\"", "\"REC UNREAD\"", "\"STO SENT\"", "\"STO UNSENT\""};
 
-void Pause(int wait) {
-  if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
-}
+// Modes of new-message indications, most wanted first: announce a message
+// stored in memory with +CMTI, held back while the link is busy (2) or
+// dropped then (1); the short form for modems that take no more.
+const char* const kIndicationModes[] = {"2,1,0,0,0", "1,1,0,0,0", "1,1"};
 
-// One command, then the same pause again, as every operation paces the phone.
-std::string Exchange(ModemPort& port, const std::string& command, int wait) {
-  std::string reply = port.SendReceive(command, wait);
-  Pause(wait);
-  return reply;
-}
+ModemReply Exchange(ModemPort& port, const std::string& command, int wait) { return port.Exchange(command, {wait}); }
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
@@ -59,6 +57,28 @@ std::string Between(const std::string& s, long long first, long long second) {
   return Copy(s, first + 1, second - first - 1);
 }
 
+bool AtLineStart(const std::string& s, size_t pos) { return pos == 0 || s[pos - 1] == kLf || s[pos - 1] == kCr; }
+
+// Where the command echoes in a reply begin: a line that starts with AT and
+// ends in a CR of its own. A line of a message's text ends in CR LF instead.
+std::vector<size_t> EchoLines(const std::string& reply) {
+  std::vector<size_t> echoes;
+  for (size_t at = reply.find("AT"); at != std::string::npos; at = reply.find("AT", at + 1)) {
+    if (!AtLineStart(reply, at)) continue;
+    const size_t cr = reply.find(kCr, at);
+    if (cr == std::string::npos || reply.find(kLf, at) < cr) continue;
+    if (cr + 1 < reply.size() && reply[cr + 1] == kLf) continue;
+    echoes.push_back(at);
+  }
+  return echoes;
+}
+
+// The reply of a read that may still grow: cut at the end of one read, or
+// holding a header whose OK has not come.
+bool MoreToCome(const std::string& reply, ReplyEnd end) {
+  return end == ReplyEnd::kCut || (end == ReplyEnd::kTimedOut && !ReadReplyComplete(reply));
+}
+
 }  // namespace
 
 std::string StorageName(int number) {
@@ -81,6 +101,19 @@ int StorageCountFromReply(const std::string& reply) {
   if (first == 0 || second == 0) return -1;
   int count = 0;
   return ToInteger(Between(reply, first, second), count) ? count : -1;
+}
+
+StorageUse StorageUseFromReply(const std::string& reply) {
+  StorageUse use;
+  use.total = StorageCountFromReply(reply);
+  const std::string mark = "+CPMS:";
+  const size_t at = reply.find(mark);
+  if (use.total < 0 || at == std::string::npos) return use;
+  const size_t begin = at + mark.size();
+  const size_t comma = reply.find(',', begin);
+  int used = 0;
+  if (comma != std::string::npos && ToInteger(reply.substr(begin, comma - begin), used) && used >= 0) use.used = used;
+  return use;
 }
 
 ReadSmsResult ReadResultFromReply(const std::string& reply) {
@@ -130,15 +163,20 @@ bool ReadReplyComplete(const std::string& reply) {
 }
 
 bool ReadReplyAnswers(const std::string& reply, int cell) {
-  size_t header = reply.find("+CMGR:");
+  const size_t header = reply.find(kHeader);
   if (header == std::string::npos) return true;
-  size_t echo = reply.rfind("AT+CMGR=", header);
-  if (echo == std::string::npos) return true;
+  for (size_t other = reply.find(kHeader, header + 1); other != std::string::npos;
+       other = reply.find(kHeader, other + 1)) {
+    if (AtLineStart(reply, other)) return false;
+  }
   const std::string own = "AT+CMGR=" + std::to_string(cell) + kCr;
-  return reply.compare(echo, own.size(), own) == 0;
+  for (size_t echo : EchoLines(reply)) {
+    if (echo != 0 || reply.compare(0, own.size(), own) != 0) return false;
+  }
+  return true;
 }
 
-bool DeleteSucceededFromReply(const std::string& reply) { return !Contains(reply, "CMS ERROR"); }
+bool DeleteSucceededFromReply(const std::string& reply) { return LastFinalResultLine(reply) == "OK"; }
 
 std::string PrepareSmsText(const std::string& text) { return Translit(text).substr(0, kSmsLength); }
 
@@ -153,11 +191,11 @@ bool SmsTextIsSafe(const std::string& prepared) {
 bool PromptInReply(const std::string& reply) { return Contains(reply, ">"); }
 
 bool SendAcceptedFromReply(const std::string& reply, const std::string& prepared) {
-  if (reply == prepared) return true;
   // Look at what follows the echo only: the text itself may hold "ERROR".
-  std::string tail = StartsWith(reply, prepared) ? reply.substr(prepared.size()) : reply;
+  const std::string tail = StartsWith(reply, prepared) ? reply.substr(prepared.size()) : reply;
   if (Contains(tail, "ERROR")) return false;
-  return Contains(tail, "+CMGS:") && Contains(tail, "OK");
+  const size_t reference = tail.find("+CMGS:");
+  return reference != std::string::npos && tail.find("OK", reference) != std::string::npos;
 }
 
 bool IsDeliveryReport(const std::string& text, const std::string& cleaned) {
@@ -165,18 +203,27 @@ bool IsDeliveryReport(const std::string& text, const std::string& cleaned) {
 }
 
 bool SetMessageFormat(ModemPort& port, char mode, int wait) {
-  return ReplyHasOk(Exchange(port, std::string("AT+CMGF=") + mode + kCr, wait));
+  return ReplyHasOk(Exchange(port, std::string("AT+CMGF=") + mode + kCr, wait).text);
 }
 
 bool SetDeliveryReports(ModemPort& port, bool on, int wait) {
   std::string command = on ? "AT+CSMP=49,167,0,0" : "AT+CSMP=17,167,0,0";
-  return ReplyHasOk(Exchange(port, command + kCr, wait));
+  return ReplyHasOk(Exchange(port, command + kCr, wait).text);
 }
 
-int SelectStorage(ModemPort& port, int number, int wait) {
+bool SetNewMessageIndications(ModemPort& port, int wait) {
+  for (const char* mode : kIndicationModes) {
+    if (ReplyHasOk(Exchange(port, std::string("AT+CNMI=") + mode + kCr, wait).text)) return true;
+  }
+  return false;
+}
+
+int SelectStorage(ModemPort& port, int number, int wait) { return SelectStorageUse(port, number, wait).total; }
+
+StorageUse SelectStorageUse(ModemPort& port, int number, int wait) {
   std::string name = StorageName(number);
-  if (name.empty()) return -1;
-  return StorageCountFromReply(Exchange(port, "AT+CPMS=" + name + kCr, wait));
+  if (name.empty()) return {};
+  return StorageUseFromReply(Exchange(port, "AT+CPMS=" + name + kCr, wait).text);
 }
 
 ReadSmsResult ReadSms(ModemPort& port, int cell, int wait) {
@@ -184,32 +231,48 @@ ReadSmsResult ReadSms(ModemPort& port, int cell, int wait) {
   // must hold the whole answer to this very command. A reply that one read
   // cut off (past its 1024 bytes, or a slow modem) is collected to its OK
   // while more keeps arriving; the rest would otherwise be lost with the
-  // message. A reply still unfinished, or one that answers an earlier read
-  // (a modem answering late), is no read of this cell.
-  std::string reply = port.SendReceive("AT+CMGR=" + std::to_string(cell) + kCr, wait);
-  for (int reads = 1; !ReadReplyComplete(reply) && reads < kMaxReadsPerMessage; ++reads) {
-    std::string more = port.ReadMore();
-    if (more.empty() || more == kReadErrorReply) break;
-    reply += more;
+  // message. A reply still unfinished, one that may belong to another
+  // command, or one that holds another's answer, is no read of this cell.
+  const ModemReply first = Exchange(port, "AT+CMGR=" + std::to_string(cell) + kCr, wait);
+  std::string reply = first.text;
+  ReplyEnd end = first.end;
+  for (int reads = 1; reads < kMaxReadsPerMessage && MoreToCome(reply, end); ++reads) {
+    const ModemReply more = port.Continue();
+    if (more.end == ReplyEnd::kPortError || more.text.empty()) break;
+    reply += more.text;
+    end = more.end;
   }
-  Pause(wait);
   ReadSmsResult r = ReadResultFromReply(reply);
-  if (!ReadReplyComplete(reply) || !ReadReplyAnswers(reply, cell)) r.ok = false;
+  if (end != ReplyEnd::kFinalCode || !first.inStep || !ReadReplyComplete(reply) || !ReadReplyAnswers(reply, cell)) {
+    r.ok = false;
+  }
   return r;
 }
 
 bool DeleteSms(ModemPort& port, int cell, int wait) {
-  return DeleteSucceededFromReply(Exchange(port, "AT+CMGD=" + std::to_string(cell) + kCr, wait));
+  const ModemReply reply = Exchange(port, "AT+CMGD=" + std::to_string(cell) + kCr, wait);
+  return reply.end == ReplyEnd::kFinalCode && reply.inStep && DeleteSucceededFromReply(reply.text);
+}
+
+SendOutcome SendSmsText(ModemPort& port, const std::string& number, const std::string& text, int wait,
+                        std::chrono::milliseconds answerBound) {
+  const std::string prepared = PrepareSmsText(text);
+  if (!SmsNumberIsSafe(number) || !SmsTextIsSafe(prepared)) return SendOutcome::kRefused;
+  const ModemReply prompt =
+      port.Exchange("AT+CMGS=\"" + number + "\"" + kCr, {wait, {}, ReplyShape::kPromptOrFinalCode});
+  if (!PromptInReply(prompt.text)) return SendOutcome::kRefused;
+  const ModemReply answer = port.Exchange(prepared + kCtrlZ, {wait, answerBound});
+  if (answer.end == ReplyEnd::kTimedOut) return SendOutcome::kNoAnswer;
+  return SendAcceptedFromReply(answer.text, prepared) ? SendOutcome::kSent : SendOutcome::kRefused;
 }
 
 bool SendSms(ModemPort& port, const std::string& number, const std::string& text, int wait) {
-  std::string prepared = PrepareSmsText(text);
-  if (!SmsNumberIsSafe(number) || !SmsTextIsSafe(prepared)) return false;
-  if (!PromptInReply(Exchange(port, "AT+CMGS=\"" + number + "\"" + kCr, wait))) return false;
-  return SendAcceptedFromReply(Exchange(port, prepared + kCtrlZ, wait), prepared);
+  return SendSmsText(port, number, text, wait) == SendOutcome::kSent;
 }
 
-bool SetFullHeader(ModemPort& port, bool on, int wait) { return ReplyHasOk(Exchange(port, FullHeaderCommand(on), wait)); }
+bool SetFullHeader(ModemPort& port, bool on, int wait) {
+  return ReplyHasOk(Exchange(port, FullHeaderCommand(on), wait).text);
+}
 
 bool SetMessageFormat(char mode, int wait) { return SetMessageFormat(ComPort::Instance(), mode, wait); }
 bool SetDeliveryReports(bool on, int wait) { return SetDeliveryReports(ComPort::Instance(), on, wait); }

@@ -42,9 +42,15 @@ bool MaySendTrackerCommand(const TrackerCommand& command, bool phoneConnected, c
 
 bool SendTrackerCommand(ModemPort& port, const TrackerCommand& command, const StatusSink& show,
                         const SendOptions& options) {
-  if (!SendSms(port, command.number, command.text, options.atWaitMs)) {
-    show(Ru("Не удалось отправить СМС."));
-    return false;
+  switch (SendSmsText(port, command.number, command.text, options.atWaitMs, options.answerBound)) {
+    case SendOutcome::kSent:
+      break;
+    case SendOutcome::kRefused:
+      show(Ru("Не удалось отправить СМС."));
+      return false;
+    case SendOutcome::kNoAnswer:
+      show(Ru("Не удалось отправить СМС: телефон не ответил."));
+      return false;
   }
   show(Ru("СМС успешно отправлено."));
   const std::string when = SentDateTimeText(QLocale::system(), options.clock());

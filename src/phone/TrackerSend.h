@@ -4,10 +4,12 @@
 // one status sentence (code page 1251) for the window's message line.
 #include <QDateTime>
 #include <QLocale>
+#include <chrono>
 #include <functional>
 #include <string>
 
 #include "phone/PhoneLink.h"
+#include "phone/SMSUnit.h"
 #include "phone/SmsLog.h"
 
 class ModemPort;
@@ -21,6 +23,8 @@ struct TrackerCommand {
 struct SendOptions {
   std::string smsLogPath = kSmsLogFile;
   int atWaitMs = kAtWaitMs;
+  // How long the phone may take to answer the text.
+  std::chrono::milliseconds answerBound = kSmsAnswerBound;
   // When the command went; its date and time go into the log line.
   std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 };
@@ -30,8 +34,10 @@ struct SendOptions {
 // A refusal is shown and nothing is sent.
 bool MaySendTrackerCommand(const TrackerCommand& command, bool phoneConnected, const StatusSink& show);
 
-// Sends the command and, once the phone took it, logs it as sent. True when
-// the phone took it, whether or not the log could be written.
+// Sends the command and, once the phone answered that it sent it, logs it as
+// sent. True when the phone took it, whether or not the log could be written.
+// A phone that answers neither way within the bound fails the send, and the
+// sentence says so.
 bool SendTrackerCommand(ModemPort& port, const TrackerCommand& command, const StatusSink& show,
                         const SendOptions& options = {});
 

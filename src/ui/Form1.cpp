@@ -75,7 +75,10 @@ TForm1::TForm1(QWidget* parent)
   FormCreate();
 }
 
-TForm1::~TForm1() { bridge.Close(); }
+TForm1::~TForm1() {
+  bridge.Close();
+  StopIndicationWatch();
+}
 
 QFont TForm1::DesignFont() {
   // The layout was drawn for a narrow 11-pixel sans; the condensed cut keeps
@@ -204,6 +207,12 @@ bool TForm1::FormClose() {
     if (!askCloseWithoutSaving || !askCloseWithoutSaving(FromCp1251(CloseWithoutSavingQuestion()))) return false;
   }
   Timer1->stop();
+  // A pass stops before its next exchange; only the one in flight is waited for.
+  runState.LinkClosing = true;
+  if (runState.PollBusy || sendInFlight) {
+    StatusBar1->SetPanelText(kMessagePanel, Ru("Закрытие: ожидание ответа телефона на текущую команду…"));
+    StatusBar1->repaint();
+  }
   WaitForPollingPass(runState, pollWaitStep);
   // A pass still running past the wait must reach neither the window nor the port.
   bridge.Close();

@@ -19,6 +19,7 @@
 #include "common/RunState.h"
 #include "common/UiBridge.h"
 #include "map/MapInputs.h"
+#include "phone/PhoneLink.h"
 #include "phone/SeenMessages.h"
 
 class QComboBox;
@@ -107,6 +108,13 @@ class TForm1 : public QWidget {
 
   // Time between the checks of the close sequence's wait for a polling pass.
   std::chrono::milliseconds pollWaitStep{100};
+  // How long a sent text may wait for the phone's answer.
+  std::chrono::milliseconds smsAnswerBound{60000};
+  // A command is on its way to the phone (window thread only): a pass that
+  // took the port meanwhile waits before its first exchange.
+  bool sendInFlight = false;
+  // A pass over announced cells runs or is about to.
+  std::atomic<bool> indicationPassRunning{false};
   static constexpr int kPollWaitRounds = 101;
   // Description of a file error raised at start, empty when none.
   QString startupError;
@@ -180,6 +188,15 @@ class TForm1 : public QWidget {
   void Button3Click();
   void Button4Click();
   void ClosePhonePort();
+  // Listening for the phone's new-message indications, from a completed
+  // connect sequence until the port closes.
+  void StartIndicationWatch();
+  void StopIndicationWatch();
+  // Starts a pass over the announced cells unless one runs already.
+  void StartIndicationPass();
+  // The modem stopped answering: the port goes, the box is unticked, and
+  // text tells why and how to connect again.
+  void EndLostLink(const std::string& text);
 
   // --- Coordinate notation (coords/Form1Coords.cpp). ---
   void ApplyCoordFormat();
@@ -224,6 +241,7 @@ class TForm1 : public QWidget {
  private:
   void BuildLayout();
   void BuildStatusBar();
+  void FinishConnect(ConnectOutcome outcome);
   void ConnectHandlers();
   void InstallDefaultHooks();
   void SetUpTrack();

@@ -3,9 +3,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <chrono>
+#include <thread>
 
+#include "common/Workers.h"
 #include "coords/CoordText.h"
 #include "phone/ComPort.h"
+#include "phone/IndicationPass.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
 #include "ui/MapTab.h"
@@ -18,6 +22,8 @@
 #include "ui/WindowMapSink.h"
 
 namespace {
+
+constexpr std::chrono::milliseconds kSendWaitStep{10};
 
 // A report's decimal-degree text in the form the decimal field expects: the
 // field fills its segments from the right, so "55.7534" would read 55.007534.
@@ -33,11 +39,23 @@ bool WindowPollSink::ShowTickTime(const std::string& text) {
 }
 
 bool WindowPollSink::ReadSettings(PassSettings& settings) {
-  return form_.bridge.Run([this, &settings] {
-    settings.storage = StorageForIndex(form_.settingsTab->ComboBox4->currentIndex());
-    settings.cells = form_.settingsTab->SpinEdit5->Value();
-    settings.trackerNumber = TForm1::TextOf(form_.settingsTab->Edit6);
-  });
+  // The sender checks that no pass holds the port and then talks to the phone
+  // from a worker of its own: a pass that took the port just after that
+  // waits here, before its first exchange, until the send is over.
+  while (true) {
+    bool sending = false;
+    const bool ran = form_.bridge.Run([this, &settings, &sending] {
+      sending = form_.sendInFlight;
+      if (sending) return;
+      settings.storage = StorageForIndex(form_.settingsTab->ComboBox4->currentIndex());
+      settings.cells = form_.settingsTab->SpinEdit5->Value();
+      settings.trackerNumber = TForm1::TextOf(form_.settingsTab->Edit6);
+    });
+    if (!ran) return false;
+    if (!sending) return true;
+    if (form_.runState.LinkClosing) return false;
+    std::this_thread::sleep_for(kSendWaitStep);
+  }
 }
 
 bool WindowPollSink::ShowStatus(const std::string& text) {
@@ -65,15 +83,36 @@ bool WindowPollSink::ShowReport(const ShownReport& report) {
       !ShowTrackReport(form_, signedLat, signedLon, report.historyExtra, report.currentFix, report.smsTimeStamp)) {
     return false;
   }
-  // A new position means a new view around it. The build waits on the window
-  // thread itself, so it runs here, and the pass goes on once it is done.
-  ShowMap(form_);
+  // A new position means a new view around it. A slow tile server must not
+  // hold up the reading of the next message, so the window starts the build
+  // once the fields hold the position, and the pass goes on. A closing
+  // window starts no map.
+  form_.bridge.Post([&form = form_] {
+    if (!form.runState.LinkClosing) StartWorker([&form] { MapThreadProc(form); });
+  });
   return true;
 }
 
 bool WindowPollSink::WindowGone() { return form_.bridge.IsClosed(); }
 
+bool WindowPollSink::ModemLost(const std::string& text) {
+  return form_.bridge.Run([this, &text] { form_.EndLostLink(text); });
+}
+
 void PollThreadProc(TForm1& form) {
   WindowPollSink sink(form);
   RunPollingPass(ComPort::Instance(), form.runState, sink, form.seenMessages);
+}
+
+void IndicationThreadProc(TForm1& form) {
+  WindowPollSink sink(form);
+  ModemPort& port = ComPort::Instance();
+  while (true) {
+    RunIndicationPass(port, form.runState, sink, form.seenMessages);
+    form.indicationPassRunning = false;
+    // An indication set aside after the pass took its last ones found the
+    // pass still running and started none.
+    if (sink.WindowGone() || !form.runState.PhoneConnected || form.runState.LinkClosing) return;
+    if (!port.HasIndications() || form.indicationPassRunning.exchange(true)) return;
+  }
 }

@@ -2,6 +2,7 @@
 // step shows, and what reaches the phone.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,7 +15,18 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-enum class Fault { kNone, kOpen, kConfigure, kNoAnswer, kTextModeRefused, kFullHeaderRefused, kReportsRefused };
+enum class Fault {
+  kNone,
+  kOpen,
+  kConfigure,
+  kNoAnswer,
+  kTextModeRefused,
+  kFullHeaderRefused,
+  kReportsRefused,
+  kFirstIndicationModeRefused,
+  kIndicationsRefused,
+  kIndicationsNotAsked,
+};
 
 struct ConnectCase {
   const char* name;
@@ -34,14 +46,18 @@ TEST_P(ConnectPhoneSequence, StopsAtTheFirstStepThatFails) {
   port.open = false;
   port.opens = c.fault != Fault::kOpen;
   port.configures = c.fault != Fault::kConfigure;
+  port.openFailure = {"/dev/ttyS3", ENOENT};
   port.Answer("AT", c.fault == Fault::kNoAnswer ? "" : kOkReply);
   port.Answer("AT+CMGF", c.fault == Fault::kTextModeRefused ? "\r\nERROR\r\n" : kOkReply);
   port.Answer("AT+CSDH", c.fault == Fault::kFullHeaderRefused ? "\r\nERROR\r\n" : kOkReply);
   port.Answer("AT+CSMP", c.fault == Fault::kReportsRefused ? "\r\nERROR\r\n" : kOkReply);
+  port.Answer("AT+CNMI", c.fault == Fault::kIndicationsRefused ? "\r\nERROR\r\n" : kOkReply);
+  if (c.fault == Fault::kFirstIndicationModeRefused) port.Answer("AT+CNMI=2", "\r\n+CMS ERROR: 303\r\n");
   Texts shown;
 
   const bool connected = ConnectPhone(
-      port, 4, 9600, [&shown](const std::string& text) { shown.push_back(text); }, LinkPacing{{}, 0});
+      port, 4, 9600, [&shown](const std::string& text) { shown.push_back(text); },
+      LinkPacing{{}, 0, c.fault != Fault::kIndicationsNotAsked});
 
   EXPECT_EQ(connected, c.connected);
   EXPECT_EQ(port.openedNumber, 4);
@@ -56,20 +72,26 @@ TEST_P(ConnectPhoneSequence, StopsAtTheFirstStepThatFails) {
 
 const char kPortOpen[] = "Подключились к порту телефона.";
 const char kAnswered[] = "Отклик от телефона: успешно. Подключились.";
-const Texts kAll = {"AT", "AT+CMGF=1", "AT+CSDH=1", "AT+CSMP=49,167,0,0"};
+const Texts kSetUp = {"AT", "AT+CPIN?", "AT+CMGF=1", "AT+CSDH=1", "AT+CSMP=49,167,0,0"};
+const Texts kAll = {"AT", "AT+CPIN?", "AT+CMGF=1", "AT+CSDH=1", "AT+CSMP=49,167,0,0", "AT+CNMI=2,1,0,0,0"};
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, ConnectPhoneSequence,
     ::testing::Values(
         ConnectCase{"GoodPhone", Fault::kNone, true, kAll, {kPortOpen, kAnswered}},
-        ConnectCase{"PortDoesNotOpen", Fault::kOpen, false, {}, {"Невозможно открыть порт телефона."}},
+        ConnectCase{"PortDoesNotOpen",
+                    Fault::kOpen,
+                    false,
+                    {},
+                    {"Невозможно открыть порт телефона. /dev/ttyS3: нет такого устройства. Проверьте номер порта на "
+                     "вкладке «Настройки» и что телефон подключён."}},
         ConnectCase{
             "PortCannotBeConfigured", Fault::kConfigure, false, {}, {"Невозможно сконфигурировать порт телефона."}},
         ConnectCase{"NoAnswerToAt", Fault::kNoAnswer, false, {"AT"}, {kPortOpen, "Отклик от телефона: отсутствует."}},
         ConnectCase{"TextModeRefused",
                     Fault::kTextModeRefused,
                     false,
-                    {"AT", "AT+CMGF=1"},
+                    {"AT", "AT+CPIN?", "AT+CMGF=1"},
                     {kPortOpen, kAnswered, "Невозможно установить текстовый режим SMS."}},
         // Without the full header the phone is read as it always was, and
         // nothing needs saying.
@@ -79,8 +101,170 @@ INSTANTIATE_TEST_SUITE_P(
                     Fault::kReportsRefused,
                     true,
                     kAll,
-                    {kPortOpen, kAnswered, "Невозможно сконфигурировать получение отчетов о доставке СМС."}}),
+                    {kPortOpen, kAnswered, "Невозможно сконфигурировать получение отчетов о доставке СМС."}},
+        ConnectCase{"IndicationsInTheSecondMode",
+                    Fault::kFirstIndicationModeRefused,
+                    true,
+                    {"AT", "AT+CPIN?", "AT+CMGF=1", "AT+CSDH=1", "AT+CSMP=49,167,0,0", "AT+CNMI=2,1,0,0,0",
+                     "AT+CNMI=1,1,0,0,0"},
+                    {kPortOpen, kAnswered}},
+        // A phone that announces nothing is polled by the timer alone, without a word.
+        ConnectCase{"IndicationsRefused",
+                    Fault::kIndicationsRefused,
+                    true,
+                    {"AT", "AT+CPIN?", "AT+CMGF=1", "AT+CSDH=1", "AT+CSMP=49,167,0,0", "AT+CNMI=2,1,0,0,0",
+                     "AT+CNMI=1,1,0,0,0", "AT+CNMI=1,1"},
+                    {kPortOpen, kAnswered}},
+        ConnectCase{"IndicationsNotAsked", Fault::kIndicationsNotAsked, true, kSetUp, {kPortOpen, kAnswered}}),
     [](const ::testing::TestParamInfo<ConnectCase>& info) { return std::string(info.param.name); });
+
+// --- The SIM card's lock at connect -------------------------------------------
+constexpr char kPin[] = "1234";
+constexpr char kMaskedPin[] = "AT+CPIN=<pin>";
+
+struct SimCase {
+  const char* name;
+  std::string cpinReply;
+  // What the user gives when asked; nullptr: the dialog is cancelled.
+  const char* pinGiven;
+  std::string pinReply;
+  ConnectOutcome outcome;
+  Texts commands;  // the PIN command as kMaskedPin
+  Texts shown;     // UTF-8
+};
+
+void PrintTo(const SimCase& c, std::ostream* os) { *os << c.name; }
+
+class ConnectPhoneSim : public ::testing::TestWithParam<SimCase> {};
+
+TEST_P(ConnectPhoneSim, OpensTheCardOrStops) {
+  const SimCase& c = GetParam();
+  FakeModemPort port;
+  port.open = false;
+  port.Answer("AT", kOkReply);
+  port.Answer("AT+CPIN?", c.cpinReply);
+  port.Answer("AT+CPIN=", c.pinReply);
+  Texts shown;
+  int asked = 0;
+  const PinRequest askPin = [&](std::string& pin) {
+    ++asked;
+    if (c.pinGiven == nullptr) return false;
+    pin = c.pinGiven;
+    return true;
+  };
+
+  const ConnectOutcome outcome = RunConnectSequence(
+      port, 4, 9600, [&shown](const std::string& text) { shown.push_back(text); }, askPin, LinkPacing{{}, 0, true});
+
+  // The PIN reaches the phone and nothing else; a failing check prints no PIN.
+  Texts commands;
+  for (const std::string& command : port.commands) {
+    if (command.rfind("AT+CPIN=", 0) == 0) {
+      EXPECT_TRUE(command == "AT+CPIN=\"" + std::string(kPin) + "\"") << "the PIN command is malformed";
+      commands.push_back(kMaskedPin);
+    } else {
+      commands.push_back(command);
+    }
+  }
+  for (const std::string& text : shown) EXPECT_TRUE(text.find(kPin) == std::string::npos) << "a status holds the PIN";
+  EXPECT_EQ(outcome, c.outcome);
+  EXPECT_EQ(asked, c.cpinReply.find("SIM PIN\r") != std::string::npos ? 1 : 0);
+  EXPECT_EQ(commands, c.commands);
+  Texts expected;
+  for (const std::string& text : c.shown) expected.push_back(Ru(text.c_str()));
+  EXPECT_EQ(shown, expected);
+}
+
+const std::string kReady = "\r\n+CPIN: READY\r\n" + kOkReply;
+const std::string kWaitsForPin = "\r\n+CPIN: SIM PIN\r\n" + kOkReply;
+const std::string kWaitsForPuk = "\r\n+CPIN: SIM PUK\r\n" + kOkReply;
+const Texts kOpened = {"AT",        "AT+CPIN?",           kMaskedPin,         "AT+CMGF=1",
+                       "AT+CSDH=1", "AT+CSMP=49,167,0,0", "AT+CNMI=2,1,0,0,0"};
+constexpr char kNoPin[] = "PIN-код не введён. Подключение прервано.";
+constexpr char kPinRefused[] =
+    "SIM-карта не приняла PIN-код. Подключение прервано. После трёх неверных попыток SIM-карта потребует PUK-код.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, ConnectPhoneSim,
+    ::testing::Values(
+        SimCase{"Ready", kReady, kPin, kOkReply, ConnectOutcome::kConnected, kAll, {kPortOpen, kAnswered}},
+        // A phone that knows no AT+CPIN, or has no SIM it can tell of, goes on as it always did.
+        SimCase{"CommandUnknown",
+                "\r\nERROR\r\n",
+                kPin,
+                kOkReply,
+                ConnectOutcome::kConnected,
+                kAll,
+                {kPortOpen, kAnswered}},
+        SimCase{"PinTaken", kWaitsForPin, kPin, kOkReply, ConnectOutcome::kConnected, kOpened, {kPortOpen, kAnswered}},
+        SimCase{"PinRefused",
+                kWaitsForPin,
+                kPin,
+                "\r\n+CME ERROR: 16\r\n",
+                ConnectOutcome::kFailed,
+                {"AT", "AT+CPIN?", kMaskedPin},
+                {kPortOpen, kAnswered, kPinRefused}},
+        SimCase{"PinUnanswered",
+                kWaitsForPin,
+                kPin,
+                "",
+                ConnectOutcome::kFailed,
+                {"AT", "AT+CPIN?", kMaskedPin},
+                {kPortOpen, kAnswered, kPinRefused}},
+        SimCase{"DialogCancelled",
+                kWaitsForPin,
+                nullptr,
+                kOkReply,
+                ConnectOutcome::kFailed,
+                {"AT", "AT+CPIN?"},
+                {kPortOpen, kAnswered, kNoPin}},
+        // Nothing but 4 to 8 digits is sent: a quote would break out of the argument.
+        SimCase{"PinWithALetter",
+                kWaitsForPin,
+                "12a4",
+                kOkReply,
+                ConnectOutcome::kFailed,
+                {"AT", "AT+CPIN?"},
+                {kPortOpen, kAnswered, "PIN-код — это от 4 до 8 цифр. Подключение прервано."}},
+        SimCase{"PinWithAQuote",
+                kWaitsForPin,
+                "12\"4",
+                kOkReply,
+                ConnectOutcome::kFailed,
+                {"AT", "AT+CPIN?"},
+                {kPortOpen, kAnswered, "PIN-код — это от 4 до 8 цифр. Подключение прервано."}},
+        SimCase{"PinTooShort",
+                kWaitsForPin,
+                "123",
+                kOkReply,
+                ConnectOutcome::kFailed,
+                {"AT", "AT+CPIN?"},
+                {kPortOpen, kAnswered, "PIN-код — это от 4 до 8 цифр. Подключение прервано."}},
+        SimCase{"WaitsForPuk",
+                kWaitsForPuk,
+                kPin,
+                kOkReply,
+                ConnectOutcome::kFailed,
+                {"AT", "AT+CPIN?"},
+                {kPortOpen, kAnswered,
+                 "SIM-карта заблокирована и ждёт PUK-код. Подключение прервано: разблокируйте SIM-карту в телефоне "
+                 "PUK-кодом оператора."}}),
+    [](const ::testing::TestParamInfo<SimCase>& info) { return std::string(info.param.name); });
+
+// The window unticks its box only for a port that never opened: after any
+// later step the port is open and unticking closes it.
+TEST(RunConnectSequence, TellsAPortThatDidNotOpenFromALaterFailure) {
+  const auto outcome = [](bool opens, bool configures) {
+    FakeModemPort port;
+    port.open = false;
+    port.opens = opens;
+    port.configures = configures;
+    return RunConnectSequence(
+        port, 4, 9600, [](const std::string&) {}, {}, LinkPacing{{}, 0, true});
+  };
+  EXPECT_EQ(outcome(false, true), ConnectOutcome::kPortUnavailable);
+  EXPECT_EQ(outcome(true, false), ConnectOutcome::kFailed);
+}
 
 TEST(DisconnectPhone, ClosesThePortAndSaysSo) {
   FakeModemPort port;

@@ -1,11 +1,16 @@
 // A misbehaving modem under real polling passes of the real window: after
 // every fault the window still answers, PollBusy is clear, the port is in the
 // state the fault left it in, and no message has left the phone's memory
-// without being in SMS.txt first.
+// without being in SMS.txt first. Every fault runs twice: with a modem that
+// announces each message it stores with +CMTI, and with one that does not.
 #include <QCheckBox>
-#include <QElapsedTimer>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <functional>
 #include <iostream>
+#include <tuple>
 
 #include "PhoneWindowFixture.h"
 #include "ui/MapTab.h"
@@ -36,21 +41,39 @@ std::string LongBody() {
 
 std::string Sender(int cell) { return "+7999000000" + std::to_string(cell); }
 
+// What sets the faulty phase off.
+enum class Start {
+  kPass,  // a tick of the polling timer
+  kSend,  // the send button, with the tracker's number and a command entered
+};
+
 struct FaultRow {
   const char* name;
   std::vector<std::string> bodies;        // cells 1, 2, ... of the phone's memory
   std::function<void(ModemSim&)> before;  // before the pass starts
-  const char* duringAfter;                // once the modem has received this command ...
+  const char* duringAfter;                // once the modem has answered this command ...
   std::function<void(ModemSim&)> during;  // ... this happens
-  int deletedByFirstPass;                 // how many cells the faulty pass emptied
+  int deletedByFirstPass;                 // how many cells the faulty phase emptied
   const char* status;                     // UTF-8; nullptr: not checked
   bool vanishes;                          // the device is gone after the pass
   int settleMs;                           // for answers still on their way after the pass
+  Start start = Start::kPass;
+  int storedLater = 0;  // this cell comes only during the phase, stored by `during`
+  // When the modem announces the cells stored at the start and the count
+  // differs for that; -1: the same.
+  int deletedWithIndications = -1;
+  // Nothing the pass sends is answered: the pass ends the link, and the
+  // modem answers again once the box is ticked anew.
+  bool silentPass = false;
 };
 
-void PrintTo(const FaultRow& row, std::ostream* os) { *os << row.name; }
+using FaultCase = std::tuple<FaultRow, bool>;  // the row, and whether the modem announces
 
-class ModemFaultSuite : public PhoneWindowTest, public ::testing::WithParamInterface<FaultRow> {
+void PrintTo(const FaultCase& c, std::ostream* os) {
+  *os << std::get<0>(c).name << (std::get<1>(c) ? " with indications" : " without indications");
+}
+
+class ModemFaultSuite : public PhoneWindowTest, public ::testing::WithParamInterface<FaultCase> {
  protected:
   struct Tally {
     int stored = 0, deleted = 0, logged = 0, lost = 0;
@@ -96,49 +119,56 @@ class ModemFaultSuite : public PhoneWindowTest, public ::testing::WithParamInter
 };
 
 TEST_P(ModemFaultSuite, NothingLeavesThePhoneUnlogged) {
-  const FaultRow& row = GetParam();
-  for (size_t i = 0; i < row.bodies.size(); ++i) {
-    const int cell = static_cast<int>(i) + 1;
-    sim_.StoreAt(Memory::kPhone, cell, {Sender(cell), kTime, row.bodies[i]});
-  }
+  const auto& [row, announces] = GetParam();
   form().settingsTab->SpinEdit5->SetValue(static_cast<int>(row.bodies.size()));
   ConnectDirectly();
+  sim_.SetAnnouncing(announces);
+  for (size_t i = 0; i < row.bodies.size(); ++i) {
+    const int cell = static_cast<int>(i) + 1;
+    if (cell != row.storedLater) sim_.StoreAt(Memory::kPhone, cell, {Sender(cell), kTime, row.bodies[i]});
+  }
   if (row.before) row.before(sim_);
+  if (row.during) sim_.AfterCommand(row.duringAfter, row.during);
 
-  form().Timer1Timer();
-  if (row.during) {
-    ASSERT_TRUE(WaitForCommand(row.duringAfter)) << row.duringAfter;
-    row.during(sim_);
+  if (row.start == Start::kSend) {
+    form().settingsTab->Edit6->setText(QStringLiteral("+79161234567"));
+    form().mapTab->ComboBox3->setEditText(QStringLiteral("WHERE"));
+    form().mapTab->Button3->click();
+  } else {
+    form().Timer1Timer();
   }
   WaitForWorkersToEnd();
 
   EXPECT_FALSE(form().runState.PollBusy.load());
-  EXPECT_TRUE(ComPort::Instance().PortIsOpen()) << "only unticking the box closes the port";
+  // A modem gone, or one that answered nothing, ends the link with the pass.
+  const bool linkEnds = row.vanishes || row.silentPass;
+  EXPECT_EQ(ComPort::Instance().PortIsOpen(), !linkEnds)
+      << "only unticking the box, or a modem that stopped answering, closes the port";
   if (row.status) {
     EXPECT_EQ(Status(), Ru(row.status));
   }
+  if (row.start == Start::kSend) {
+    EXPECT_EQ(sim_.Sent().size(), 1u);
+  }
   const Tally first = Count(row);
   Print("faulty pass", first);
-  EXPECT_EQ(first.deleted, row.deletedByFirstPass);
+  EXPECT_EQ(first.deleted,
+            announces && row.deletedWithIndications >= 0 ? row.deletedWithIndications : row.deletedByFirstPass);
   ExpectWindowAnswers();
 
-  if (row.vanishes) {
-    // The device is gone but the port is still held: the next pass fails at
-    // its first exchange instead of waiting out every cell.
-    QElapsedTimer clock;
-    clock.start();
+  if (linkEnds) {
+    // The pass let the port go and unticked the box; a tick after that
+    // touches nothing.
+    EXPECT_FALSE(form().mapTab->CheckBox2->isChecked());
+    EXPECT_FALSE(form().runState.PhoneConnected.load());
+    EXPECT_FALSE(form().Timer1->isActive());
     RunOnePass();
-    EXPECT_LT(clock.elapsed(), 10000);
-    EXPECT_EQ(Status(), Ru("Невозможно определить кол-во СМС-ок."));
+    EXPECT_EQ(Status(), "ping");
     EXPECT_FALSE(form().runState.PollBusy.load());
-    form().mapTab->CheckBox2->click();
-    EXPECT_FALSE(ComPort::Instance().PortIsOpen());
-    EXPECT_EQ(Status(), Ru("Отключились от телефона."));
-    // And a tick after that touches nothing.
-    RunOnePass();
-    EXPECT_EQ(Status(), Ru("Отключились от телефона."));
     EXPECT_EQ(Count(row).deleted, first.deleted);
-    return;
+    if (row.vanishes) return;
+    // Ticking the box again, as the sentence says, connects anew.
+    ConnectDirectly();
   }
 
   // With the fault gone, the next pass takes what the faulty one left.
@@ -160,77 +190,133 @@ std::function<void(ModemSim&)> Override(const char* prefix, const char* reply) {
 }
 
 const std::vector<std::string> kTwo = {"Hello", "Second message"};
+const std::vector<std::string> kThree = {"Hello", "Second message", "Came during the pass"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, ModemFaultSuite,
-    ::testing::Values(
-        FaultRow{"Silence", kTwo, Silence, nullptr, nullptr, 0, "Невозможно определить кол-во СМС-ок.", false, 0},
-        FaultRow{"SilenceAfterTheFirstRead", kTwo, nullptr, "AT+CMGR=1", Silence, 1, nullptr, false, 0},
-        FaultRow{"ErrorToCpms", kTwo, Override("AT+CPMS", "\r\nERROR\r\n"), nullptr, nullptr, 0,
-                 "Невозможно определить кол-во СМС-ок.", false, 0},
-        FaultRow{"CmsErrorToOneRead", kTwo, Override("AT+CMGR=1", "\r\n+CMS ERROR: 500\r\n"), nullptr, nullptr, 1,
-                 "Удалено: Second message", false, 0},
-        FaultRow{"CmsErrorToDelete", kTwo, Override("AT+CMGD", "\r\n+CMS ERROR: 500\r\n"), nullptr, nullptr, 0,
-                 "SMS удалить не удалось. Обработка этой SMS не выполнена.", false, 0},
-        FaultRow{"RepliesInPiecesWithinTheReadTime", kTwo, [](ModemSim& sim) { sim.SetPieces(8, 30); }, nullptr,
-                 nullptr, 2, "Удалено: Second message", false, 0},
-        FaultRow{
-            "RepliesInPiecesOutlastingTheReadTime",
-            {"A message long enough to arrive in pieces over more than one read of the port, slowly", "Second message"},
-            nullptr,
-            "AT+CPMS",
-            [](ModemSim& sim) { sim.SetPieces(8, 150); },
-            2,
-            "Удалено: Second message",
-            false,
-            3000},
-        FaultRow{"LateRepliesWithinTheReadTime", kTwo, [](ModemSim& sim) { sim.SetExtraDelay(1200); }, nullptr, nullptr,
-                 2, "Удалено: Second message", false, 0},
-        FaultRow{"RepliesLaterThanTheReadTime", kTwo, nullptr, "AT+CPMS",
-                 [](ModemSim& sim) { sim.SetExtraDelay(1700); }, 0, nullptr, false, 4000},
-        FaultRow{"UnsolicitedLineInsideTheHeader", kTwo, nullptr, "AT+CPMS",
-                 [](ModemSim& sim) { sim.InjectUnsolicitedOnce(kCmti); }, 2, nullptr, false, 0},
-        FaultRow{"UnsolicitedLineInsideTheBody",
-                 {"A body long enough for the middle of the reply to fall inside it, not in the header line",
-                  "Second message"},
-                 nullptr,
-                 "AT+CPMS",
-                 [](ModemSim& sim) { sim.InjectUnsolicitedOnce(kCmti); },
-                 2,
-                 nullptr,
-                 false,
-                 0},
-        FaultRow{"ReplyOverOneKilobyte",
-                 {LongBody(), "Second message"},
-                 nullptr,
-                 nullptr,
-                 nullptr,
-                 2,
-                 "Удалено: Second message",
-                 false,
-                 0},
-        FaultRow{"DeviceVanishesDuringARead", kTwo, nullptr, "AT+CMGR=1", Vanish, 0, nullptr, true, 0},
-        FaultRow{"DeviceVanishesAfterADelete", kTwo, nullptr, "AT+CMGD=1", Vanish, 1, nullptr, true, 0},
-        FaultRow{"CyrillicBodies",
-                 {Ru("Привет, мир! Съешь же ещё этих мягких булок"), Ru("Ёж\r\nвторая строка")},
-                 nullptr,
-                 nullptr,
-                 nullptr,
-                 2,
-                 "Удалено: Ёж",
-                 false,
-                 0},
-        FaultRow{
-            "BinaryBodies", {AllByteValues(), std::string("A\0B", 3)}, nullptr, nullptr, nullptr, 2, nullptr, false, 0},
-        FaultRow{"BodyHoldingAResultLine",
-                 {"first\r\n\r\nOK\r\nlast", "Second message"},
-                 nullptr,
-                 nullptr,
-                 nullptr,
-                 2,
-                 "Удалено: Second message",
-                 false,
-                 0}),
-    [](const ::testing::TestParamInfo<FaultRow>& info) { return std::string(info.param.name); });
+std::function<void(ModemSim&)> StoreThird() {
+  return [](ModemSim& sim) { sim.StoreAt(Memory::kPhone, 3, {Sender(3), kTime, kThree[2]}); };
+}
+
+const char kDeviceGone[] =
+    "Устройство телефона отключилось, порт закрыт. Чтобы подключиться снова, проверьте телефон и кабель и "
+    "поставьте галочку «Подключиться к телефону».";
+
+const FaultRow kFaults[] = {
+    FaultRow{"Silence", kTwo, Silence, nullptr, nullptr, 0,
+             "Невозможно определить кол-во СМС-ок. Телефон перестал отвечать, порт закрыт. Чтобы подключиться снова, "
+             "проверьте телефон и кабель и поставьте галочку «Подключиться к телефону».",
+             false, 0, Start::kPass, 0, -1, true},
+    FaultRow{"SilenceAfterTheFirstRead", kTwo, nullptr, "AT+CMGR=1", Silence, 1, nullptr, false, 0},
+    FaultRow{"ErrorToCpms", kTwo, Override("AT+CPMS", "\r\nERROR\r\n"), nullptr, nullptr, 0,
+             "Невозможно определить кол-во СМС-ок.", false, 0},
+    FaultRow{"CmsErrorToOneRead", kTwo, Override("AT+CMGR=1", "\r\n+CMS ERROR: 500\r\n"), nullptr, nullptr, 1,
+             "Удалено: Second message", false, 0},
+    FaultRow{"CmsErrorToDelete", kTwo, Override("AT+CMGD", "\r\n+CMS ERROR: 500\r\n"), nullptr, nullptr, 0,
+             "SMS удалить не удалось. Обработка этой SMS не выполнена.", false, 0},
+    FaultRow{"RepliesInPiecesWithinTheReadTime", kTwo, [](ModemSim& sim) { sim.SetPieces(8, 30); }, nullptr, nullptr, 2,
+             "Удалено: Second message", false, 0},
+    FaultRow{
+        "RepliesInPiecesOutlastingTheReadTime",
+        {"A message long enough to arrive in pieces over more than one read of the port, slowly", "Second message"},
+        nullptr,
+        "AT+CPMS",
+        [](ModemSim& sim) { sim.SetPieces(8, 150); },
+        2,
+        "Удалено: Second message",
+        false,
+        3000},
+    FaultRow{"LateRepliesWithinTheReadTime", kTwo, [](ModemSim& sim) { sim.SetExtraDelay(1200); }, nullptr, nullptr, 2,
+             "Удалено: Second message", false, 0},
+    FaultRow{"RepliesLaterThanTheReadTime", kTwo, nullptr, "AT+CPMS", [](ModemSim& sim) { sim.SetExtraDelay(1700); }, 0,
+             nullptr, false, 4000},
+    FaultRow{"UnsolicitedLineInsideTheHeader", kTwo, nullptr, "AT+CPMS",
+             [](ModemSim& sim) { sim.InjectUnsolicitedOnce(kCmti); }, 2, nullptr, false, 0},
+    FaultRow{
+        "UnsolicitedLineInsideTheBody",
+        {"A body long enough for the middle of the reply to fall inside it, not in the header line", "Second message"},
+        nullptr,
+        "AT+CPMS",
+        [](ModemSim& sim) { sim.InjectUnsolicitedOnce(kCmti); },
+        2,
+        nullptr,
+        false,
+        0},
+    FaultRow{"ReplyOverOneKilobyte",
+             {LongBody(), "Second message"},
+             nullptr,
+             nullptr,
+             nullptr,
+             2,
+             "Удалено: Second message",
+             false,
+             0},
+    FaultRow{"DeviceVanishesDuringARead", kTwo, nullptr, "AT+CMGR=1", Vanish, 0, kDeviceGone, true, 0},
+    FaultRow{"DeviceVanishesAfterADelete", kTwo, nullptr, "AT+CMGD=1", Vanish, 1, kDeviceGone, true, 0},
+    FaultRow{"CyrillicBodies",
+             {Ru("Привет, мир! Съешь же ещё этих мягких булок"), Ru("Ёж\r\nвторая строка")},
+             nullptr,
+             nullptr,
+             nullptr,
+             2,
+             "Удалено: Ёж",
+             false,
+             0},
+    FaultRow{
+        "BinaryBodies", {AllByteValues(), std::string("A\0B", 3)}, nullptr, nullptr, nullptr, 2, nullptr, false, 0},
+    FaultRow{"BodyHoldingAResultLine",
+             {"first\r\n\r\nOK\r\nlast", "Second message"},
+             nullptr,
+             nullptr,
+             nullptr,
+             2,
+             "Удалено: Second message",
+             false,
+             0},
+    // A plain ERROR is no delete either: the message is handled once a
+    // later pass has deleted it.
+    FaultRow{"ErrorToDelete", kTwo, Override("AT+CMGD", "\r\nERROR\r\n"), nullptr, nullptr, 0,
+             "SMS удалить не удалось. Обработка этой SMS не выполнена.", false, 0},
+    // The echo at once, the answer to every read after the read gave up:
+    // each answer is the earlier read's, never the next one's.
+    FaultRow{"ReadsAnsweredLateAfterTheirEcho", kTwo, nullptr, "AT+CPMS",
+             [](ModemSim& sim) { sim.SetCommandDelay("AT+CMGR", 1700); }, 0, nullptr, false, 1000},
+    FaultRow{"RepliesLaterThanTheReadTimeWithoutEcho", kTwo, [](ModemSim& sim) { sim.SetEcho(false); }, "AT+CPMS",
+             [](ModemSim& sim) { sim.SetExtraDelay(1700); }, 0, nullptr, false, 4000},
+    // The echo at once and the answer late, up to 3 s, with the echo on and
+    // off: no answer is taken for a later command's, and nothing is deleted
+    // on the strength of one.
+    FaultRow{"ReadsAnsweredThreeSecondsAfterTheirEcho", kTwo, nullptr, "AT+CPMS",
+             [](ModemSim& sim) { sim.SetCommandDelay("AT+CMGR", 3000); }, 0, nullptr, false, 3500},
+    FaultRow{"ReadsAnsweredLateWithoutEcho", kTwo, [](ModemSim& sim) { sim.SetEcho(false); }, "AT+CPMS",
+             [](ModemSim& sim) { sim.SetCommandDelay("AT+CMGR", 1600); }, 0, nullptr, false, 2000},
+    FaultRow{"ReadsAnsweredThreeSecondsLateWithoutEcho", kTwo, [](ModemSim& sim) { sim.SetEcho(false); }, "AT+CPMS",
+             [](ModemSim& sim) { sim.SetCommandDelay("AT+CMGR", 3000); }, 0, nullptr, false, 3500},
+    // Every reply waits out the read time and is owed; the line is given
+    // up on after a quiet read time, and nothing is deleted meanwhile.
+    FaultRow{"NoFinalCode", kTwo, nullptr, "AT+CPMS", [](ModemSim& sim) { sim.SetWithoutResult(true); }, 0, nullptr,
+             false, 0},
+    FaultRow{"OkTwice", kTwo, [](ModemSim& sim) { sim.SetRepeatedResult(true); }, nullptr, nullptr, 2,
+             "Удалено: Second message", false, 0},
+    FaultRow{"IndicationForAnEmptyCell", kTwo, nullptr, "AT+CPMS",
+             [](ModemSim& sim) { sim.InjectUnsolicitedOnce("\r\n+CMTI: \"ME\",7\r\n"); }, 2, "Удалено: Second message",
+             false, 0},
+    // Hundreds a second, for cells 1 to 20, all through the pass.
+    FaultRow{"IndicationFlood", kTwo, nullptr, "AT+CPMS", [](ModemSim& sim) { sim.FloodIndications(300, 2); }, 2,
+             nullptr, false, 1000},
+    FaultRow{"AMessageArrivesDuringThePass", kThree, nullptr, "AT+CMGR=1", StoreThird(), 3, nullptr, false, 0,
+             Start::kPass, 3},
+    // The indication falls into the answer to the text. The send is not
+    // disturbed, and the cell it names is read once the send is over;
+    // a modem that announced the stored messages has both read.
+    FaultRow{"IndicationDuringASend", kTwo, nullptr, "AT+CMGS",
+             [](ModemSim& sim) { sim.InjectUnsolicitedOnce("\r\n+CMTI: \"ME\",1\r\n"); }, 1, nullptr, false, 0,
+             Start::kSend, 0, 2},
+    FaultRow{"DeviceDropsOffMidReply", kTwo, nullptr, "AT+CPMS", [](ModemSim& sim) { sim.DropMidReply(); }, 0,
+             kDeviceGone, true, 0}};
+
+INSTANTIATE_TEST_SUITE_P(Faults, ModemFaultSuite, ::testing::Combine(::testing::ValuesIn(kFaults), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "_WithIndications" : "_WithoutIndications");
+                         });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "PhoneWindowFixture.h"
+#include "common/Workers.h"
 #include "ui/Form2.h"
 #include "ui/MapTab.h"
 #include "ui/SettingsTab.h"
@@ -16,7 +17,7 @@ enum class Phone { kMissing, kSilent, kRefusesTextMode, kRefusesDeliveryReports,
 struct ConnectCase {
   const char* name;
   Phone phone;
-  const char* finalStatus;  // UTF-8
+  const char* finalStatus;  // UTF-8; the folder's path follows it for a port that did not open
   bool polls;
   bool portStaysOpen;
 };
@@ -46,9 +47,35 @@ TEST_P(ConnectTest, EndsInTheStateItsLastStepLeaves) {
       break;
   }
   form().settingsTab->SpinEdit5->SetValue(1);
+  // The sequence runs beside the window: a moment into it, the window
+  // handles its events, with the box taking no clicks until the end.
+  bool answeredMeanwhile = false;
+  bool boxLockedMeanwhile = false;
+  QTimer::singleShot(300, &form(), [&] {
+    answeredMeanwhile = RunningWorkers() > 0;
+    boxLockedMeanwhile = !form().mapTab->CheckBox2->isEnabled();
+  });
 
   form().mapTab->CheckBox2->click();
+  WaitForWorkersToEnd();
 
+  if (c.phone != Phone::kMissing) {
+    EXPECT_TRUE(answeredMeanwhile);
+    EXPECT_TRUE(boxLockedMeanwhile);
+  }
+  EXPECT_TRUE(form().mapTab->CheckBox2->isEnabled());
+  if (c.phone == Phone::kMissing) {
+    // The box is unticked: no port is open, and ticking it again tries anew.
+    EXPECT_EQ(Status(), Ru(c.finalStatus) + " " + dir_.path() + "/COM7 -> /nonexistent/tty: " +
+                            Ru("нет такого устройства. Проверьте номер порта на вкладке «Настройки» и что телефон "
+                               "подключён."));
+    EXPECT_FALSE(form().mapTab->CheckBox2->isChecked());
+    EXPECT_FALSE(form().runState.PhoneConnected.load());
+    EXPECT_FALSE(form().Timer1->isActive());
+    EXPECT_FALSE(window_->history().isVisible());
+    EXPECT_FALSE(ComPort::Instance().PortIsOpen());
+    return;
+  }
   EXPECT_EQ(Status(), Ru(c.finalStatus));
   EXPECT_TRUE(form().mapTab->CheckBox2->isChecked());
   EXPECT_EQ(form().runState.PhoneConnected.load(), c.polls);
@@ -57,7 +84,8 @@ TEST_P(ConnectTest, EndsInTheStateItsLastStepLeaves) {
   EXPECT_EQ(ComPort::Instance().PortIsOpen(), c.portStaysOpen);
 
   if (c.polls) {
-    EXPECT_EQ(sim_.Commands(), (std::vector<std::string>{"AT", "AT+CMGF=1", "AT+CSDH=1", "AT+CSMP=49,167,0,0"}));
+    EXPECT_EQ(sim_.Commands(), (std::vector<std::string>{"AT", "AT+CPIN?", "AT+CMGF=1", "AT+CSDH=1",
+                                                         "AT+CSMP=49,167,0,0", "AT+CNMI=2,1,0,0,0"}));
     // The timer's own ticks run passes: the phone's memory is selected and
     // the tick's time shows.
     form().Timer1->setInterval(50);
@@ -65,6 +93,11 @@ TEST_P(ConnectTest, EndsInTheStateItsLastStepLeaves) {
     form().Timer1->setInterval(60000);
     WaitForWorkersToEnd();
     EXPECT_FALSE(form().StatusBar1->PanelText(kTickPanel).empty());
+    // The phone was asked to announce new messages: one it stores is read
+    // at once, with no tick.
+    sim_.Store(modem_sim::Memory::kPhone, {"+79990000000", "24/03/05,14:22:33+12", "Announced"});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Status() == Ru("Удалено: Announced"); }, 10000));
+    WaitForWorkersToEnd();
   }
 
   // Unticked the way an accessibility tool toggles it: a state change without a click.

@@ -44,8 +44,9 @@ class PhoneWindowTest : public ::testing::Test {
   std::string Status() { return form().StatusBar1->PanelText(kMessagePanel); }
 
   // The state a completed connect sequence leaves, without its exchanges:
-  // box ticked, port open and configured, phone marked connected. Timer1
-  // stays off so that only the passes a test starts run.
+  // box ticked, port open and configured, phone marked connected, the port
+  // listening for new-message indications. Timer1 stays off so that only the
+  // passes a test starts run.
   void ConnectDirectly() {
     {
       const QSignalBlocker quiet(form().mapTab->CheckBox2);  // the state only, not the connect sequence
@@ -54,6 +55,7 @@ class PhoneWindowTest : public ::testing::Test {
     ASSERT_TRUE(ComPort::Instance().OpenPort(4));
     ASSERT_TRUE(ComPort::Instance().ConfigurePort(9600));
     form().runState.PhoneConnected = true;
+    form().StartIndicationWatch();
   }
 
   // A tick of the polling timer; waits, serving the window, until the pass
@@ -62,9 +64,13 @@ class PhoneWindowTest : public ::testing::Test {
     form().Timer1Timer();
     WaitForWorkersToEnd();
   }
+  // Work a pass queued for the window (the map build after a report) starts
+  // only as the window serves it: served until nothing runs or is started.
   void WaitForWorkersToEnd() {
-    ASSERT_TRUE(QTest::qWaitFor([] { return RunningWorkers() == 0; }, 90000));
-    QCoreApplication::processEvents();
+    do {
+      ASSERT_TRUE(QTest::qWaitFor([] { return RunningWorkers() == 0; }, 90000));
+      QCoreApplication::processEvents();
+    } while (RunningWorkers() > 0);
   }
   // Waits, serving the window, until the simulated modem has received a command starting with prefix.
   bool WaitForCommand(const std::string& prefix, int timeoutMs = 20000) {

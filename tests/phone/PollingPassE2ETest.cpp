@@ -56,6 +56,8 @@ TEST_F(PollingPassTest, OnePassHandlesEveryKindOfMessageInCellOrder) {
   sim_.StoreAt(Memory::kPhone, 5, {kTracker, kTime, kLayout1});
   form().settingsTab->Edit6->setText(QString::fromLatin1(kTracker));
   TForm1::SetTicked(form().settingsTab->RadioButton2, true);
+  // Reads slow enough for the pass to be running still at the second tick.
+  sim_.SetCommandDelay("AT+CMGR", 200);
   ConnectDirectly();
 
   form().Timer1Timer();
@@ -179,6 +181,7 @@ TEST_F(PollingPassTest, AUcs2MessageIsShownAsRussianAndLoggedWithNothingLost) {
   sim_.StoreAt(Memory::kPhone, 1, {"+79990000000", kTime, hex, false, true});
   form().settingsTab->SpinEdit5->SetValue(1);
   form().mapTab->CheckBox2->click();
+  WaitForWorkersToEnd();  // the connect sequence runs on a worker
   form().Timer1->stop();  // only the pass started here runs
   ASSERT_TRUE(form().runState.PhoneConnected.load());
 
@@ -285,6 +288,8 @@ TEST_F(PollingPassTest, AMessageWhoseDeleteFailedIsLoggedOnceAndShownOnce) {
 TEST_F(PollingPassTest, UntickingDuringAPassEndsItsUseOfThePort) {
   for (int cell = 1; cell <= 3; ++cell) sim_.StoreAt(Memory::kPhone, cell, {"+79990000000", kTime, "Hello"});
   form().settingsTab->SpinEdit5->SetValue(3);
+  // The box is unticked while the first read is on its way.
+  sim_.SetCommandDelay("AT+CMGR", 500);
   ConnectDirectly();
 
   form().Timer1Timer();
@@ -306,6 +311,8 @@ TEST_F(PollingPassTest, APassOutlastingTheCloseReachesNeitherWindowNorPort) {
   for (int cell = 1; cell <= 3; ++cell) sim_.StoreAt(Memory::kPhone, cell, {"+79990000000", kTime, "Hello"});
   form().settingsTab->SpinEdit5->SetValue(3);
   form().pollWaitStep = std::chrono::milliseconds(1);
+  // The memory selection outlasts the close's wait.
+  sim_.SetCommandDelay("AT+CPMS", 500);
   ConnectDirectly();
 
   form().Timer1Timer();
@@ -340,6 +347,7 @@ TEST_F(PollingPassTest, ATickWhileDisconnectedOnlyShowsTheTime) {
 TEST_F(PollingPassTest, ReconnectingLetsTheEarlierPassFinishBeforeTheHandshake) {
   sim_.StoreAt(Memory::kPhone, 1, {"+79990000000", kTime, "Hello"});
   form().settingsTab->SpinEdit5->SetValue(1);
+  sim_.SetCommandDelay("AT+CMGR", 500);
   ConnectDirectly();
 
   form().Timer1Timer();
@@ -351,9 +359,88 @@ TEST_F(PollingPassTest, ReconnectingLetsTheEarlierPassFinishBeforeTheHandshake) 
   EXPECT_EQ(Status(), Ru("Отклик от телефона: успешно. Подключились."));
   EXPECT_TRUE(form().runState.PhoneConnected.load());
   // The earlier pass's delete belonged to the old connection; it never
-  // reached the phone over the new one.
+  // reached the phone over the new one, which ends as every connect does.
   EXPECT_EQ(CountCommands("AT+CMGD"), 0);
-  EXPECT_EQ(sim_.Commands().back(), "AT+CSMP=49,167,0,0");
+  EXPECT_EQ(sim_.Commands().back(), "AT+CNMI=2,1,0,0,0");
+}
+
+// A report the phone announces reaches the history and the map without a
+// tick of the timer: a pass over that one cell runs at once.
+TEST_F(PollingPassTest, AnAnnouncedReportIsShownWithoutATick) {
+  form().settingsTab->Edit6->setText(QString::fromLatin1(kTracker));
+  ConnectDirectly();
+  sim_.SetAnnouncing(true);
+
+  const int cell = sim_.Store(Memory::kPhone, {kTracker, kTime, kLayout1});
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->history().Lines().empty(); }, 10000));
+  WaitForWorkersToEnd();
+
+  EXPECT_TRUE(form().StatusBar1->PanelText(kTickPanel).empty());
+  EXPECT_EQ(Status(), kLayout1);
+  EXPECT_EQ(HistoryHead(window_->history().Lines().front()), "55.7534 37.6210 () ");
+  const std::string n = std::to_string(cell);
+  EXPECT_EQ(sim_.Commands(), (std::vector<std::string>{"AT+CPMS=\"ME\"", "AT+CMGR=" + n, "AT+CMGD=" + n}));
+  EXPECT_EQ(dir_.read("SMS.txt"), LoggedEntry(kTracker, kLayout1));
+  EXPECT_FALSE(server_.Requests().empty()) << "no map was asked for";
+}
+
+// Closing during a pass waits for the exchange in flight alone: no further
+// command goes, and the message line says what the close waits for.
+TEST_F(PollingPassTest, ClosingWaitsOnlyForTheExchangeInFlight) {
+  for (int cell = 1; cell <= 3; ++cell) sim_.StoreAt(Memory::kPhone, cell, {"+79990000000", kTime, "Hello"});
+  form().settingsTab->SpinEdit5->SetValue(3);
+  sim_.SetCommandDelay("AT+CMGR", 800);
+  ConnectDirectly();
+  std::string shownWhileWaiting;
+
+  form().Timer1Timer();
+  ASSERT_TRUE(WaitForCommand("AT+CMGR=1"));
+  QTimer::singleShot(100, &form(), [&] { shownWhileWaiting = Status(); });
+  ASSERT_TRUE(form().close());
+  WaitForWorkersToEnd();
+
+  EXPECT_EQ(shownWhileWaiting, Ru("Закрытие: ожидание ответа телефона на текущую команду…"));
+  EXPECT_EQ(sim_.Commands(), (std::vector<std::string>{"AT+CPMS=\"ME\"", "AT+CMGR=1"}));
+  // Read and logged, but left in the phone: the next start reads it again.
+  EXPECT_EQ(dir_.read("SMS.txt"), LoggedEntry("+79990000000", "Hello"));
+  EXPECT_EQ(sim_.Used(Memory::kPhone), 3);
+  EXPECT_FALSE(form().runState.PollBusy.load());
+  EXPECT_EQ(window_->portReleases, 1);
+}
+
+// A tile server that holds the map build must not hold the pass: the next
+// message is read, logged and shown while the map around the report waits.
+TEST_F(PollingPassTest, AMapBuildDoesNotHoldUpTheNextMessage) {
+  server_.Script("/sat/kh", {.body = std::string(4096, 'x'), .ending = ScriptedReply::Ending::kStall, .sentBytes = 1});
+  sim_.StoreAt(Memory::kPhone, 1, {kTracker, kTime, kLayout1});
+  sim_.StoreAt(Memory::kPhone, 2, {"+79990000000", kTime, "Hello"});
+  form().settingsTab->SpinEdit5->SetValue(2);
+  ConnectDirectly();
+
+  form().Timer1Timer();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return server_.WaitForRequests(1, std::chrono::milliseconds(0)); }, 30000))
+      << "no map was asked for";
+  ASSERT_TRUE(QTest::qWaitFor([this] { return sim_.Used(Memory::kPhone) == 0; }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !form().runState.PollBusy.load(); }, 30000));
+
+  // The report came first, the map was asked for, and the pass went on meanwhile.
+  EXPECT_EQ(window_->history().Lines().size(), 1u);
+  EXPECT_EQ(dir_.read("SMS.txt"), LoggedEntry(kTracker, kLayout1) + LoggedEntry("+79990000000", "Hello"));
+  EXPECT_GT(RunningWorkers(), 0) << "the map build no longer waits on the tile server";
+  form().Button2Click();
+  WaitForWorkersToEnd();
+}
+
+TEST_F(PollingPassTest, MessagesBeyondTheCellsReadAreCountedInTheStatus) {
+  for (int cell = 1; cell <= 4; ++cell) sim_.StoreAt(Memory::kPhone, cell, {"+79990000000", kTime, "Hello"});
+  form().settingsTab->SpinEdit5->SetValue(2);
+  ConnectDirectly();
+
+  RunOnePass();
+
+  EXPECT_EQ(Status(), Ru("Непрочитанных СМС в телефоне: 2 (опрос читает ячейки с 1-й по 2-ю). Чтобы прочитать их, "
+                         "увеличьте кол-во просматриваемых ячеек SMS-памяти на вкладке «Настройки»."));
+  EXPECT_EQ(sim_.Used(Memory::kPhone), 2);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FakeModemPort.h"
+#include "RecordingPollSink.h"
 #include "common/Cp1251.h"
 #include "history/HistoryFile.h"
 #include "phone/PollingPass.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-using Texts = std::vector<std::string>;
+using namespace pass_tables;
 
 constexpr char kTracker[] = "+79161234567";
 constexpr char kStranger[] = "+79990000000";
@@ -27,7 +28,6 @@ constexpr char kNoNumber[] = "80000000000";  // the design value: no number ente
 const std::string kLayout1 = "TR101 GPS:55.7534,37.6210 A";
 const std::string kLayout2 = "Latitude = 55 45 12.34 N Longitude = 037 37 15.60 E Speed = 12.5 km/h";
 const std::string kLayout3 = "Device Over !/59 56 30.00,030 18 36.00,012.0 km/h";
-const std::string kDashes(33, '-');
 const std::string kSydney = "Latitude = 33 53 59.98S Longitude = 151 12 33.47E Speed = 000.0 km/h";
 const std::string kLondon = "Device Over !/51 30 28.00N,000 07 39.93W,Speed:10km";
 const std::string kLink = "http://maps.google.com/maps?q=22.538503,114.017054";
@@ -36,100 +36,6 @@ const std::string kLetteredLink =
 const std::string kLetterLabels = "Lat:N22.571285,Lon:E113.877115,Course:42.20,Speed:0.0740,DateTime:10-11-23 22:28";
 const std::string kLabelledLine = "lat:22.571285 long:113.877115 speed:0.00 T:10/11/23 22:28";
 const std::string kPrivetUcs2 = "041F04400438043204350442";  // "Привет"
-
-// --- Messages as the phone stores them ----------------------------------------
-struct Sms {
-  std::string header;
-  std::string body;
-};
-
-Sms From(const std::string& sender, const std::string& body) {
-  return {"+CMGR: \"REC UNREAD\",\"" + sender + "\",,\"24/03/05,14:22:33+12\"", body};
-}
-// The layout of a phone that writes the report's fields after a blank; no body.
-Sms DeliveryReport() { return {"+CMGR: \"REC UNREAD\",\"+79161234567\",,\"24/03/05,14:22:33+12\", \"1\", \"0\"", ""}; }
-// The full header (AT+CSDH=1) that names the body's coding by its data coding scheme.
-Sms FromFull(const std::string& sender, const std::string& body, int dcs) {
-  return {"+CMGR: \"REC UNREAD\",\"" + sender + "\",,\"24/03/05,14:22:33+12\",145,4,0," + std::to_string(dcs) +
-              ",\"+79168999100\",145," + std::to_string(dcs == 8 ? body.size() / 2 : body.size()),
-          body};
-}
-// A UCS2 body of Latin text, four hexadecimal digits a character.
-std::string Ucs2Hex(const std::string& latin) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char c : latin) hex += std::string("00") + kDigits[c >> 4] + kDigits[c & 15];
-  return hex;
-}
-std::string ReadReply(const Sms& sms) { return "\r\n" + sms.header + "\r\n" + sms.body + "\r\n" + kOkReply; }
-// What SMS.txt holds for it: the reply without echo and closing OK, then the separator line.
-std::string Logged(const Sms& sms) { return sms.header + "\r\n" + sms.body + "\r\n" + kDashes + "\r\n"; }
-// What SMS.txt holds for a UCS2 message: the reply as received, then the text as shown.
-std::string LoggedUcs2(const Sms& sms, const std::string& shown) {
-  return Ucs2LogText(sms.header + "\r\n" + sms.body, shown) + "\r\n" + kDashes + "\r\n";
-}
-
-// --- What the window saw, in order ---------------------------------------------
-const std::string kTick = "tick";
-const std::string kSettings = "settings";
-std::string Status(const char* utf8) { return "status " + Ru(utf8); }
-std::string Deleted(const std::string& text) { return "status " + Ru("Удалено: ") + text; }
-std::string Report(const std::string& lat, const std::string& lon, const std::string& extra, const std::string& text) {
-  return "report " + lat + " " + lon + " (" + extra + ") " + text;
-}
-const char kPortLost[] = "Соединение с портом разорвано.";
-
-class RecordingPollSink : public PollSink {
- public:
-  PassSettings settings;
-  Texts events;
-  std::string tickText;
-  // The window goes away as the sink is asked for this ("tick", "settings",
-  // "status", "report"), so that call already finds it gone; "after report":
-  // it goes during the map build that follows a report.
-  std::string goneAt;
-  bool gone = false;
-
-  bool ShowTickTime(const std::string& text) override {
-    if (!Reach("tick")) return false;
-    tickText = text;
-    events.push_back(kTick);
-    return true;
-  }
-  bool ReadSettings(PassSettings& out) override {
-    if (!Reach("settings")) return false;
-    out = settings;
-    events.push_back(kSettings);
-    return true;
-  }
-  bool ShowStatus(const std::string& text) override {
-    if (!Reach("status")) return false;
-    events.push_back("status " + text);
-    return true;
-  }
-  bool ShowReport(const ShownReport& report) override {
-    if (!Reach("report")) return false;
-    events.push_back(Report(report.historyLat, report.historyLon, report.historyExtra, report.status));
-    marks.push_back(Marks(report));
-    if (goneAt == "after report") gone = true;
-    return true;
-  }
-  // What the window takes from each report besides its texts: the field
-  // values, the hemisphere letters ('-' for none) and the marker.
-  Texts marks;
-  static std::string Marks(const ShownReport& r) {
-    auto letter = [](char c) { return std::string(1, c == 0 ? '-' : c); };
-    return r.lat + " " + r.lon + " " + letter(r.hemispheres.lat) + letter(r.hemispheres.lon) +
-           (r.currentFix ? " current" : " last known");
-  }
-  bool WindowGone() override { return gone; }
-
- private:
-  bool Reach(const std::string& call) {
-    if (call == goneAt) gone = true;
-    return !gone;
-  }
-};
 
 class PollingPassEngine : public ::testing::Test {
  protected:
@@ -770,14 +676,15 @@ INSTANTIATE_TEST_SUITE_P(
                 true,
                 false},
         // The read completes; the delete never reaches the phone, so the
-        // logged message stays there.
+        // logged message stays there, and is handled once a pass deletes it.
         EndCase{"PortClosedDuringTheFirstRead",
                 Start::kConnected,
                 "",
                 "",
                 "AT+CMGR=1",
                 {kCpmsMe, "AT+CMGR=1"},
-                {kTick, kSettings, kReport1, Status(kPortLost), Status(kPortLost)},
+                {kTick, kSettings, Status("SMS удалить не удалось. Обработка этой SMS не выполнена."),
+                 Status(kPortLost), Status(kPortLost)},
                 true,
                 false},
         EndCase{"WindowGoneAtTheTick", Start::kConnected, "tick", "", "", {}, {}, false, false},
@@ -811,5 +718,150 @@ INSTANTIATE_TEST_SUITE_P(
                 true,
                 false}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+// --- A modem that stops answering ---------------------------------------------------
+enum class Trouble { kSilent, kGone };
+
+struct LostCase {
+  const char* name;
+  Trouble trouble;
+  const char* fromCommand;  // the first command it meets; "" = the first of the pass
+  Texts commands;
+  Texts events;
+};
+
+void PrintTo(const LostCase& c, std::ostream* os) { *os << c.name; }
+
+class PollingPassModemLost : public PollingPassEngine, public ::testing::WithParamInterface<LostCase> {};
+
+// Three cells: a report from the tracker, an ordinary message, an empty cell.
+TEST_P(PollingPassModemLost, EndsTheLinkOnlyWhenNothingAnswers) {
+  const LostCase& c = GetParam();
+  Store(1, From(kTracker, kLayout1));
+  Store(2, From(kStranger, "Second"));
+  sink.settings = {2, 3, kTracker};
+  const std::string from = c.fromCommand;
+  port.onCommand = [&](const std::string& command) {
+    if (!state.PollBusy) sentWhileIdle.push_back(command);
+    if (from.empty() || command.rfind(from, 0) == 0) {
+      (c.trouble == Trouble::kSilent ? port.silent : port.deviceGone) = true;
+    }
+  };
+
+  Run();
+
+  EXPECT_EQ(port.commands, c.commands);
+  EXPECT_EQ(sink.events, c.events);
+  ExpectPollBusyHeldAndCleared();
+}
+
+const std::string kReconnect =
+    " Чтобы подключиться снова, проверьте телефон и кабель и поставьте галочку «Подключиться к телефону».";
+std::string Lost(const std::string& before, const std::string& reason) {
+  return "lost " + (before.empty() ? std::string() : Ru(before.c_str()) + " ") + Ru((reason + kReconnect).c_str());
+}
+const std::string kSilentReason = "Телефон перестал отвечать, порт закрыт.";
+const std::string kGoneReason = "Устройство телефона отключилось, порт закрыт.";
+const char kDeleteFailed[] = "SMS удалить не удалось. Обработка этой SMS не выполнена.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Troubles, PollingPassModemLost,
+    ::testing::Values(
+        // "Невозможно определить кол-во СМС-ок." stays, and the reason follows it.
+        LostCase{"SilentFromTheStart",
+                 Trouble::kSilent,
+                 "",
+                 {kCpmsMe},
+                 {kTick, kSettings, Lost(kCountUnknown, kSilentReason)}},
+        LostCase{
+            "GoneFromTheStart", Trouble::kGone, "", {kCpmsMe}, {kTick, kSettings, Lost(kCountUnknown, kGoneReason)}},
+        // The cells still to come are not tried on a device that is gone.
+        LostCase{"GoneAtTheFirstDelete",
+                 Trouble::kGone,
+                 "AT+CMGD=1",
+                 {kCpmsMe, "AT+CMGR=1", "AT+CMGD=1"},
+                 {kTick, kSettings, Status(kDeleteFailed), Lost("", kGoneReason)}},
+        LostCase{"GoneAtTheSecondRead",
+                 Trouble::kGone,
+                 "AT+CMGR=2",
+                 {kCpmsMe, "AT+CMGR=1", "AT+CMGD=1", "AT+CMGR=2"},
+                 {kTick, kSettings, kReport1, Lost("", kGoneReason)}},
+        // A modem that answered part of the pass is slow, not lost: the link stays.
+        LostCase{"SilentAfterTheFirstRead",
+                 Trouble::kSilent,
+                 "AT+CMGD=1",
+                 {kCpmsMe, "AT+CMGR=1", "AT+CMGD=1", "AT+CMGR=2", "AT+CMGR=3"},
+                 {kTick, kSettings, Status(kDeleteFailed)}}),
+    [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PollingPassEngine, AnErrorToTheMemorySelectionIsAnAnswer) {
+  port.Answer("AT+CPMS", "\r\nERROR\r\n");
+
+  Run();
+
+  EXPECT_EQ(sink.events, (Texts{kTick, kSettings, Status(kCountUnknown)}));
+}
+
+// Unticked while the pass ran: the link is over already, with its own sentence.
+TEST_F(PollingPassEngine, ADisconnectedLinkIsNotEndedAgain) {
+  port.onCommand = [this](const std::string&) {
+    port.silent = true;
+    state.PhoneConnected = false;
+  };
+
+  Run();
+
+  EXPECT_EQ(sink.events, (Texts{kTick, kSettings, Status(kCountUnknown)}));
+}
+
+// --- Messages beyond the cells read ---------------------------------------------------
+struct UnreadCase {
+  const char* name;
+  int used;    // what the phone says it holds
+  int cells;   // the cells a pass reads
+  int stored;  // cells 1 .. stored hold a message
+  Texts tail;  // the pass's last events
+};
+
+void PrintTo(const UnreadCase& c, std::ostream* os) { *os << c.name; }
+
+class PollingPassUnread : public PollingPassEngine, public ::testing::WithParamInterface<UnreadCase> {};
+
+TEST_P(PollingPassUnread, SaysHowManyAreLeftAndHowToReadThem) {
+  const UnreadCase& c = GetParam();
+  for (int cell = 1; cell <= c.stored; ++cell) Store(cell, From(kStranger, "Message " + std::to_string(cell)));
+  sink.settings = {2, c.cells, kTracker};
+  port.Answer("AT+CPMS", CpmsReply(c.used, 300));
+
+  Run();
+
+  ASSERT_GE(sink.events.size(), c.tail.size());
+  EXPECT_EQ(Texts(sink.events.end() - static_cast<long>(c.tail.size()), sink.events.end()), c.tail);
+}
+
+std::string Unread(const char* count, const char* cells) {
+  return "status " + Ru("Непрочитанных СМС в телефоне: ") + count + Ru(" (опрос читает ячейки с 1-й по ") + cells +
+         Ru("-ю). Чтобы прочитать их, увеличьте кол-во просматриваемых ячеек SMS-памяти на вкладке «Настройки».");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, PollingPassUnread,
+    ::testing::Values(UnreadCase{"MoreThanTheCells", 5, 2, 2, {Deleted("Message 2"), Unread("3", "2")}},
+                      // A cell within reach that held nothing: every message but the one read is left.
+                      UnreadCase{"MoreThanTheCellsWithAGap", 5, 3, 1, {Deleted("Message 1"), Unread("4", "3")}},
+                      UnreadCase{"AsManyAsTheCells", 2, 2, 2, {Deleted("Message 1"), Deleted("Message 2")}},
+                      UnreadCase{"FewerThanTheCells", 1, 3, 1, {kSettings, Deleted("Message 1")}},
+                      UnreadCase{
+                          "TwoHundredFiftyFiveInThePhone", 255, 20, 20, {Deleted("Message 20"), Unread("235", "20")}}),
+    [](const ::testing::TestParamInfo<UnreadCase>& info) { return std::string(info.param.name); });
+
+TEST(StorageUseFromReply, GivesTheMessagesHeldAndTheRoom) {
+  EXPECT_EQ(StorageUseFromReply("AT+CPMS=\"ME\"\r\r\n+CPMS: 3,20,3,20,3,20\r\n\r\nOK\r\n").used, 3);
+  EXPECT_EQ(StorageUseFromReply("AT+CPMS=\"ME\"\r\r\n+CPMS: 3,20,3,20,3,20\r\n\r\nOK\r\n").total, 20);
+  EXPECT_EQ(StorageUseFromReply("\r\n+CPMS: 0,10,0,10,0,10\r\n\r\nOK\r\n").used, 0);
+  EXPECT_EQ(StorageUseFromReply("\r\n+CPMS: x,10,0,10,0,10\r\n\r\nOK\r\n").used, -1);
+  EXPECT_EQ(StorageUseFromReply("\r\nERROR\r\n").used, -1);
+  EXPECT_EQ(StorageUseFromReply("\r\nERROR\r\n").total, -1);
+}
 
 }  // namespace

@@ -135,20 +135,35 @@ TEST(ReadReply, AnswersOnlyItsOwnCommand) {
       {"echo of another cell", "AT+CMGR=1\r\r\n" + answer, 2, false},
       {"cell 1 is not cell 12", "AT+CMGR=1\r\r\n" + answer, 12, false},
       {"echo switched off", "\r\n" + answer, 2, true},
+      // Refused whole: the reply holds another answer as well.
+      {"another echo after its own", "AT+CMGR=2\r\r\n" + answer + "AT+CMGD=2\r\r\nOK\r\n", 2, false},
+      {"an earlier echo in front of its own", "AT+CMGR=1\rAT+CMGR=2\r\r\n" + answer, 2, false},
+      {"a second header", "AT+CMGR=2\r\r\n" + answer + "\r\n" + answer, 2, false},
+      {"a second header without echoes", "\r\n" + answer + "\r\n" + answer, 2, false},
+      // A line of the text that reads like a command ends in CR LF; an echo does not.
+      {"a line of text like a command", "AT+CMGR=2\r\r\n+CMGR: \"REC READ\",\"1\",,\"x\"\r\nAT+CMGD=1\r\n" + kOkTail, 2,
+       true},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadReplyAnswers(c.reply, c.cell), c.answers) << c.name;
 }
 
 TEST(ReadResultFromReply, BodyBytesLikeTheClosingOkStayInTheCleanedReply) {
   const std::string reply = "+CMGR: \"REC READ\",\"1\",,\"26/12/15,10:00:00+12\"\r\nA\r\n\r\nOK\r\nB" + kOkTail;
-  EXPECT_EQ(ReadResultFromReply(reply).cleaned, "+CMGR: \"REC READ\",\"1\",,\"26/12/15,10:00:00+12\"\r\nA\r\n\r\nOK\r\nB");
+  EXPECT_EQ(ReadResultFromReply(reply).cleaned,
+            "+CMGR: \"REC READ\",\"1\",,\"26/12/15,10:00:00+12\"\r\nA\r\n\r\nOK\r\nB");
 }
 
-TEST(DeleteSucceededFromReply, OnlyCmsErrorIsAFailure) {
+// A delete is done only on its OK: silence, a plain ERROR or a failed port is
+// no delete, and the message is handled when a later pass has deleted it.
+TEST(DeleteSucceededFromReply, OnlyItsOkIsASuccess) {
   EXPECT_TRUE(DeleteSucceededFromReply("AT+CMGD=1\r\r\nOK\r\n"));
-  EXPECT_TRUE(DeleteSucceededFromReply(""));
-  EXPECT_TRUE(DeleteSucceededFromReply(kReadErrorReply));
+  EXPECT_TRUE(DeleteSucceededFromReply("\r\nOK\r\n"));
+  EXPECT_FALSE(DeleteSucceededFromReply(""));
+  EXPECT_FALSE(DeleteSucceededFromReply("AT+CMGD=1\r"));
+  EXPECT_FALSE(DeleteSucceededFromReply(kReadErrorReply));
   EXPECT_FALSE(DeleteSucceededFromReply("AT+CMGD=1\r\r\n+CMS ERROR: 321\r\n"));
+  EXPECT_FALSE(DeleteSucceededFromReply("AT+CMGD=1\r\r\nERROR\r\n"));
+  EXPECT_FALSE(DeleteSucceededFromReply("AT+CMGD=1\r\r\nOK"));
 }
 
 TEST(IsDeliveryReport, NeedsTheMarkAndAnEmptyText) {
@@ -164,10 +179,11 @@ struct SendCase {
   bool accepted;
 };
 
-TEST(SendAcceptedFromReply, EchoOrStandardAnswerIsSuccessErrorIsNot) {
+TEST(SendAcceptedFromReply, OnlyTheReferenceAndOkAreSuccess) {
   const std::string text = "STATUS";
   const SendCase cases[] = {
-      {"echo alone", "STATUS", true},
+      {"echo alone", "STATUS", false},
+      {"OK before the reference", "STATUS\r\nOK\r\n+CMGS: 17\r\n", false},
       {"echo and standard answer", "STATUS\r\n+CMGS: 17\r\n\r\nOK\r\n", true},
       {"standard answer without echo", "\r\n+CMGS: 17\r\n\r\nOK\r\n", true},
       {"echo and error", "STATUS\r\n+CMS ERROR: 500\r\n", false},

@@ -69,6 +69,47 @@ TEST_F(SmsOverPortTest, ReadsAMessageWithEchoOnAndOff) {
   EXPECT_EQ(quiet.cleaned, "\r\n+CMGR: \"REC READ\",\"+79161234567\",,\"24/05/17,14:22:33+12\"\r\n" + body);
 }
 
+// The answer to the read of cell 1 comes after that read gave up. It is
+// not taken for the answer to the read of cell 2, with or without an echo,
+// and cell 2 is deleted on its own OK alone.
+TEST_F(SmsOverPortTest, ALateAnswerIsNotTakenForTheNextCell) {
+  for (const bool echo : {true, false}) {
+    SCOPED_TRACE(echo ? "echo on" : "echo off");
+    sim_.SetEcho(echo);
+    sim_.StoreAt(Memory::kSim, 1, {"+79990000001", "24/05/17,14:22:33+12", "one", false});
+    sim_.StoreAt(Memory::kSim, 2, {"+79990000002", "24/05/17,14:22:33+12", "two", false});
+    sim_.SetCommandDelay("AT+CMGR=1", 700);
+
+    const ReadSmsResult first = ReadSms(port_, 1, kWait);
+    const ReadSmsResult second = ReadSms(port_, 2, kWait);
+
+    EXPECT_FALSE(first.ok);
+    ASSERT_TRUE(second.ok);
+    EXPECT_EQ(second.sender, "+79990000002");
+    EXPECT_EQ(second.text, "two");
+    EXPECT_TRUE(DeleteSms(port_, 2, kWait));
+    EXPECT_TRUE(sim_.Cell(Memory::kSim, 1).has_value());
+    EXPECT_FALSE(sim_.Cell(Memory::kSim, 2).has_value());
+    sim_.ClearFaults();
+  }
+}
+
+// An indication between the echo and the header is taken out before any
+// field is read: the sender is the one of the header.
+TEST_F(SmsOverPortTest, AnIndicationInsideAReplyIsSetAside) {
+  const std::string header = "+CMGR: \"REC UNREAD\",\"+79161234567\",,\"24/05/17,14:22:33+12\"";
+  sim_.SetReplyOverride("AT+CMGR=1",
+                        "\r\n+CMTI: \"SM\",3\r\n\r\n" + header + "\r\nTR101 GPS:55.7534,37.6210 A\r\n\r\nOK\r\n");
+
+  const ReadSmsResult r = ReadSms(port_, 1, kWait);
+
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.sender, "+79161234567");
+  EXPECT_EQ(r.text, "TR101 GPS:55.7534,37.6210 A");
+  EXPECT_EQ(r.cleaned, header + "\r\nTR101 GPS:55.7534,37.6210 A");
+  EXPECT_EQ(port_.TakeIndications(), (std::vector<MessageIndication>{{"SM", 3}}));
+}
+
 TEST_F(SmsOverPortTest, EmptyCellIsNoMessage) {
   ReadSmsResult r = ReadSms(port_, 1, kWait);
   EXPECT_FALSE(r.ok);

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 #include "PhoneWindowFixture.h"
 #include "phone/TrackerSend.h"
@@ -26,12 +27,20 @@ class TrackerSendTest : public PhoneWindowTest {
     form().settingsTab->Edit6->setText(FromCp1251(number));
     form().mapTab->ComboBox3->setEditText(FromCp1251(text));
   }
-  // Starts a pass over one cell holding a message, so it runs for about 4.5 s.
+  // Starts a pass over one cell holding a message, whose read the phone
+  // answers a second late, so the pass runs for over a second.
   void StartBusyPass() {
     form().settingsTab->SpinEdit5->SetValue(1);
     sim_.StoreAt(Memory::kPhone, 1, {"+79990000000", "24/03/05,14:22:33+12", "Hello"});
+    sim_.SetCommandDelay("AT+CMGR", 1000);
     form().Timer1Timer();
     ASSERT_TRUE(QTest::qWaitFor([this] { return form().runState.PollBusy.load(); }, 5000));
+  }
+  // Presses the button and waits, serving the window, until the send has
+  // ended and the button takes clicks again.
+  void Send() {
+    form().mapTab->Button3->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form().mapTab->Button3->isEnabled(); }, 90000));
   }
   size_t IndexOf(const std::string& prefix) {
     const std::vector<std::string> commands = sim_.Commands();
@@ -88,7 +97,7 @@ TEST_F(TrackerSendTest, SendsTheTextAndLogsIt) {
   ConnectDirectly();
 
   const QDateTime before = QDateTime::currentDateTime();
-  form().mapTab->Button3->click();
+  Send();
   const QDateTime after = QDateTime::currentDateTime();
 
   EXPECT_EQ(Status(), Ru("СМС успешно отправлено."));
@@ -114,7 +123,7 @@ TEST_F(TrackerSendTest, AFailedSendIsNotLogged) {
   sim_.SetSendFailure("\r\n+CMS ERROR: 500\r\n");
   ConnectDirectly();
 
-  form().mapTab->Button3->click();
+  Send();
 
   EXPECT_EQ(Status(), Ru("Не удалось отправить СМС."));
   EXPECT_TRUE(sim_.Sent().empty());
@@ -127,7 +136,7 @@ TEST_F(TrackerSendTest, WaitsForARunningPassWithoutAsking) {
   ConnectDirectly();
   StartBusyPass();
 
-  form().mapTab->Button3->click();
+  Send();
 
   EXPECT_EQ(Status(), Ru("СМС успешно отправлено."));
   EXPECT_EQ(window_->keepWaitingQuestions, 0);
@@ -155,7 +164,7 @@ TEST_P(WaitAnswerTest, TheQuestionComesAfterAHundredTurns) {
   window_->keepWaitingAnswer = [&c] { return c.keepWaiting; };
   StartBusyPass();
 
-  form().mapTab->Button3->click();
+  Send();
   const std::string status = Status();
   WaitForWorkersToEnd();
 
@@ -194,6 +203,62 @@ TEST_F(TrackerSendTest, APassTickedJustBeforeTheSendStaysOffThePort) {
   EXPECT_EQ(sent[0].text, "WHERE");
   EXPECT_FALSE(sim_.Cell(Memory::kPhone, 1).has_value());
 }
+
+// The answer to the text comes late: meanwhile the message line says the
+// command is on its way, the button waits, and the window answers.
+struct AnswerCase {
+  const char* name;
+  std::function<void(modem_sim::ModemSim&)> afterPrompt;
+  const char* status;  // UTF-8
+  bool logged;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class SendAnswerTest : public TrackerSendTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(SendAnswerTest, EndsOnThePhonesAnswer) {
+  const AnswerCase& c = GetParam();
+  Enter(kTracker, "WHERE");
+  form().smsAnswerBound = std::chrono::milliseconds(1500);
+  ConnectDirectly();
+  sim_.AfterCommand("AT+CMGS", c.afterPrompt);
+  std::string shownMeanwhile;
+  bool buttonWaited = false;
+  bool answered = false;
+
+  form().mapTab->Button3->click();
+  QTimer::singleShot(300, &form(), [&] {
+    shownMeanwhile = Status();
+    buttonWaited = !form().mapTab->Button3->isEnabled() && !form().Timer1->isActive();
+    answered = true;
+  });
+  WaitForWorkersToEnd();
+
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(shownMeanwhile, Ru("Отправка СМС…"));
+  EXPECT_TRUE(buttonWaited);
+  EXPECT_EQ(Status(), Ru(c.status));
+  EXPECT_TRUE(form().mapTab->Button3->isEnabled());
+  EXPECT_TRUE(form().Timer1->isActive());
+  EXPECT_EQ(dir_.exists("SMS.txt"), c.logged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SendAnswerTest,
+    ::testing::Values(AnswerCase{"SentAfterASecond", [](modem_sim::ModemSim& sim) { sim.SetExtraDelay(1000); },
+                                 "СМС успешно отправлено.", true},
+                      // The network refuses the message a second after the text: no success, no log line.
+                      AnswerCase{"RefusedAfterASecond",
+                                 [](modem_sim::ModemSim& sim) {
+                                   sim.SetSendFailure("\r\n+CMS ERROR: 500\r\n");
+                                   sim.SetExtraDelay(1000);
+                                 },
+                                 "Не удалось отправить СМС.", false},
+                      // Not even the echo of the text, for longer than the phone may take.
+                      AnswerCase{"NoAnswerWithinTheBound", [](modem_sim::ModemSim& sim) { sim.SetSilent(true); },
+                                 "Не удалось отправить СМС: телефон не ответил.", false}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TrackerSendTest, ViewingTheLogOpensSmsTxt) {
   form().mapTab->Button4->click();

@@ -11,6 +11,7 @@
 
 #include "FakeModemPort.h"
 #include "common/Cp1251.h"
+#include "phone/SMSUnit.h"
 #include "phone/TrackerSend.h"
 #include "support/TempWorkDir.h"
 
@@ -54,7 +55,7 @@ TEST(TrackerSenderChecks, RefuseInTheirOrderAndShowWhy) {
   }
 }
 
-enum class Phone { kTakesIt, kNoPrompt, kRefusesTheText, kOnlyEchoesTheText };
+enum class Phone { kTakesIt, kNoPrompt, kRefusesTheText, kOnlyEchoesTheText, kErrorToTheText, kReferenceWithoutOk };
 
 struct SendCase {
   const char* name;
@@ -89,6 +90,12 @@ TEST_P(TrackerSender, SendsLogsAndShowsTheOutcome) {
     case Phone::kRefusesTheText:
       port.Answer(c.text.substr(0, 160), CmsErrorReply(500));
       break;
+    case Phone::kErrorToTheText:
+      port.Answer(c.text.substr(0, 160), "\r\nERROR\r\n");
+      break;
+    case Phone::kReferenceWithoutOk:
+      port.Answer(c.text.substr(0, 160), "\r\n+CMGS: 7\r\n");
+      break;
     case Phone::kOnlyEchoesTheText:
       break;
   }
@@ -104,6 +111,10 @@ TEST_P(TrackerSender, SendsLogsAndShowsTheOutcome) {
 
   EXPECT_EQ(sent, c.sent);
   EXPECT_EQ(port.commands, c.commands);
+  // The text waits for the phone's answer for as long as the network may take.
+  if (c.commands.size() == 2) {
+    EXPECT_EQ(port.limits.back().bound, kSmsAnswerBound);
+  }
   Texts expected;
   for (const std::string& text : c.shown) expected.push_back(Ru(text.c_str()));
   EXPECT_EQ(shown, expected);
@@ -116,6 +127,7 @@ TEST_P(TrackerSender, SendsLogsAndShowsTheOutcome) {
 const std::string kLong = "MODE " + std::string(170, 'x');
 const std::string kSentDone = "СМС успешно отправлено.";
 const std::string kSendFailed = "Не удалось отправить СМС.";
+const std::string kNoAnswer = "Не удалось отправить СМС: телефон не ответил.";
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, TrackerSender,
@@ -166,16 +178,34 @@ INSTANTIATE_TEST_SUITE_P(
                  {kSendFailed},
                  false,
                  false},
-        // Some phones answer the text with its echo alone: that counts as taken.
+        // The echo alone is no answer: the phone never said it sent the text.
         SendCase{"EchoAloneAfterThePrompt",
                  kTracker,
                  "WHERE",
                  Phone::kOnlyEchoesTheText,
                  true,
                  {"AT+CMGS=\"+79161234567\"", "WHERE\x1a"},
-                 {kSentDone},
+                 {kNoAnswer},
+                 false,
+                 false},
+        SendCase{"ReferenceWithoutItsOk",
+                 kTracker,
+                 "WHERE",
+                 Phone::kReferenceWithoutOk,
                  true,
-                 true},
+                 {"AT+CMGS=\"+79161234567\"", "WHERE\x1a"},
+                 {kNoAnswer},
+                 false,
+                 false},
+        SendCase{"PlainErrorToTheText",
+                 kTracker,
+                 "WHERE",
+                 Phone::kErrorToTheText,
+                 true,
+                 {"AT+CMGS=\"+79161234567\"", "WHERE\x1a"},
+                 {kSendFailed},
+                 false,
+                 false},
         // A number that could leave its quotes never reaches the phone.
         SendCase{
             "NumberWithAQuote", "+7916\"1234567", "WHERE", Phone::kTakesIt, true, {}, {kSendFailed}, false, false}),

@@ -1,10 +1,11 @@
-# Serial link, AT command set and the simulated modem. Most tests talk over a
-# real pseudo-terminal, so each exchange costs its read time-out.
+# Serial link, AT command set and the simulated modem, most of it over a real
+# pseudo-terminal.
 add_executable(phone_link_tests
   ${CMAKE_CURRENT_LIST_DIR}/SMSUnitTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ComPortTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SmsOverPortTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModemSimTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ModemSimIndicationsTest.cpp
 )
 target_link_libraries(phone_link_tests PRIVATE plover_phone plover_modem_sim plover_test_support GTest::gtest_main)
 add_dependencies(phone_link_tests plover-modem-sim)

@@ -138,6 +138,12 @@ std::string HandleControlLine(ModemSim& sim, const std::string& line) {
     if (verb == "PIECES" && a.size() == 2) return sim.SetPieces(ToInt(a[0]), ToInt(a[1])), "OK\n";
     if (verb == "PAD" && a.size() == 1) return sim.SetPadding(ToInt(a[0])), "OK\n";
     if (verb == "CMTI" && a.size() == 1) return sim.InjectUnsolicitedOnce(a[0]), "OK\n";
+    if (verb == "DELAY" && a.size() == 2) return sim.SetCommandDelay(a[0], ToInt(a[1])), "OK\n";
+    if (verb == "TWICE" && a.size() == 1) return sim.SetRepeatedResult(onOff(0)), "OK\n";
+    if (verb == "NOFINAL" && a.size() == 1) return sim.SetWithoutResult(onOff(0)), "OK\n";
+    if (verb == "FLOOD" && a.size() == 2) return sim.FloodIndications(ToInt(a[0]), ToInt(a[1])), "OK\n";
+    if (verb == "DROP" && a.empty()) return sim.DropMidReply(), "OK\n";
+    if (verb == "ANNOUNCE" && a.size() == 1) return sim.SetAnnouncing(onOff(0)), "OK\n";
     if (verb == "CLEAR") return sim.ClearFaults(), "OK\n";
     if (verb == "VANISH") return sim.Vanish(), "OK\n";
   } catch (const std::exception& e) {

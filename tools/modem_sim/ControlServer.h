@@ -19,6 +19,11 @@
 //   ERROR <command prefix> <reply>             (empty reply: leave unanswered)
 //   SENDFAIL <reply>
 //   LATE <ms> | PIECES <bytes> <gap ms> | PAD <bytes> | CMTI <line>
+//   DELAY <command prefix> <ms>                (the echo at once, the rest later)
+//   TWICE on|off | NOFINAL on|off              (final result lines doubled, or left out)
+//   FLOOD <count> <gap ms>                     (+CMTI lines for cells 1, 2, ...)
+//   DROP                                       (the next reply stops halfway; the device is gone)
+//   ANNOUNCE on|off                            (+CMTI for every message stored)
 //   CLEAR                                      (all faults off)
 //   VANISH
 #include <atomic>

@@ -110,10 +110,11 @@ std::string ModemCore::Execute(const std::string& line) {
     pduMode_ = command == "AT+CMGF=0";
     return echo + kOk;
   }
+  if (command == "AT+CPIN?") return echo + "\r\n+CPIN: READY\r\n" + kOk;
   if (command == "AT+CMGF?") return echo + "\r\n+CMGF: " + (pduMode_ ? "0" : "1") + "\r\n" + kOk;
   if (StartsWith(command, "AT+CSDH")) return echo + Csdh(command);
   if (StartsWith(command, "AT+CSMP=")) return echo + kOk;
-  if (StartsWith(command, "AT+CNMI=")) return echo + kOk;
+  if (StartsWith(command, "AT+CNMI=")) return echo + Cnmi(args);
   if (StartsWith(command, "AT+CPMS=")) return echo + Cpms(args);
   if (StartsWith(command, "AT+CMGR=")) return echo + Cmgr(args);
   if (StartsWith(command, "AT+CMGD=")) return echo + Cmgd(args);
@@ -163,6 +164,20 @@ std::string ModemCore::Cmgd(const std::string& args) {
   int cell = CellIndex(args);
   if (cell == 0) return CmsError(321);
   Cells(readMemory_).erase(cell);
+  return kOk;
+}
+
+std::string ModemCore::Cnmi(const std::string& args) {
+  // <mode>,<mt>[,<bm>,<ds>,<bfr>]: mt 1 announces a message stored in memory.
+  const size_t comma = args.find(',');
+  if (comma == std::string::npos) return kError;
+  const std::string mode = args.substr(0, comma);
+  const std::string mt = args.substr(comma + 1, args.find(',', comma + 1) - comma - 1);
+  if (mode.size() != 1 || mt.size() != 1 || !std::isdigit(static_cast<unsigned char>(mode[0])) ||
+      !std::isdigit(static_cast<unsigned char>(mt[0]))) {
+    return kError;
+  }
+  announces_ = mode != "0" && mt == "1";
   return kOk;
 }
 

@@ -47,6 +47,8 @@ class ModemCore {
   // When set, a message text is answered with this instead of being sent.
   void SetSendFailure(const std::string& reply) { sendFailure_ = reply; }
   void SetEcho(bool on) { echo_ = on; }
+  // Whether the last AT+CNMI asked for +CMTI on every message stored.
+  bool Announces() const { return announces_; }
 
   // Stores into the first free cell; 0 when the memory is full.
   int Store(Memory memory, const StoredSms& sms);
@@ -68,6 +70,7 @@ class ModemCore {
   std::string Csdh(const std::string& command);
   std::string Cmgd(const std::string& args);
   std::string Cmgs(const std::string& args);
+  std::string Cnmi(const std::string& args);
   std::map<int, StoredSms>& Cells(Memory memory) { return memories_[static_cast<int>(memory)]; }
 
   std::map<int, StoredSms> memories_[2];
@@ -75,6 +78,7 @@ class ModemCore {
   bool echo_ = true;
   bool pduMode_ = false;
   bool fullHeader_ = false;
+  bool announces_ = false;
   std::string line_;
   bool awaitingText_ = false;
   std::string pendingNumber_;

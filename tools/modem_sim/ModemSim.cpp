@@ -31,6 +31,23 @@ std::string InsertBeforeResult(const std::string& reply, const std::string& inse
   return reply.substr(0, result) + insert + reply.substr(result);
 }
 
+bool IsResultLine(const std::string& line) {
+  return line == "OK" || line == "ERROR" || line.rfind("+CMS ERROR:", 0) == 0 || line.rfind("+CME ERROR:", 0) == 0;
+}
+
+// Where the last final result line of a reply begins (its CR LF in front
+// included), or npos.
+size_t LastResultAt(const std::string& reply) {
+  size_t found = std::string::npos;
+  for (size_t at = reply.find("\r\n"); at != std::string::npos; at = reply.find("\r\n", at + 2)) {
+    const size_t end = reply.find("\r\n", at + 2);
+    if (end != std::string::npos && IsResultLine(reply.substr(at + 2, end - at - 2))) found = at;
+  }
+  return found;
+}
+
+std::string MemoryName(Memory memory) { return memory == Memory::kSim ? "SM" : "ME"; }
+
 }  // namespace
 
 ModemSim::ModemSim(ModemSimOptions options) : options_(std::move(options)), route_(options_.layout) {
@@ -86,6 +103,7 @@ void ModemSim::Stop() {
   if (wake_[1] >= 0) (void)!write(wake_[1], "x", 1);
   if (server_.joinable()) server_.join();
   if (tracker_.joinable()) tracker_.join();
+  if (flood_.joinable()) flood_.join();
   if (!linkPath_.empty()) unlink(linkPath_.c_str());
   for (int* fd : {&master_, &slave_, &wake_[0], &wake_[1]}) {
     if (*fd >= 0) close(*fd);
@@ -99,12 +117,9 @@ void ModemSim::ServeLoop() {
     pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
     if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
     std::unique_lock lock(mutex_);
-    if (stopping_) return;
+    if (stopping_ || master_ < 0) return;
     if (vanishRequested_) {
-      close(master_);
-      close(slave_);
-      master_ = slave_ = -1;
-      changed_.notify_all();
+      CloseDeviceLocked();
       return;
     }
     if (fds[1].revents & POLLIN) {
@@ -114,15 +129,56 @@ void ModemSim::ServeLoop() {
     if (!(fds[0].revents & POLLIN)) continue;
     ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) continue;
-    for (std::string& reply : core_.Feed(std::string(buffer, static_cast<size_t>(n)))) {
-      Deliver(std::move(reply), lock);
-      if (stopping_ || vanishRequested_) break;
+    // Byte by byte, so each reply is known with the command it answers.
+    for (ssize_t i = 0; i < n; ++i) {
+      const size_t before = core_.Commands().size();
+      std::vector<std::string> replies = core_.Feed(std::string(1, buffer[i]));
+      const std::string command = core_.Commands().size() > before ? core_.Commands().back() : std::string();
+      for (std::string& reply : replies) {
+        Deliver(std::move(reply), command, lock);
+        if (stopping_ || vanishRequested_ || master_ < 0) break;
+      }
+      if (!command.empty() && !stopping_ && !vanishRequested_ && master_ >= 0) RunAfterCommand(command, lock);
+      if (stopping_ || master_ < 0) return;
+      if (vanishRequested_) break;
     }
   }
 }
 
-void ModemSim::Deliver(std::string reply, std::unique_lock<std::mutex>& lock) {
+void ModemSim::Deliver(std::string reply, const std::string& command, std::unique_lock<std::mutex>& lock) {
   if (faults_.silent) return;
+  reply = WithFaults(std::move(reply));
+  if (!WaitStopped(lock, std::chrono::milliseconds(options_.delayMs + faults_.extraDelayMs))) return;
+  if (faults_.dropMidReply) {
+    faults_.dropMidReply = false;
+    WriteAll(reply.substr(0, reply.size() / 2));
+    // A pty drops what its reader has not taken when its other side closes:
+    // the half is given the time to arrive before the device goes.
+    WaitStopped(lock, std::chrono::milliseconds(200));
+    CloseDeviceLocked();
+    return;
+  }
+  const int commandDelay = CommandDelay(command);
+  const std::string echo = core_.Echo() && !command.empty() ? command + "\r" : std::string();
+  if (commandDelay > 0 && !echo.empty() && reply.compare(0, echo.size(), echo) == 0) {
+    if (!WriteSpaced(echo, lock)) return;
+    if (!WaitStopped(lock, std::chrono::milliseconds(commandDelay))) return;
+    WriteSpaced(reply.substr(echo.size()), lock);
+    return;
+  }
+  if (commandDelay > 0 && !WaitStopped(lock, std::chrono::milliseconds(commandDelay))) return;
+  WriteSpaced(reply, lock);
+}
+
+std::string ModemSim::WithFaults(std::string reply) {
+  if (faults_.withoutResult || faults_.repeatedResult) {
+    const size_t result = LastResultAt(reply);
+    if (result != std::string::npos) {
+      const std::string line = reply.substr(result);
+      if (faults_.withoutResult) reply.erase(result);
+      if (faults_.repeatedResult) reply += line;
+    }
+  }
   if (faults_.paddingBytes > 0) {
     reply = InsertBeforeResult(reply, "\r\n" + std::string(faults_.paddingBytes, '#') + "\r\n");
   }
@@ -130,11 +186,54 @@ void ModemSim::Deliver(std::string reply, std::unique_lock<std::mutex>& lock) {
     reply.insert(reply.size() / 2, faults_.unsolicited);
     faults_.unsolicited.clear();
   }
-  if (!WaitStopped(lock, std::chrono::milliseconds(options_.delayMs + faults_.extraDelayMs))) return;
-  size_t piece = faults_.pieceBytes > 0 ? faults_.pieceBytes : reply.size();
-  for (size_t at = 0; at < reply.size(); at += piece) {
-    if (at > 0 && !WaitStopped(lock, std::chrono::milliseconds(faults_.pieceGapMs))) return;
-    WriteAll(reply.substr(at, piece));
+  return reply;
+}
+
+bool ModemSim::WriteSpaced(const std::string& bytes, std::unique_lock<std::mutex>& lock) {
+  size_t piece = faults_.pieceBytes > 0 ? faults_.pieceBytes : bytes.size();
+  for (size_t at = 0; at < bytes.size(); at += piece) {
+    if (at > 0 && !WaitStopped(lock, std::chrono::milliseconds(faults_.pieceGapMs))) return false;
+    WriteAll(bytes.substr(at, piece));
+  }
+  return true;
+}
+
+int ModemSim::CommandDelay(const std::string& command) const {
+  for (const auto& [prefix, ms] : faults_.commandDelays) {
+    if (command.rfind(prefix, 0) == 0) return ms;
+  }
+  return 0;
+}
+
+void ModemSim::RunAfterCommand(const std::string& command, std::unique_lock<std::mutex>& lock) {
+  for (auto it = afterCommand_.begin(); it != afterCommand_.end(); ++it) {
+    if (command.rfind(it->first, 0) != 0) continue;
+    std::function<void(ModemSim&)> action = std::move(it->second);
+    afterCommand_.erase(it);
+    lock.unlock();
+    action(*this);
+    lock.lock();
+    return;
+  }
+}
+
+void ModemSim::CloseDeviceLocked() {
+  if (master_ >= 0) close(master_);
+  if (slave_ >= 0) close(slave_);
+  master_ = slave_ = -1;
+  changed_.notify_all();
+}
+
+void ModemSim::AnnounceLocked(Memory memory, int cell) {
+  if (cell <= 0 || master_ < 0 || !(announcing_ || core_.Announces())) return;
+  WriteAll("\r\n+CMTI: \"" + MemoryName(memory) + "\"," + std::to_string(cell) + "\r\n");
+}
+
+void ModemSim::FloodLoop(int count, int gapMs) {
+  std::unique_lock lock(mutex_);
+  for (int i = 0; i < count && !stopping_ && !floodStop_ && master_ >= 0; ++i) {
+    WriteAll("\r\n+CMTI: \"ME\"," + std::to_string(i % ModemCore::kCapacity + 1) + "\r\n");
+    changed_.wait_for(lock, std::chrono::milliseconds(gapMs), [this] { return stopping_ || floodStop_; });
   }
 }
 
@@ -199,7 +298,10 @@ int ModemSim::StoreReportLocked() {
     sms.body = hex;
     sms.ucs2 = true;
   }
-  return core_.Store(core_.ReadMemory(), sms);
+  const Memory memory = core_.ReadMemory();
+  const int cell = core_.Store(memory, sms);
+  AnnounceLocked(memory, cell);
+  return cell;
 }
 
 int ModemSim::StoreTrackerReport() {
@@ -229,12 +331,15 @@ void ModemSim::SetUcs2Reports(bool on) {
 
 int ModemSim::Store(Memory memory, const StoredSms& sms) {
   std::lock_guard lock(mutex_);
-  return core_.Store(memory, sms);
+  const int cell = core_.Store(memory, sms);
+  AnnounceLocked(memory, cell);
+  return cell;
 }
 
 void ModemSim::StoreAt(Memory memory, int cell, const StoredSms& sms) {
   std::lock_guard lock(mutex_);
   core_.StoreAt(memory, cell, sms);
+  AnnounceLocked(memory, cell);
 }
 
 std::optional<StoredSms> ModemSim::Cell(Memory memory, int cell) {
@@ -260,6 +365,11 @@ std::vector<std::string> ModemSim::Commands() {
 void ModemSim::SetEcho(bool on) {
   std::lock_guard lock(mutex_);
   core_.SetEcho(on);
+}
+
+void ModemSim::SetAnnouncing(bool on) {
+  std::lock_guard lock(mutex_);
+  announcing_ = on;
 }
 
 void ModemSim::SetSilent(bool on) {
@@ -298,16 +408,61 @@ void ModemSim::InjectUnsolicitedOnce(const std::string& line) {
   faults_.unsolicited = line;
 }
 
+void ModemSim::SetCommandDelay(const std::string& prefix, int ms) {
+  std::lock_guard lock(mutex_);
+  faults_.commandDelays.emplace_back(prefix, ms);
+}
+
+void ModemSim::SetRepeatedResult(bool on) {
+  std::lock_guard lock(mutex_);
+  faults_.repeatedResult = on;
+}
+
+void ModemSim::SetWithoutResult(bool on) {
+  std::lock_guard lock(mutex_);
+  faults_.withoutResult = on;
+}
+
+void ModemSim::FloodIndications(int count, int gapMs) {
+  {
+    std::lock_guard lock(mutex_);
+    floodStop_ = true;
+    changed_.notify_all();
+  }
+  if (flood_.joinable()) flood_.join();
+  std::lock_guard lock(mutex_);
+  if (stopping_) return;
+  floodStop_ = false;
+  flood_ = std::thread([this, count, gapMs] { FloodLoop(count, gapMs); });
+}
+
+void ModemSim::DropMidReply() {
+  std::lock_guard lock(mutex_);
+  faults_.dropMidReply = true;
+}
+
+void ModemSim::AfterCommand(const std::string& prefix, std::function<void(ModemSim&)> action) {
+  std::lock_guard lock(mutex_);
+  afterCommand_.emplace_back(prefix, std::move(action));
+}
+
 void ModemSim::ClearFaults() {
   std::lock_guard lock(mutex_);
   faults_ = Faults{};
+  floodStop_ = true;
+  afterCommand_.clear();
   core_.ClearReplyOverrides();
   core_.SetSendFailure({});
+  changed_.notify_all();
 }
 
 void ModemSim::Vanish() {
   std::unique_lock lock(mutex_);
   if (master_ < 0 || stopping_) return;
+  if (std::this_thread::get_id() == server_.get_id()) {
+    CloseDeviceLocked();  // an action after a command: the serve loop itself
+    return;
+  }
   vanishRequested_ = true;
   changed_.notify_all();
   (void)!write(wake_[1], "x", 1);

@@ -4,6 +4,7 @@
 // tests (this class) and as the program plover-modem-sim.
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -57,6 +58,9 @@ class ModemSim {
   std::vector<SentSms> Sent();
   std::vector<std::string> Commands();
   void SetEcho(bool on);
+  // Announce every message stored with +CMTI, also without an AT+CNMI that
+  // asked for it (a modem set up so before Plover connected).
+  void SetAnnouncing(bool on);
 
   // Faults.
   void SetSilent(bool on);
@@ -69,9 +73,24 @@ class ModemSim {
   void SetPieces(size_t bytes, int gapMs);              // replies arrive in pieces
   void SetPadding(size_t bytes);                        // an information line this long before the result
   void InjectUnsolicitedOnce(const std::string& line);  // into the middle of the next reply
+  // Replies to commands that start with prefix: the echo at once, the rest
+  // this much later.
+  void SetCommandDelay(const std::string& prefix, int ms);
+  void SetRepeatedResult(bool on);  // every final result line comes twice
+  void SetWithoutResult(bool on);   // no final result line at all
+  // count +CMTI lines, gapMs apart, for cells 1, 2, ... of the phone's memory.
+  void FloodIndications(int count, int gapMs);
+  // The next reply stops halfway and the device is gone.
+  void DropMidReply();
   void ClearFaults();
   // Closes the modem's side of the pty, as if the device was unplugged.
   void Vanish();
+
+  // Runs action once, on the modem's own thread, right after the first
+  // command starting with prefix has been answered (or left unanswered), and
+  // before the modem reads on: a fault that must begin at an exact point of
+  // an exchange. The action may call this class, Vanish included.
+  void AfterCommand(const std::string& prefix, std::function<void(ModemSim&)> action);
 
  private:
   struct Faults {
@@ -81,14 +100,25 @@ class ModemSim {
     int pieceGapMs = 0;
     size_t paddingBytes = 0;
     std::string unsolicited;
+    std::vector<std::pair<std::string, int>> commandDelays;
+    bool repeatedResult = false;
+    bool withoutResult = false;
+    bool dropMidReply = false;
   };
 
   void ServeLoop();
   void TrackerLoop();
-  void Deliver(std::string reply, std::unique_lock<std::mutex>& lock);
+  void FloodLoop(int count, int gapMs);
+  void Deliver(std::string reply, const std::string& command, std::unique_lock<std::mutex>& lock);
+  std::string WithFaults(std::string reply);
+  bool WriteSpaced(const std::string& bytes, std::unique_lock<std::mutex>& lock);
+  int CommandDelay(const std::string& command) const;
+  void RunAfterCommand(const std::string& command, std::unique_lock<std::mutex>& lock);
   bool WaitStopped(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds span);
   void WriteAll(const std::string& bytes);
+  void CloseDeviceLocked();
   int StoreReportLocked();
+  void AnnounceLocked(Memory memory, int cell);
 
   ModemSimOptions options_;
   std::string linkPath_;
@@ -104,8 +134,12 @@ class ModemSim {
   Faults faults_;
   TrackerRoute route_;
   std::vector<std::chrono::steady_clock::time_point> reportsDue_;
+  bool announcing_ = false;
+  bool floodStop_ = false;
+  std::vector<std::pair<std::string, std::function<void(ModemSim&)>>> afterCommand_;
   std::thread server_;
   std::thread tracker_;
+  std::thread flood_;
 };
 
 }  // namespace modem_sim

@@ -1,0 +1,78 @@
+#include "phone/IndicationPass.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "common/Cp1251.h"
+#include "phone/ModemPort.h"
+#include "phone/PassSteps.h"
+#include "phone/SMSUnit.h"
+
+namespace {
+
+bool MayGoOn(const RunState& state, PollSink& sink) {
+  return state.PhoneConnected && !state.LinkClosing && !sink.WindowGone();
+}
+
+// Takes PollBusy once no other pass holds it. False when the pass must not run.
+bool ClaimPort(RunState& state, PollSink& sink, const PollOptions& options) {
+  while (true) {
+    if (!MayGoOn(state, sink)) return false;
+    bool idle = false;
+    if (state.PollBusy.compare_exchange_strong(idle, true)) return true;
+    options.waitStep();
+  }
+}
+
+// One batch of announced cells, grouped by memory in the order each memory
+// was first named. False when the pass must end.
+bool HandleBatch(AnswerWatch& port, const RunState& state, PollSink& sink, SeenMessages& seen,
+                 const PollOptions& options, const std::vector<MessageIndication>& batch,
+                 const PassSettings& settings) {
+  std::vector<std::string> memories;
+  for (const MessageIndication& indication : batch) {
+    if (std::find(memories.begin(), memories.end(), indication.memory) == memories.end()) {
+      memories.push_back(indication.memory);
+    }
+  }
+  for (const std::string& memory : memories) {
+    if (state.LinkClosing) return false;
+    const int count = SelectStorage(port, StorageForMemory(memory, settings.storage), options.atWaitMs);
+    if (count == -1) {
+      const std::string unknown = Ru("Невозможно определить кол-во СМС-ок.");
+      if (EndIfModemLost(port, state, sink, unknown) || !sink.ShowStatus(unknown)) return false;
+    }
+    if (count <= 0) continue;
+    for (const MessageIndication& indication : batch) {
+      if (indication.memory != memory) continue;
+      if (!HandleMessageCell(port, state, sink, seen, options, indication.cell, settings.trackerNumber)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int StorageForMemory(const std::string& memory, int fallback) {
+  if (memory == "SM") return 1;
+  if (memory == "ME") return 2;
+  return fallback;
+}
+
+void RunIndicationPass(ModemPort& port, RunState& state, PollSink& sink, SeenMessages& seen,
+                       const PollOptions& options) {
+  if (!ClaimPort(state, sink, options)) return;
+  PollBusyHold hold(state.PollBusy);
+  AnswerWatch watch(port);
+  for (std::vector<MessageIndication> batch = port.TakeIndications(); !batch.empty(); batch = port.TakeIndications()) {
+    if (!MayGoOn(state, sink)) return;
+    if (!port.PortIsOpen()) {
+      sink.ShowStatus(PortLostText());
+      return;
+    }
+    PassSettings settings;
+    if (!sink.ReadSettings(settings)) return;
+    if (!HandleBatch(watch, state, sink, seen, options, batch, settings)) return;
+    if (EndIfModemLost(watch, state, sink, {})) return;
+  }
+}

@@ -1,0 +1,373 @@
+// plover-bench-link [runs]
+//
+// The phone link against the simulated modem answering every command in
+// 20 ms, driven through the real main window (offscreen), with the earlier
+// pacing of the link (every exchange waits out its 1.5 s read time, the
+// connect sequence runs on the window thread, nothing is announced, the close
+// waits for the whole pass) beside the present one, in one run:
+//   - a report stored in the phone until its history line is written and its
+//     map build begins: announced with +CMTI, and found by the timer alone;
+//   - a polling pass over 20 empty cells;
+//   - the connect sequence, and the longest time the window did not answer;
+//   - closing the window while a pass talks to the phone.
+// Every figure is the median of the runs (3 unless given), with the lowest
+// and highest beside it and the machine's load before and after. Not a test.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QSignalBlocker>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DemoSettings.h"
+#include "ModemSim.h"
+#include "common/Workers.h"
+#include "phone/ComPort.h"
+#include "phone/PhoneLink.h"
+#include "shell/SettingsRecord.h"
+#include "ui/Form1.h"
+#include "ui/Form2.h"
+#include "ui/MapTab.h"
+#include "ui/PollWait.h"
+#include "ui/SettingsTab.h"
+#include "ui/SpinEdit.h"
+#include "ui/StatusBar.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr int kPortNumber = 4;
+constexpr int kModemAnswerMs = 20;
+constexpr int kPollPeriodS = 10;
+constexpr char kTracker[] = "+79161234567";
+
+enum class Pacing { kOld, kNew };
+
+double SecondsBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+// Serves the window until done() holds; false when limit passed first.
+bool ServeUntil(const std::function<bool()>& done, milliseconds limit = milliseconds(120000)) {
+  const Clock::time_point deadline = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() > deadline) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+void ServeFor(milliseconds span) {
+  const Clock::time_point end = Clock::now() + span;
+  ServeUntil([end] { return Clock::now() >= end; });
+}
+
+void Require(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "plover-bench-link: %s\n", what);
+  std::exit(1);
+}
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+// The working folder: the shipped data, settings for COM4 with the tracker's
+// number, five cells, a 10 s period and no address lookup, and tile servers
+// on a local port that nobody listens on, so that a map build begins and
+// ends at once.
+void StageFolder() {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(PLOVER_DATA_DIR)) {
+    const auto target = std::filesystem::relative(entry.path(), PLOVER_DATA_DIR);
+    if (entry.is_directory()) {
+      std::filesystem::create_directories(target);
+    } else {
+      std::filesystem::copy_file(entry.path(), target, std::filesystem::copy_options::overwrite_existing);
+    }
+  }
+  TSettingsRecord settings = DemoSettings(kTracker, kPortNumber);
+  settings.PollPeriod = kPollPeriodS;
+  settings.UseCache = false;
+  settings.AddressLookupOn = false;
+  const auto record = EncodeSettings(settings);
+  std::ofstream("options.dat", std::ios::binary).write(reinterpret_cast<const char*>(record.data()), record.size());
+  for (const char* list : {"GoogleServers.txt", "MapServers.txt"}) {
+    std::ofstream(list, std::ios::binary) << "http://127.0.0.1:9/\r\n";
+  }
+}
+
+// The main and history windows with every outside hook silenced.
+struct Window {
+  Window() : history(&form) {
+    form.showErrorBox = [](const QString&) {};
+    form.shellOpen = [](const QString&, bool) {};
+    form.askKeepWaiting = [] { return true; };
+    form.closePort = [this] { form.ClosePhonePort(); };
+    history.showErrorBox = [](const QString&) {};
+    form.Form2 = &history;
+    form.mapMarkerPause = milliseconds(0);
+    QCoreApplication::processEvents();
+  }
+  ~Window() {
+    form.Timer1->stop();
+    form.ClosePhonePort();
+    ServeUntil([] { return RunningWorkers() == 0; });
+    form.bridge.Close();
+    form.Form2 = nullptr;
+  }
+  TForm1 form;
+  TForm2 history;
+};
+
+void UsePacing(Pacing pacing) {
+  ComPort::Instance().SetPacing(pacing == Pacing::kOld ? AtLink::Pacing::kFullReadTime
+                                                       : AtLink::Pacing::kUntilComplete);
+}
+
+// The longest time between two turns of the window's event loop while it runs.
+class StallMeter {
+ public:
+  StallMeter() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+    timer_.start();
+    last_ = Clock::now();
+  }
+  double LongestSeconds() {
+    Tick();
+    return longest_;
+  }
+
+ private:
+  void Tick() {
+    const Clock::time_point now = Clock::now();
+    longest_ = std::max(longest_, SecondsBetween(last_, now));
+    last_ = now;
+  }
+  QTimer timer_;
+  Clock::time_point last_;
+  double longest_ = 0;
+};
+
+// The earlier connect: the whole sequence on the window thread, without
+// asking for indications; then the state the window kept after it.
+void ConnectTheOldWay(TForm1& form) {
+  {
+    const QSignalBlocker quiet(form.mapTab->CheckBox2);
+    form.mapTab->CheckBox2->setChecked(true);
+  }
+  LinkPacing pacing;
+  pacing.askIndications = false;
+  Require(ConnectPhone(
+              ComPort::Instance(), kPortNumber, 9600, [](const std::string&) {}, pacing),
+          "old connect");
+  form.Timer1->start();
+  form.runState.PhoneConnected = true;
+}
+
+void ConnectTheNewWay(TForm1& form) {
+  form.mapTab->CheckBox2->click();
+  Require(ServeUntil([&form] { return form.runState.PhoneConnected && form.mapTab->CheckBox2->isEnabled(); }),
+          "connect");
+}
+
+void Connect(TForm1& form, Pacing pacing) {
+  UsePacing(pacing);
+  if (pacing == Pacing::kOld) {
+    ConnectTheOldWay(form);
+  } else {
+    ConnectTheNewWay(form);
+  }
+}
+
+void Disconnect(TForm1& form) {
+  if (form.mapTab->CheckBox2->isChecked()) form.mapTab->CheckBox2->click();
+  Require(ServeUntil([] { return RunningWorkers() == 0; }), "disconnect");
+}
+
+struct Figures {
+  std::vector<double> seconds;
+  double Median() const {
+    std::vector<double> v = seconds;
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+  }
+  double Low() const { return seconds.empty() ? 0 : *std::min_element(seconds.begin(), seconds.end()); }
+  double High() const { return seconds.empty() ? 0 : *std::max_element(seconds.begin(), seconds.end()); }
+};
+
+// --- The scenarios ------------------------------------------------------------------
+struct ConnectFigures {
+  Figures took, stalled;
+};
+
+ConnectFigures MeasureConnect(Pacing pacing, int runs) {
+  ConnectFigures figures;
+  Window window;
+  for (int run = 0; run < runs; ++run) {
+    StallMeter meter;
+    const Clock::time_point start = Clock::now();
+    Connect(window.form, pacing);
+    figures.took.seconds.push_back(SecondsBetween(start, Clock::now()));
+    figures.stalled.seconds.push_back(meter.LongestSeconds());
+    Disconnect(window.form);
+  }
+  return figures;
+}
+
+Figures MeasureEmptyPass(Pacing pacing, int runs) {
+  Figures figures;
+  Window window;
+  TForm1& form = window.form;
+  form.settingsTab->SpinEdit5->SetValue(20);
+  Connect(form, pacing);
+  form.Timer1->stop();
+  for (int run = 0; run < runs; ++run) {
+    const Clock::time_point start = Clock::now();
+    form.Timer1Timer();
+    Require(ServeUntil([&form] { return RunningWorkers() == 0 && !form.runState.PollBusy; }), "pass");
+    figures.seconds.push_back(SecondsBetween(start, Clock::now()));
+  }
+  Disconnect(form);
+  return figures;
+}
+
+// Each run stores the report at its own point of the polling period, spread
+// evenly over it, counted from a tick of the timer.
+Figures MeasureReport(modem_sim::ModemSim& sim, Pacing pacing, bool announced, int runs) {
+  Figures figures;
+  Window window;
+  TForm1& form = window.form;
+  if (!announced) sim.SetReplyOverride("AT+CNMI", "\r\nERROR\r\n");
+  Connect(form, pacing);
+  for (int run = 0; run < runs; ++run) {
+    const std::string tickBefore = form.StatusBar1->PanelText(kTickPanel);
+    Require(ServeUntil([&] { return form.StatusBar1->PanelText(kTickPanel) != tickBefore; }), "tick");
+    ServeFor(milliseconds(kPollPeriodS * 1000 * (2 * run + 1) / (2 * runs)));
+    const size_t lines = window.history.Lines().size();
+    const uint64_t builds = form.mapBuildGeneration.load();
+    const Clock::time_point stored = Clock::now();
+    sim.StoreTrackerReport();
+    Require(
+        ServeUntil([&] { return window.history.Lines().size() > lines && form.mapBuildGeneration.load() > builds; }),
+        "report");
+    figures.seconds.push_back(SecondsBetween(stored, Clock::now()));
+  }
+  Disconnect(form);
+  sim.ClearFaults();
+  return figures;
+}
+
+// The earlier close: the timer stops, the window waits (up to its hundred
+// rounds) for the whole pass, then lets the port go.
+void CloseTheOldWay(TForm1& form) {
+  form.Timer1->stop();
+  WaitForPollingPass(form.runState, form.pollWaitStep);
+  form.bridge.Close();
+  form.closePort();
+}
+
+Figures MeasureClose(modem_sim::ModemSim& sim, Pacing pacing, int runs) {
+  Figures figures;
+  for (int run = 0; run < runs; ++run) {
+    for (int cell = 1; cell <= 5; ++cell) {
+      sim.StoreAt(modem_sim::Memory::kPhone, cell, {"+79990000000", "24/03/05,14:22:33+12", "Hello"});
+    }
+    Window window;
+    TForm1& form = window.form;
+    Connect(form, pacing);
+    const size_t before = sim.Commands().size();
+    form.Timer1Timer();
+    Require(ServeUntil([&] {
+              const std::vector<std::string> commands = sim.Commands();
+              return std::find(commands.begin() + static_cast<long>(before), commands.end(), "AT+CMGR=2") !=
+                     commands.end();
+            }),
+            "pass under way");
+    const Clock::time_point start = Clock::now();
+    if (pacing == Pacing::kOld) {
+      CloseTheOldWay(form);
+    } else {
+      Require(form.FormClose(), "close");
+    }
+    figures.seconds.push_back(SecondsBetween(start, Clock::now()));
+  }
+  return figures;
+}
+
+void PrintRow(const char* what, const Figures* old, const Figures& now, const char* target) {
+  char oldText[48] = "          -";
+  if (old) std::snprintf(oldText, sizeof oldText, "%6.2f (%5.2f-%5.2f)", old->Median(), old->Low(), old->High());
+  std::printf("%-44s %22s %6.2f (%5.2f-%5.2f)   %s\n", what, oldText, now.Median(), now.Low(), now.High(), target);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("plover-bench-link-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  std::filesystem::current_path(folder);
+  StageFolder();
+
+  modem_sim::ModemSimOptions options;
+  options.dir = folder.string();
+  options.portNumber = kPortNumber;
+  options.delayMs = kModemAnswerMs;
+  options.trackerNumber = kTracker;
+  options.layout = 1;
+  modem_sim::ModemSim sim(options);
+  std::string error;
+  Require(sim.Start(&error), error.c_str());
+
+  const std::string loadBefore = LoadAverage();
+  std::printf("simulated modem answering in %d ms; median (lowest-highest) of %d runs, in seconds; %u processors\n",
+              kModemAnswerMs, runs, std::thread::hardware_concurrency());
+  std::printf("load average before: %s\n", loadBefore.c_str());
+  std::fflush(stdout);
+
+  // The modem keeps announcing once asked to: the runs without come first.
+  const Figures oldPolled = MeasureReport(sim, Pacing::kOld, false, runs);
+  const Figures newPolled = MeasureReport(sim, Pacing::kNew, false, runs);
+  const Figures newAnnounced = MeasureReport(sim, Pacing::kNew, true, runs);
+  const Figures oldPass = MeasureEmptyPass(Pacing::kOld, runs);
+  const Figures newPass = MeasureEmptyPass(Pacing::kNew, runs);
+  const ConnectFigures oldConnect = MeasureConnect(Pacing::kOld, runs);
+  const ConnectFigures newConnect = MeasureConnect(Pacing::kNew, runs);
+  const Figures oldClose = MeasureClose(sim, Pacing::kOld, runs);
+  const Figures newClose = MeasureClose(sim, Pacing::kNew, runs);
+
+  std::printf("%-44s %22s %22s   %s\n", "", "earlier pacing", "present pacing", "target");
+  PrintRow("report stored -> history and map, +CMTI", &oldPolled, newAnnounced, "<= 1 s (earlier: timer alone)");
+  PrintRow("report stored -> history and map, timer", &oldPolled, newPolled, "<= period + 1 s = 11 s");
+  PrintRow("polling pass over 20 empty cells", &oldPass, newPass, "<= 1 s");
+  PrintRow("connect sequence, 1.5 s settle included", &oldConnect.took, newConnect.took, "<= 2.5 s");
+  PrintRow("  longest time the window did not answer", &oldConnect.stalled, newConnect.stalled, "");
+  PrintRow("close while a pass talks to the phone", &oldClose, newClose, "<= 0.5 s + the exchange in flight");
+  std::printf("load average after: %s\n", LoadAverage().c_str());
+
+  sim.Stop();
+  std::filesystem::current_path(folder.parent_path());
+  std::filesystem::remove_all(folder);
+  return 0;
+}
