@@ -2,7 +2,9 @@
 // A port seen through the exchanges of one pass, to tell a modem that has
 // stopped answering from one that merely had nothing to say: its device is
 // gone (a read or write failed on an open line: EIO, ENXIO, a hang-up), or no
-// exchange of the pass got as much as a byte back.
+// exchange of the pass got as much as a byte back. A modem whose answers come
+// too late for their exchange is slow, not silent: any byte it sent during
+// the pass counts.
 #include "phone/ModemPort.h"
 
 class AnswerWatch : public ModemPort {
@@ -13,7 +15,7 @@ class AnswerWatch : public ModemPort {
     kGone,    // the device failed under an open port
   };
 
-  explicit AnswerWatch(ModemPort& port) : port_(port) {}
+  explicit AnswerWatch(ModemPort& port) : port_(port), heardBefore_(port.BytesHeard()) {}
 
   Verdict Judge() const;
 
@@ -26,6 +28,7 @@ class AnswerWatch : public ModemPort {
   bool PortIsOpen() override { return port_.PortIsOpen(); }
   std::vector<MessageIndication> TakeIndications() override { return port_.TakeIndications(); }
   bool HasIndications() override { return port_.HasIndications(); }
+  uint64_t BytesHeard() override { return port_.BytesHeard(); }
   void WatchIndications(std::function<void()> handler) override { port_.WatchIndications(std::move(handler)); }
 
  private:
@@ -35,4 +38,5 @@ class AnswerWatch : public ModemPort {
   int exchanges_ = 0;
   int answered_ = 0;
   bool gone_ = false;
+  uint64_t heardBefore_;
 };

@@ -73,7 +73,7 @@ bool AtLink::Listen() {
   if (pacing_ == Pacing::kFullReadTime) return true;
   std::string chunk;
   ByteStream::ReadStatus status;
-  while ((status = stream_.Read(chunk, milliseconds(0), kReadChunk)) == ByteStream::ReadStatus::kData) {
+  while ((status = ReadCounted(chunk, milliseconds(0), kReadChunk)) == ByteStream::ReadStatus::kData) {
   }
   if (status == ByteStream::ReadStatus::kFailed) return false;
   if (chunk.empty()) return true;
@@ -130,7 +130,7 @@ bool AtLink::Drain(bool noise) {
     const milliseconds left = Left(std::min(lastActivity + need, cap));
     if (left.count() <= 0) break;
     std::string chunk;
-    const ByteStream::ReadStatus status = stream_.Read(chunk, left, kReadChunk);
+    const ByteStream::ReadStatus status = ReadCounted(chunk, left, kReadChunk);
     if (status == ByteStream::ReadStatus::kFailed) return false;
     if (status == ByteStream::ReadStatus::kQuiet) continue;
     const size_t before = pending_.size();
@@ -152,7 +152,7 @@ bool AtLink::Drain(bool noise) {
 
 bool AtLink::Absorb() {
   ByteStream::ReadStatus status;
-  while ((status = stream_.Read(pending_, milliseconds(0), kReadChunk)) == ByteStream::ReadStatus::kData) {
+  while ((status = ReadCounted(pending_, milliseconds(0), kReadChunk)) == ByteStream::ReadStatus::kData) {
   }
   return status != ByteStream::ReadStatus::kFailed;
 }
@@ -168,6 +168,13 @@ IdleBytes AtLink::SortPending() {
   return sorted;
 }
 
+ByteStream::ReadStatus AtLink::ReadCounted(std::string& into, milliseconds wait, size_t most) {
+  const size_t before = into.size();
+  const ByteStream::ReadStatus status = stream_.Read(into, wait, most);
+  bytesHeard_ += into.size() - before;
+  return status;
+}
+
 ModemReply AtLink::Collect(Clock::time_point deadline) {
   OpenReply& open = *open_;
   while (true) {
@@ -178,7 +185,7 @@ ModemReply AtLink::Collect(Clock::time_point deadline) {
             std::min({std::max(kBodyGrace, open.longestGap * 3 / 2), kLongestBodyGrace, Left(deadline)});
         std::string chunk;
         const ByteStream::ReadStatus status =
-            grace.count() > 0 ? stream_.Read(chunk, grace, kReadChunk) : ByteStream::ReadStatus::kQuiet;
+            grace.count() > 0 ? ReadCounted(chunk, grace, kReadChunk) : ByteStream::ReadStatus::kQuiet;
         if (status == ByteStream::ReadStatus::kFailed) return Failed(kReadErrorReply);
         if (status == ByteStream::ReadStatus::kData) {
           NoteChunk(open);
@@ -193,7 +200,7 @@ ModemReply AtLink::Collect(Clock::time_point deadline) {
     const milliseconds left = Left(deadline);
     if (left.count() <= 0) return GiveUp();
     std::string chunk;
-    const ByteStream::ReadStatus status = stream_.Read(chunk, left, kReadChunk);
+    const ByteStream::ReadStatus status = ReadCounted(chunk, left, kReadChunk);
     if (status == ByteStream::ReadStatus::kFailed) return Failed(kReadErrorReply);
     if (status == ByteStream::ReadStatus::kData) {
       NoteChunk(open);
@@ -290,7 +297,7 @@ ModemReply AtLink::ReadAtFullReadTime() {
   while (text.size() < kMaxReplyBytes) {
     const milliseconds left = Left(deadline);
     if (left.count() <= 0) break;
-    if (stream_.Read(text, left, kMaxReplyBytes - text.size()) == ByteStream::ReadStatus::kFailed) {
+    if (ReadCounted(text, left, kMaxReplyBytes - text.size()) == ByteStream::ReadStatus::kFailed) {
       return {kReadErrorReply, ReplyEnd::kPortError, true};
     }
   }

@@ -55,6 +55,8 @@ class AtLink {
   bool HasIndications() const { return !indications_.empty(); }
   // Grows with every indication set aside.
   uint64_t IndicationsSeen() const { return indicationsSeen_; }
+  // Every byte the modem has sent, whoever's reply it was, stale ones too.
+  uint64_t BytesHeard() const { return bytesHeard_; }
 
  private:
   struct OpenReply {
@@ -75,6 +77,7 @@ class AtLink {
   bool Drain(bool noise);
   bool Absorb();
   IdleBytes SortPending();
+  ByteStream::ReadStatus ReadCounted(std::string& into, std::chrono::milliseconds wait, size_t most);
   ModemReply Collect(Clock::time_point deadline);
   void NoteChunk(OpenReply& open);
   ModemReply Deliver(ReplyEnd end);
@@ -98,4 +101,5 @@ class AtLink {
   std::optional<Clock::time_point> lastEnd_;
   std::vector<MessageIndication> indications_;
   uint64_t indicationsSeen_ = 0;
+  uint64_t bytesHeard_ = 0;
 };

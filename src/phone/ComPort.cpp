@@ -125,6 +125,11 @@ std::vector<MessageIndication> ComPort::TakeIndications() {
   return link_.TakeIndications();
 }
 
+uint64_t ComPort::BytesHeard() {
+  std::lock_guard lock(mutex_);
+  return link_.BytesHeard();
+}
+
 bool ComPort::HasIndications() {
   std::lock_guard lock(mutex_);
   return link_.HasIndications();

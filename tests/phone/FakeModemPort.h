@@ -40,6 +40,8 @@ class FakeModemPort : public ModemPort {
   bool silent = false;
   // The device has gone under the open port: every exchange fails.
   bool deviceGone = false;
+  // What BytesHeard tells: bytes the modem sent, answers or not.
+  uint64_t heard = 0;
   // What LastOpenFailure tells.
   PortOpenFailure openFailure;
 
@@ -91,6 +93,7 @@ class FakeModemPort : public ModemPort {
     return taken;
   }
   bool HasIndications() override { return !indications.empty(); }
+  uint64_t BytesHeard() override { return heard; }
   void WatchIndications(std::function<void()> handler) override { watchHandler = std::move(handler); }
 
  private:

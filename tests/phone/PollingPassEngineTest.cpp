@@ -720,7 +720,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 // --- A modem that stops answering ---------------------------------------------------
-enum class Trouble { kSilent, kGone };
+// kLate: every reply comes after its exchange has given up on it, so the
+// exchanges end unanswered while bytes still arrive from the modem.
+enum class Trouble { kSilent, kGone, kLate };
 
 struct LostCase {
   const char* name;
@@ -744,7 +746,8 @@ TEST_P(PollingPassModemLost, EndsTheLinkOnlyWhenNothingAnswers) {
   port.onCommand = [&](const std::string& command) {
     if (!state.PollBusy) sentWhileIdle.push_back(command);
     if (from.empty() || command.rfind(from, 0) == 0) {
-      (c.trouble == Trouble::kSilent ? port.silent : port.deviceGone) = true;
+      (c.trouble == Trouble::kGone ? port.deviceGone : port.silent) = true;
+      if (c.trouble == Trouble::kLate) port.heard += 6;
     }
   };
 
@@ -791,7 +794,8 @@ INSTANTIATE_TEST_SUITE_P(
                  Trouble::kSilent,
                  "AT+CMGD=1",
                  {kCpmsMe, "AT+CMGR=1", "AT+CMGD=1", "AT+CMGR=2", "AT+CMGR=3"},
-                 {kTick, kSettings, Status(kDeleteFailed)}}),
+                 {kTick, kSettings, Status(kDeleteFailed)}},
+        LostCase{"LateFromTheStart", Trouble::kLate, "", {kCpmsMe}, {kTick, kSettings, Status(kCountUnknown)}}),
     [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PollingPassEngine, AnErrorToTheMemorySelectionIsAnAnswer) {
