@@ -2,7 +2,7 @@
 
 AnswerWatch::Verdict AnswerWatch::Judge() const {
   if (gone_) return Verdict::kGone;
-  if (exchanges_ > 0 && answered_ == 0 && port_.BytesHeard() == heardBefore_) return Verdict::kSilent;
+  if (exchanges_ > 0 && answered_ == 0 && port_.BytesHeard() <= heardBefore_) return Verdict::kSilent;
   return Verdict::kAnswers;
 }
 

@@ -28,7 +28,7 @@ class AnswerWatch : public ModemPort {
   bool PortIsOpen() override { return port_.PortIsOpen(); }
   std::vector<MessageIndication> TakeIndications() override { return port_.TakeIndications(); }
   bool HasIndications() override { return port_.HasIndications(); }
-  uint64_t BytesHeard() override { return port_.BytesHeard(); }
+  int64_t BytesHeard() override { return port_.BytesHeard(); }
   void WatchIndications(std::function<void()> handler) override { port_.WatchIndications(std::move(handler)); }
 
  private:
@@ -38,5 +38,5 @@ class AnswerWatch : public ModemPort {
   int exchanges_ = 0;
   int answered_ = 0;
   bool gone_ = false;
-  uint64_t heardBefore_;
+  int64_t heardBefore_;
 };

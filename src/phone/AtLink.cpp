@@ -171,7 +171,7 @@ IdleBytes AtLink::SortPending() {
 ByteStream::ReadStatus AtLink::ReadCounted(std::string& into, milliseconds wait, size_t most) {
   const size_t before = into.size();
   const ByteStream::ReadStatus status = stream_.Read(into, wait, most);
-  bytesHeard_ += into.size() - before;
+  bytesHeard_ += static_cast<int64_t>(into.size() - before);
   return status;
 }
 
@@ -261,6 +261,7 @@ ModemReply AtLink::Failed(const std::string& text) {
 
 void AtLink::SetAside(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
+    unsolicitedBytes_ += static_cast<int64_t>(line.size()) + 4;  // with the CR LF before and after it
     const std::optional<MessageIndication> indication = ParseNewMessageIndication(line);
     if (!indication) continue;
     ++indicationsSeen_;

@@ -55,8 +55,10 @@ class AtLink {
   bool HasIndications() const { return !indications_.empty(); }
   // Grows with every indication set aside.
   uint64_t IndicationsSeen() const { return indicationsSeen_; }
-  // Every byte the modem has sent, whoever's reply it was, stale ones too.
-  uint64_t BytesHeard() const { return bytesHeard_; }
+  // The bytes of replies the modem has sent, whoever's they were, stale ones
+  // too; unsolicited lines are taken off, generously, so that a modem that
+  // only announces messages is not taken for one that answers.
+  int64_t BytesHeard() const { return bytesHeard_ - unsolicitedBytes_; }
 
  private:
   struct OpenReply {
@@ -101,5 +103,6 @@ class AtLink {
   std::optional<Clock::time_point> lastEnd_;
   std::vector<MessageIndication> indications_;
   uint64_t indicationsSeen_ = 0;
-  uint64_t bytesHeard_ = 0;
+  int64_t bytesHeard_ = 0;
+  int64_t unsolicitedBytes_ = 0;
 };

@@ -125,7 +125,7 @@ std::vector<MessageIndication> ComPort::TakeIndications() {
   return link_.TakeIndications();
 }
 
-uint64_t ComPort::BytesHeard() {
+int64_t ComPort::BytesHeard() {
   std::lock_guard lock(mutex_);
   return link_.BytesHeard();
 }

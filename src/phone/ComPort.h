@@ -42,7 +42,7 @@ class ComPort : public ModemPort {
 
   std::vector<MessageIndication> TakeIndications() override;
   bool HasIndications() override;
-  uint64_t BytesHeard() override;
+  int64_t BytesHeard() override;
   void WatchIndications(std::function<void()> handler) override;
 
   void SetPacing(AtLink::Pacing pacing);

@@ -72,9 +72,10 @@ class ModemPort {
   // The announced cells not yet taken, each once, oldest first.
   virtual std::vector<MessageIndication> TakeIndications() = 0;
   virtual bool HasIndications() = 0;
-  // A count of every byte the modem has sent, replies or not, for telling a
-  // slow modem from a silent one; a port that cannot tell gives 0.
-  virtual uint64_t BytesHeard() { return 0; }
+  // A running count of the reply bytes the modem has sent, in time or late,
+  // unsolicited lines left out, for telling a slow modem from a silent one; a
+  // port that cannot tell gives 0.
+  virtual int64_t BytesHeard() { return 0; }
   // From now on the port listens on the idle line, and calls handler (on a
   // thread of its own) whenever new indications have been set aside. An
   // empty handler stops that; once the call returns, no handler call runs or

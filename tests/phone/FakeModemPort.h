@@ -41,7 +41,7 @@ class FakeModemPort : public ModemPort {
   // The device has gone under the open port: every exchange fails.
   bool deviceGone = false;
   // What BytesHeard tells: bytes the modem sent, answers or not.
-  uint64_t heard = 0;
+  int64_t heard = 0;
   // What LastOpenFailure tells.
   PortOpenFailure openFailure;
 
@@ -93,7 +93,7 @@ class FakeModemPort : public ModemPort {
     return taken;
   }
   bool HasIndications() override { return !indications.empty(); }
-  uint64_t BytesHeard() override { return heard; }
+  int64_t BytesHeard() override { return heard; }
   void WatchIndications(std::function<void()> handler) override { watchHandler = std::move(handler); }
 
  private:

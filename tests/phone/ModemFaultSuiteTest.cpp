@@ -149,7 +149,15 @@ TEST_P(ModemFaultSuite, NothingLeavesThePhoneUnlogged) {
       row.vanishes || row.silentPass || (announces && row.silenceLasts && !ComPort::Instance().PortIsOpen());
   EXPECT_EQ(ComPort::Instance().PortIsOpen(), !linkEnds)
       << "only unticking the box, or a modem that stopped answering, closes the port";
-  if (row.status) {
+  if (row.status && announces && linkEnds) {
+    // Either pass may be the one that finds the modem gone; the timer's puts
+    // its own sentence first when the count could not be read.
+    const std::string expected = Ru(row.status);
+    const std::string shown = Status();
+    EXPECT_TRUE(shown.size() >= expected.size() &&
+                shown.compare(shown.size() - expected.size(), expected.size(), expected) == 0)
+        << shown;
+  } else if (row.status) {
     EXPECT_EQ(Status(), Ru(row.status));
   }
   if (row.start == Start::kSend) {
