@@ -1,44 +1,55 @@
 #include "common/Workers.h"
 
-#include <condition_variable>
-#include <mutex>
-#include <system_error>
-#include <thread>
+#include <QDeadlineTimer>
+#include <algorithm>
 
-namespace {
-// Never destroyed: a late worker may still finish, and take the lock, while
-// the program exits and runs static destructors.
-std::mutex& gMutex = *new std::mutex;
-std::condition_variable& gCv = *new std::condition_variable;
-int gRunning = 0;
-}  // namespace
+Workers::~Workers() { Join(); }
 
-bool StartWorker(std::function<void()> fn) {
-  {
-    std::lock_guard<std::mutex> lock(gMutex);
-    ++gRunning;
-  }
-  try {
-    std::thread([fn = std::move(fn)]() {
-      fn();
-      std::lock_guard<std::mutex> lock(gMutex);
-      --gRunning;
-      gCv.notify_all();
-    }).detach();
-  } catch (const std::system_error&) {
-    std::lock_guard<std::mutex> lock(gMutex);
-    --gRunning;
-    return false;
-  }
+bool Workers::Start(std::function<void()> fn) {
+  std::unique_ptr<QThread> thread(QThread::create(std::move(fn)));
+  if (!thread) return false;
+  thread->start();
+  if (!thread->isRunning() && !thread->isFinished()) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  ReapEnded();
+  threads_.push_back(std::move(thread));
   return true;
 }
 
-int RunningWorkers() {
-  std::lock_guard<std::mutex> lock(gMutex);
-  return gRunning;
+void Workers::ReapEnded() {
+  auto ended = std::remove_if(threads_.begin(), threads_.end(), [](const std::unique_ptr<QThread>& thread) {
+    // wait() on an ended thread returns at once and joins it.
+    return thread->isFinished() && thread->wait();
+  });
+  threads_.erase(ended, threads_.end());
 }
 
-bool WaitForWorkers(std::chrono::milliseconds limit) {
-  std::unique_lock<std::mutex> lock(gMutex);
-  return gCv.wait_for(lock, limit, [] { return gRunning == 0; });
+bool Workers::Join(std::chrono::milliseconds limit) {
+  const QDeadlineTimer deadline =
+      limit.count() < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(limit.count());
+  std::vector<std::unique_ptr<QThread>> pending;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending.swap(threads_);
+  }
+  bool all = true;
+  for (auto& thread : pending) {
+    if (thread->wait(deadline)) {
+      thread.reset();
+    } else {
+      all = false;
+    }
+  }
+  // Those still running stay owned here, to be joined later.
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& thread : pending) {
+    if (thread) threads_.push_back(std::move(thread));
+  }
+  return all;
+}
+
+int Workers::Running() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(std::count_if(threads_.begin(), threads_.end(),
+                                        [](const std::unique_ptr<QThread>& thread) { return !thread->isFinished(); }));
 }

@@ -1,12 +1,36 @@
 #pragma once
-// Worker threads run one job each and end themselves; nobody joins them.
-// The program keeps a count so that it can give late workers a bounded time
-// to finish before it exits.
+// Threads that run one job each, owned by whoever started them: the owner
+// joins them all before it goes, so no job outlives what it works on. A
+// thread is started with QThread, whose start the race checker sees as the
+// hand-over it is (a pool of reused threads would hand jobs over under locks
+// of Qt's own, which the checker cannot see).
+#include <QThread>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
 
-// Starts fn on a new detached thread; false when no thread could be created.
-bool StartWorker(std::function<void()> fn);
-int RunningWorkers();
-// Waits until no worker runs or the time is up; true when none runs.
-bool WaitForWorkers(std::chrono::milliseconds limit);
+class Workers {
+ public:
+  Workers() = default;
+  // Joins every thread.
+  ~Workers();
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+
+  // Starts fn on a new thread; false when no thread could be created.
+  // Threads that have ended are let go here.
+  bool Start(std::function<void()> fn);
+  // Waits until every thread started so far has ended; false when the limit
+  // (negative: none) passed first.
+  bool Join(std::chrono::milliseconds limit = std::chrono::milliseconds(-1));
+  // Threads that have not ended yet.
+  int Running() const;
+
+ private:
+  void ReapEnded();
+
+  mutable std::mutex mutex_;
+  std::vector<std::unique_ptr<QThread>> threads_;
+};

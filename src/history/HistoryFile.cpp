@@ -111,13 +111,17 @@ std::vector<std::string> DecodeHistory(const std::string& bytes) {
 }
 
 int ReadHistoryFile(int fd, HistoryLines& lines, const std::function<bool(int64_t bytesRead)>& keepGoing,
-                    size_t pieceBytes) {
+                    size_t pieceBytes, const std::function<bool()>& waitReadable) {
   std::string piece(pieceBytes > 0 ? pieceBytes : 1, '\0');
   HistoryDecoder decoder;
   int64_t total = 0;
   for (;;) {
     size_t got = 0;
-    if (int err = ReadSome(fd, piece.data(), piece.size(), &got)) return err;
+    if (int err = ReadSome(fd, piece.data(), piece.size(), &got)) {
+      if ((err != EAGAIN && err != EWOULDBLOCK) || !waitReadable) return err;
+      if (!waitReadable()) return ECANCELED;
+      continue;
+    }
     if (got == 0) break;
     decoder.Feed(std::string_view(piece.data(), got), lines);
     if (lines.size() > kMaxHistoryLines) return EFBIG;

@@ -56,8 +56,10 @@ inline constexpr size_t kMaxHistoryLines = 2147483647;
 // stops with ECANCELED. Returns 0 or the errno of the failing read (EFBIG
 // beyond kMaxHistoryLines lines); lines then holds what was read, which a
 // caller that failed should drop.
+// A descriptor that is not blocking (a pipe) waits for its bytes through
+// waitReadable, which returns false to break the read off (ECANCELED).
 int ReadHistoryFile(int fd, HistoryLines& lines, const std::function<bool(int64_t bytesRead)>& keepGoing,
-                    size_t pieceBytes = size_t{1} << 20);
+                    size_t pieceBytes = size_t{1} << 20, const std::function<bool()>& waitReadable = {});
 
 // The latitude and longitude texts of a line: what stands before its first
 // blank and between its first and second blanks. False when the line has

@@ -93,7 +93,7 @@ MapViewOutcome BuildMapView(MapSink& sink, HttpClient& http, std::atomic<bool>& 
 
   MapOrigin origin;
   const TilePosition p = LatLonToTile(level, lat, lon, origin);
-  if (!sink.SetOrigin(origin.MapOriginX.load(), origin.MapOriginY.load(), origin.MapZoom.load())) return outcome;
+  if (!sink.SetOrigin(origin.MapOriginX, origin.MapOriginY, origin.MapZoom)) return outcome;
   TileSettings settings;
   if (!sink.ReadTileSettings(settings)) return outcome;
 

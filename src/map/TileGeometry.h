@@ -4,7 +4,13 @@
 #include <cstdint>
 #include <string>
 
-#include "common/RunState.h"
+// World pixel of the top-left corner of the 3 x 3 view and its zoom level.
+// MapOriginX == 0 means no view has been shown yet.
+struct MapOrigin {
+  int32_t MapOriginX = 0;
+  int32_t MapOriginY = 0;
+  int32_t MapZoom = 0;
+};
 
 struct TilePosition {
   int32_t PixelX, PixelY;    // world pixel of the point

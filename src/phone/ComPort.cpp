@@ -26,11 +26,6 @@ ComPort::~ComPort() {
   }
 }
 
-ComPort& ComPort::Instance() {
-  static ComPort port;
-  return port;
-}
-
 std::string ComPort::PortPath(int number) {
   if (number < 1) return {};
   std::string local = "COM" + std::to_string(number);
@@ -195,11 +190,3 @@ void ComPort::WatchLoop(const std::function<void()>& handler) {
     if (!alive || (fds[0].revents & POLLNVAL)) return;
   }
 }
-
-bool OpenPort(int number) { return ComPort::Instance().OpenPort(number); }
-bool ConfigurePort(int baud) { return ComPort::Instance().ConfigurePort(baud); }
-std::string SendReceive(const std::string& command, int waitMs) {
-  return ComPort::Instance().SendReceive(command, waitMs);
-}
-void ClosePort() { ComPort::Instance().ClosePort(); }
-bool PortIsOpen() { return ComPort::Instance().PortIsOpen(); }

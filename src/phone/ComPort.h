@@ -24,9 +24,6 @@ class ComPort : public ModemPort {
   ComPort(const ComPort&) = delete;
   ComPort& operator=(const ComPort&) = delete;
 
-  // The port the program itself talks through.
-  static ComPort& Instance();
-
   // Device path for a port number: the entry "COM<n>" of the working
   // directory when there is one (normally a symbolic link to a tty), else
   // /dev/ttyS<n-1>. Empty for numbers below 1.
@@ -63,10 +60,3 @@ class ComPort : public ModemPort {
   std::atomic<bool> stopWatching_{false};
   int wake_[2] = {-1, -1};
 };
-
-// The program's port, for code that works with the one module-level port.
-bool OpenPort(int number);
-bool ConfigurePort(int baud);
-std::string SendReceive(const std::string& command, int waitMs);
-void ClosePort();
-bool PortIsOpen();

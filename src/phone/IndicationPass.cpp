@@ -10,23 +10,11 @@
 
 namespace {
 
-bool MayGoOn(const RunState& state, PollSink& sink) {
-  return state.PhoneConnected && !state.LinkClosing && !sink.WindowGone();
-}
-
-// Takes PollBusy once no other pass holds it. False when the pass must not run.
-bool ClaimPort(RunState& state, PollSink& sink, const PollOptions& options) {
-  while (true) {
-    if (!MayGoOn(state, sink)) return false;
-    bool idle = false;
-    if (state.PollBusy.compare_exchange_strong(idle, true)) return true;
-    options.waitStep();
-  }
-}
+bool MayGoOn(const PassControl& control, PollSink& sink) { return !control.closing && !sink.WindowGone(); }
 
 // One batch of announced cells, grouped by memory in the order each memory
 // was first named. False when the pass must end.
-bool HandleBatch(AnswerWatch& port, const RunState& state, PollSink& sink, SeenMessages& seen,
+bool HandleBatch(AnswerWatch& port, const PassControl& control, PollSink& sink, SeenMessages& seen,
                  const PollOptions& options, const std::vector<MessageIndication>& batch,
                  const PassSettings& settings) {
   std::vector<std::string> memories;
@@ -36,16 +24,16 @@ bool HandleBatch(AnswerWatch& port, const RunState& state, PollSink& sink, SeenM
     }
   }
   for (const std::string& memory : memories) {
-    if (state.LinkClosing) return false;
+    if (control.closing) return false;
     const int count = SelectStorage(port, StorageForMemory(memory, settings.storage), options.atWaitMs);
     if (count == -1) {
       const std::string unknown = Ru("Невозможно определить кол-во СМС-ок.");
-      if (EndIfModemLost(port, state, sink, unknown) || !sink.ShowStatus(unknown)) return false;
+      if (EndIfModemLost(port, control, sink, unknown) || !sink.ShowStatus(unknown)) return false;
     }
     if (count <= 0) continue;
     for (const MessageIndication& indication : batch) {
       if (indication.memory != memory) continue;
-      if (!HandleMessageCell(port, state, sink, seen, options, indication.cell, settings.trackerNumber)) return false;
+      if (!HandleMessageCell(port, control, sink, seen, options, indication.cell, settings.trackerNumber)) return false;
     }
   }
   return true;
@@ -59,20 +47,19 @@ int StorageForMemory(const std::string& memory, int fallback) {
   return fallback;
 }
 
-void RunIndicationPass(ModemPort& port, RunState& state, PollSink& sink, SeenMessages& seen,
+void RunIndicationPass(ModemPort& port, const PassControl& control, PollSink& sink, SeenMessages& seen,
                        const PollOptions& options) {
-  if (!ClaimPort(state, sink, options)) return;
-  PollBusyHold hold(state.PollBusy);
+  if (!MayGoOn(control, sink)) return;
   AnswerWatch watch(port);
   for (std::vector<MessageIndication> batch = port.TakeIndications(); !batch.empty(); batch = port.TakeIndications()) {
-    if (!MayGoOn(state, sink)) return;
+    if (!MayGoOn(control, sink)) return;
     if (!port.PortIsOpen()) {
       sink.ShowStatus(PortLostText());
       return;
     }
     PassSettings settings;
     if (!sink.ReadSettings(settings)) return;
-    if (!HandleBatch(watch, state, sink, seen, options, batch, settings)) return;
-    if (EndIfModemLost(watch, state, sink, {})) return;
+    if (!HandleBatch(watch, control, sink, seen, options, batch, settings)) return;
+    if (EndIfModemLost(watch, control, sink, {})) return;
   }
 }

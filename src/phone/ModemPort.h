@@ -82,8 +82,6 @@ class ModemPort {
   // will run. Closing the port stops it as well.
   virtual void WatchIndications(std::function<void()> handler) = 0;
 
-  // The reply text alone, as earlier callers used it: waitMs is the gap
-  // before the command.
+  // The reply text alone: waitMs is the gap before the command.
   std::string SendReceive(const std::string& command, int waitMs) { return Exchange(command, {waitMs}).text; }
-  std::string ReadMore() { return Continue().text; }
 };

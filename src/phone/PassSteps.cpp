@@ -21,9 +21,9 @@ bool HandleMessage(PollSink& sink, const ReceivedMessage& message, const std::st
 
 std::string PortLostText() { return Ru("Соединение с портом разорвано."); }
 
-bool EndIfModemLost(const AnswerWatch& watch, const RunState& state, PollSink& sink, const std::string& before) {
+bool EndIfModemLost(const AnswerWatch& watch, const PassControl& control, PollSink& sink, const std::string& before) {
   const AnswerWatch::Verdict verdict = watch.Judge();
-  if (verdict == AnswerWatch::Verdict::kAnswers || state.LinkClosing || !state.PhoneConnected) return false;
+  if (verdict == AnswerWatch::Verdict::kAnswers || control.linkEnding) return false;
   std::string text = before.empty() ? std::string() : before + " ";
   text += verdict == AnswerWatch::Verdict::kGone ? Ru("Устройство телефона отключилось, порт закрыт.")
                                                  : Ru("Телефон перестал отвечать, порт закрыт.");
@@ -32,11 +32,11 @@ bool EndIfModemLost(const AnswerWatch& watch, const RunState& state, PollSink& s
   return true;
 }
 
-bool HandleMessageCell(ModemPort& port, const RunState& state, PollSink& sink, SeenMessages& seen,
+bool HandleMessageCell(ModemPort& port, const PassControl& control, PollSink& sink, SeenMessages& seen,
                        const PollOptions& options, int cell, const std::string& trackerNumber, int* messagesRead) {
   // A lost port is shown for every cell still to come; nothing more is sent.
   if (!port.PortIsOpen()) return sink.ShowStatus(PortLostText());
-  if (sink.WindowGone() || state.LinkClosing) return false;
+  if (sink.WindowGone() || control.closing) return false;
   const ReadSmsResult sms = ReadSms(port, cell, options.atWaitMs);
   if (!sms.ok) return true;
   if (messagesRead != nullptr) ++*messagesRead;
@@ -51,7 +51,7 @@ bool HandleMessageCell(ModemPort& port, const RunState& state, PollSink& sink, S
     seen.MarkLogged(sms);
   }
   // Logged and still in the phone: the next pass reads it again.
-  if (state.LinkClosing) return false;
+  if (control.closing) return false;
   if (!DeleteSms(port, cell, options.atWaitMs)) {
     if (before != SeenMessages::State::kNew) return true;
     return sink.ShowStatus(Ru("SMS удалить не удалось. Обработка этой SMS не выполнена."));

@@ -1,27 +1,14 @@
 #pragma once
 // The steps the timer's passes and the passes for announced cells share: the
-// hold on the port, and one memory cell read, logged, deleted and shown.
-#include <atomic>
+// verdict on a modem that stopped answering, and one memory cell read,
+// logged, deleted and shown.
 #include <string>
 
-#include "common/RunState.h"
 #include "phone/AnswerWatch.h"
 #include "phone/PollingPass.h"
 #include "phone/SeenMessages.h"
 
 class ModemPort;
-
-// Clears PollBusy however the pass ends.
-class PollBusyHold {
- public:
-  explicit PollBusyHold(std::atomic<bool>& flag) : flag_(flag) {}
-  ~PollBusyHold() { flag_ = false; }
-  PollBusyHold(const PollBusyHold&) = delete;
-  PollBusyHold& operator=(const PollBusyHold&) = delete;
-
- private:
-  std::atomic<bool>& flag_;
-};
 
 std::string PortLostText();
 
@@ -29,13 +16,13 @@ std::string PortLostText();
 // window so, with before (a sentence of the pass, may be empty) ahead of
 // the reason, and returns true; a closing or disconnected link is left to
 // its own end, and a modem that answers leaves everything as it is.
-bool EndIfModemLost(const AnswerWatch& watch, const RunState& state, PollSink& sink, const std::string& before);
+bool EndIfModemLost(const AnswerWatch& watch, const PassControl& control, PollSink& sink, const std::string& before);
 
 // Reads, logs, deletes and handles one memory cell (from 1). False when the
 // pass must end. The message leaves the phone only once the log holds it; a
 // closing window stops the pass before each exchange. seen keeps a message
 // whose delete failed from being logged or shown a second time.
 // messagesRead, when given, counts the cells that held a message.
-bool HandleMessageCell(ModemPort& port, const RunState& state, PollSink& sink, SeenMessages& seen,
+bool HandleMessageCell(ModemPort& port, const PassControl& control, PollSink& sink, SeenMessages& seen,
                        const PollOptions& options, int cell, const std::string& trackerNumber,
                        int* messagesRead = nullptr);

@@ -1,11 +1,7 @@
 #include "phone/PollingPass.h"
 
-#include <QLocale>
-#include <QTime>
-
 #include "common/Cp1251.h"
 #include "common/TrackerNumber.h"
-#include "history/HistoryFile.h"
 #include "phone/ModemPort.h"
 #include "phone/PassSteps.h"
 #include "phone/SMSUnit.h"
@@ -25,23 +21,17 @@ std::string LastDigits(const std::string& number) {
 
 class PollingPass {
  public:
-  PollingPass(ModemPort& port, RunState& state, PollSink& sink, SeenMessages& seen, const PollOptions& options)
-      : port_(port), state_(state), sink_(sink), seen_(seen), options_(options) {}
+  PollingPass(ModemPort& port, const PassControl& control, PollSink& sink, SeenMessages& seen,
+              const PollOptions& options)
+      : port_(port), control_(control), sink_(sink), seen_(seen), options_(options) {}
 
   void Run() {
-    if (!sink_.ShowTickTime(HistoryTimeText(QLocale::system(), QTime::currentTime()))) return;
-    bool idle = false;
-    if (!state_.PollBusy.compare_exchange_strong(idle, true)) return;
-    PollBusyHold hold(state_.PollBusy);
-    if (!state_.PhoneConnected || state_.LinkClosing) return;
+    if (control_.closing) return;
     if (!port_.PortIsOpen()) {
       sink_.ShowStatus(PortLostText());
       return;
     }
-    // The window's sink reads the settings on the window thread, and waits
-    // there while the window sends a command to the phone: the sender checks
-    // PollBusy before it starts, and a pass that got it just after that waits
-    // here until the send is over.
+    // Read as the pass is about to use the port.
     PassSettings settings;
     if (!sink_.ReadSettings(settings)) return;
     AnswerWatch watch(port_);
@@ -49,16 +39,16 @@ class PollingPass {
     const int count = use.total;
     if (count == -1) {
       const std::string unknown = Ru("Невозможно определить кол-во СМС-ок.");
-      if (EndIfModemLost(watch, state_, sink_, unknown) || !sink_.ShowStatus(unknown)) return;
+      if (EndIfModemLost(watch, control_, sink_, unknown) || !sink_.ShowStatus(unknown)) return;
     }
     if (count <= 0) return;
     int read = 0;
     for (int cell = 1; cell <= settings.cells; ++cell) {
-      if (!HandleMessageCell(watch, state_, sink_, seen_, options_, cell, settings.trackerNumber, &read)) return;
+      if (!HandleMessageCell(watch, control_, sink_, seen_, options_, cell, settings.trackerNumber, &read)) return;
       // The cells still to come cannot be read from a device that is gone.
       if (watch.Judge() == AnswerWatch::Verdict::kGone) break;
     }
-    if (EndIfModemLost(watch, state_, sink_, {})) return;
+    if (EndIfModemLost(watch, control_, sink_, {})) return;
     // Messages past the cells read would otherwise stay in the phone unseen.
     if (settings.cells > 0 && use.used > settings.cells && use.used > read)
       sink_.ShowStatus(UnreadText(use.used - read, settings.cells));
@@ -66,7 +56,7 @@ class PollingPass {
 
  private:
   ModemPort& port_;
-  RunState& state_;
+  const PassControl& control_;
   PollSink& sink_;
   SeenMessages& seen_;
   const PollOptions& options_;
@@ -89,6 +79,7 @@ bool SenderIsTracker(const std::string& sender, const std::string& trackerNumber
 
 int StorageForIndex(int comboIndex) { return comboIndex < 0 ? 2 : comboIndex + 1; }
 
-void RunPollingPass(ModemPort& port, RunState& state, PollSink& sink, SeenMessages& seen, const PollOptions& options) {
-  PollingPass(port, state, sink, seen, options).Run();
+void RunPollingPass(ModemPort& port, const PassControl& control, PollSink& sink, SeenMessages& seen,
+                    const PollOptions& options) {
+  PollingPass(port, control, sink, seen, options).Run();
 }

@@ -1,14 +1,11 @@
 #pragma once
-// One polling pass over the phone's SMS memory, run on its own worker thread
-// per tick of the polling timer. The pass reads its settings and shows what
-// it does only through its sink; once the sink reports the window gone the
-// pass ends at once and uses the port no more.
-#include <chrono>
-#include <functional>
+// One polling pass over the phone's SMS memory, run by the phone service for
+// a tick of the polling timer. The pass reads its settings and shows what it
+// does only through its sink; once the sink reports the window gone the pass
+// ends at once and uses the port no more.
+#include <atomic>
 #include <string>
-#include <thread>
 
-#include "common/RunState.h"
 #include "phone/PhoneLink.h"
 #include "phone/SeenMessages.h"
 #include "phone/ShownReport.h"
@@ -29,8 +26,6 @@ class PollSink {
  public:
   virtual ~PollSink() = default;
 
-  // The time of the tick, shown whether a pass follows or not.
-  virtual bool ShowTickTime(const std::string& text) = 0;
   virtual bool ReadSettings(PassSettings& settings) = 0;
   // A sentence for the message line.
   virtual bool ShowStatus(const std::string& text) = 0;
@@ -46,15 +41,23 @@ class PollSink {
 struct PollOptions {
   std::string smsLogPath = kSmsLogFile;
   int atWaitMs = kAtWaitMs;
-  // One step of a pass's wait for another that holds the port.
-  std::function<void()> waitStep = [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); };
 };
 
-// A whole pass: the tick's time, then, unless a pass runs already
-// (state.PollBusy) or the phone is not connected, the memory selection and
-// every cell the settings name, in order. PollBusy is held for the pass and
-// cleared however it ends. seen is what the passes of this run have logged.
-void RunPollingPass(ModemPort& port, RunState& state, PollSink& sink, SeenMessages& seen,
+// How the owner of the port tells a running pass, from another thread, that
+// the link is ending.
+struct PassControl {
+  // The user let the link go, or the program is closing: the port may close
+  // under the pass, whose failing exchanges then say nothing of a lost modem.
+  std::atomic<bool> linkEnding{false};
+  // The program is closing: the pass stops before its next exchange.
+  std::atomic<bool> closing{false};
+};
+
+// A whole pass over a connected phone: the memory selection and every cell
+// the settings name, in order. The owner of the port runs one pass at a time
+// and none while it is not connected. seen is what the passes of this run
+// have logged.
+void RunPollingPass(ModemPort& port, const PassControl& control, PollSink& sink, SeenMessages& seen,
                     const PollOptions& options = {});
 
 // What a pass says when the phone holds more messages than the cells it reads.

@@ -65,7 +65,6 @@ class ReplyFramer {
   void Evaluate();
   void TakeOutUnsolicited(size_t strictFrom);
   size_t FindEcho() const;
-  size_t BodyStart(size_t from) const;
   void FindEnd(size_t from);
 
   std::string echo_;

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "common/Text.h"
-#include "phone/ComPort.h"
 #include "phone/ModemPort.h"
 #include "phone/ReplyFraming.h"
 #include "phone/SmsHeader.h"
@@ -274,11 +273,3 @@ bool SetFullHeader(ModemPort& port, bool on, int wait) {
   return ReplyHasOk(Exchange(port, FullHeaderCommand(on), wait).text);
 }
 
-bool SetMessageFormat(char mode, int wait) { return SetMessageFormat(ComPort::Instance(), mode, wait); }
-bool SetDeliveryReports(bool on, int wait) { return SetDeliveryReports(ComPort::Instance(), on, wait); }
-int SelectStorage(int number, int wait) { return SelectStorage(ComPort::Instance(), number, wait); }
-ReadSmsResult ReadSms(int cell, int wait) { return ReadSms(ComPort::Instance(), cell, wait); }
-bool DeleteSms(int cell, int wait) { return DeleteSms(ComPort::Instance(), cell, wait); }
-bool SendSms(const std::string& number, const std::string& text, int wait) {
-  return SendSms(ComPort::Instance(), number, text, wait);
-}

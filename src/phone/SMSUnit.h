@@ -63,14 +63,6 @@ bool SendSms(ModemPort& port, const std::string& number, const std::string& text
 // as before.
 bool SetFullHeader(ModemPort& port, bool on, int wait);
 
-// --- The same on the program's port (ComPort::Instance) ---------------------
-bool SetMessageFormat(char mode, int wait);
-bool SetDeliveryReports(bool on, int wait);
-int SelectStorage(int number, int wait);
-ReadSmsResult ReadSms(int cell, int wait);
-bool DeleteSms(int cell, int wait);
-bool SendSms(const std::string& number, const std::string& text, int wait);
-
 bool IsDeliveryReport(const std::string& text, const std::string& cleaned);
 
 // --- Commands and reply inspection -------------------------------------------

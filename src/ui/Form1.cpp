@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDBusConnection>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -23,21 +24,21 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include "app/Program.h"
 #include "common/Cp1251.h"
-#include "map/HttpClient.h"
+#include "common/Mailbox.h"
 #include "shell/FileError.h"
 #include "ui/AboutTab.h"
 #include "ui/DesktopNotifier.h"
 #include "ui/DesktopOpen.h"
+#include "ui/Form2.h"
 #include "ui/MapCells.h"
 #include "ui/MapTab.h"
 #include "ui/MapTrack.h"
-#include "ui/PollWait.h"
-#include "ui/ReportWatch.h"
+#include "ui/PinDialog.h"
 #include "ui/SettingsTab.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusBar.h"
-#include "ui/WindowMapBuild.h"
 
 namespace {
 constexpr char kAppTitle[] = "Plover";
@@ -59,11 +60,8 @@ bool IsWebAddress(const QString& address) {
 }
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
-    : QWidget(parent),
-      appConfig(LoadAppConfig()),
-      http(std::make_shared<HttpClient>()),
-      geocoder(MakeGeocoder(appConfig, *http)) {
+TForm1::TForm1(Program& program, QWidget* parent)
+    : QWidget(parent), program_(program), mailbox_(std::make_unique<Mailbox>(this)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Plover v1.1.1"));
   setFont(DesignFont());
@@ -72,12 +70,20 @@ TForm1::TForm1(QWidget* parent)
   resize(kDesignWidth, kDesignHeight);
   ConnectHandlers();
   SetUpTrack();
+  FollowPhone();
+  FollowSends();
   FormCreate();
 }
 
-TForm1::~TForm1() {
-  bridge.Close();
-  StopIndicationWatch();
+TForm1::~TForm1() = default;
+
+void TForm1::AttachHistoryWindow(TForm2* history) {
+  history_ = history;
+  if (!history_) return;
+  history_->SetMainWindow(this, mapTab->ScrollBox1);
+  connect(history_, &TForm2::PositionChosen, this, &TForm1::ShowHistoryPosition);
+  connect(&program_.tracker().Watch(), &ReportWatch::AgeTold, history_, &TForm2::ShowReportAge);
+  FollowHistoryRows(history_->Model());
 }
 
 QFont TForm1::DesignFont() {
@@ -92,14 +98,14 @@ QFont TForm1::DesignFont() {
 
 void TForm1::InstallDefaultHooks() {
   // The desktop picks the window state of what it opens.
-  shellOpen = [this](const QString& target, bool) { OpenThroughDesktop(target); };
-  desktopOpen = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-  showErrorBox = [this](const QString& text) { QMessageBox::critical(this, QString::fromLatin1(kAppTitle), text); };
-  askCloseWithoutSaving = [this](const QString& question) {
+  hooks_.shellOpen = [this](const QString& target, bool) { OpenThroughDesktop(target); };
+  hooks_.desktopOpen = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  hooks_.showErrorBox = [this](const QString& text) { QMessageBox::critical(this, QString::fromLatin1(kAppTitle), text); };
+  hooks_.askCloseWithoutSaving = [this](const QString& question) {
     return QMessageBox::question(this, QString::fromLatin1(kAppTitle), question, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
   };
-  askKeepPasswordInFile = [this](const QString& question) {
+  hooks_.askKeepPasswordInFile = [this](const QString& question) {
     QMessageBox box(QMessageBox::Question, QString::fromLatin1(kAppTitle), question, QMessageBox::NoButton, this);
     QPushButton* inFile = box.addButton(FromCp1251(Ru("Хранить в options.dat")), QMessageBox::AcceptRole);
     QPushButton* thisRun = box.addButton(FromCp1251(Ru("Только до закрытия")), QMessageBox::RejectRole);
@@ -109,12 +115,18 @@ void TForm1::InstallDefaultHooks() {
     box.exec();
     return box.clickedButton() == inFile;
   };
-  askKeepWaiting = [this]() {
+  hooks_.askKeepWaiting = [this]() {
     QMessageBox box(QMessageBox::Information, QString::fromLatin1(kAppTitle),
                     QString::fromUtf8("Подождите пару секунд."), QMessageBox::Ok | QMessageBox::Cancel, this);
     return box.exec() == QMessageBox::Ok;
   };
-  closePort = [this]() { ClosePhonePort(); };
+  // The PIN goes to the phone and nowhere else.
+  hooks_.askPin = [this](std::string& pin) { return AskSimPin(this, pin); };
+  // The bus is reached only once there is something to say.
+  hooks_.notify = [this](const std::string& summary, const std::string& body) {
+    if (!notifier_) notifier_ = std::make_unique<DesktopNotifier>(QDBusConnection::sessionBus());
+    notifier_->Notify(summary, body);
+  };
 }
 
 void TForm1::ConnectHandlers() {
@@ -188,13 +200,11 @@ void TForm1::FormCreate() {
     LoadPosition();
     Timer1->setInterval(1000 * settingsTab->SpinEdit4->Value());
   } catch (const FileError& e) {
-    startupError = FromCp1251(ErrorBoxText(e));
+    startupError_ = FromCp1251(ErrorBoxText(e));
     // The box comes once the event loop runs, over a usable window.
-    QTimer::singleShot(0, this, [this]() { showErrorBox(startupError); });
+    QTimer::singleShot(0, this, [this]() { hooks_.showErrorBox(startupError_); });
   }
-  runState.PhoneConnected = false;
-  runState.PollBusy = false;
-  mapOrigin.MapOriginX = 0;
+  program_.session().origin.MapOriginX = 0;
 }
 
 bool TForm1::FormClose() {
@@ -202,23 +212,22 @@ bool TForm1::FormClose() {
     SaveSettings();
     SavePosition();
   } catch (const FileError& e) {
-    showErrorBox(FromCp1251(ErrorBoxText(e)));
+    hooks_.showErrorBox(FromCp1251(ErrorBoxText(e)));
     // A disk that stays full would refuse every close; only a kill would be left.
-    if (!askCloseWithoutSaving || !askCloseWithoutSaving(FromCp1251(CloseWithoutSavingQuestion()))) return false;
+    if (!hooks_.askCloseWithoutSaving ||
+        !hooks_.askCloseWithoutSaving(FromCp1251(CloseWithoutSavingQuestion())))
+      return false;
   }
   Timer1->stop();
-  // A pass stops before its next exchange; only the one in flight is waited for.
-  runState.LinkClosing = true;
-  if (runState.PollBusy || sendInFlight) {
-    StatusBar1->SetPanelText(kMessagePanel, Ru("Закрытие: ожидание ответа телефона на текущую команду…"));
-    StatusBar1->repaint();
-  }
-  WaitForPollingPass(runState, pollWaitStep);
-  // A pass still running past the wait must reach neither the window nor the port.
-  bridge.Close();
-  if (closePort) closePort();
-  const QString site = FromCp1251(appConfig.DeveloperSiteAddress);
-  if (settingsTab->CheckBox5->isChecked() && IsWebAddress(site)) shellOpen(site, true);
+  sendWait_->stop();
+  // The phone service lets the port go once the exchange in flight has its
+  // answer, on its own thread: the window does not wait for it. Nothing a
+  // pass or a build still does reaches the window from here on.
+  program_.phone().Shutdown();
+  program_.session().Builds().EndAll();
+  mailbox_->Close();
+  const QString site = FromCp1251(program_.session().Config().DeveloperSiteAddress);
+  if (settingsTab->CheckBox5->isChecked() && IsWebAddress(site)) hooks_.shellOpen(site, true);
   return true;
 }
 
@@ -238,8 +247,6 @@ void TForm1::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   Timer2->stop();
-  // A build still loading tiles would hold up the end of the program.
-  StopMapBuilds();
   emit Closed();
 }
 
@@ -265,24 +272,24 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::OpenThroughDesktop(const QString& target) {
   const QUrl url = QUrl::fromUserInput(target, QDir::currentPath(), QUrl::AssumeLocalFile);
-  if (!desktopOpen || desktopOpen(url) || !url.isLocalFile()) return;
+  if (!hooks_.desktopOpen || hooks_.desktopOpen(url) || !url.isLocalFile()) return;
   const QFileInfo file(url.toLocalFile());
-  showErrorBox(DesktopOpenFailureText(QDir::toNativeSeparators(file.absoluteFilePath()), file.exists()));
+  hooks_.showErrorBox(DesktopOpenFailureText(QDir::toNativeSeparators(file.absoluteFilePath()), file.exists()));
 }
 
 void TForm1::PageControl1Change(int index) {
   if (index == 4) {
     close();
   } else if (index == 3) {
-    shellOpen(QString::fromLatin1(kHelpFile), false);
+    hooks_.shellOpen(QString::fromLatin1(kHelpFile), false);
     PageControl1->setCurrentIndex(0);
   }
 }
 
-void TForm1::Timer2Timer() { StatusBar1->SetPanelText(kBusyPanel, runState.PollBusy ? "!!!" : ""); }
+void TForm1::Timer2Timer() { StatusBar1->SetPanelText(kBusyPanel, program_.phone().PassRunning() ? "!!!" : ""); }
 
 void TForm1::Label16Click() {
-  if (IsWebAddress(aboutTab->Label16->text())) shellOpen(aboutTab->Label16->text(), false);
+  if (IsWebAddress(aboutTab->Label16->text())) hooks_.shellOpen(aboutTab->Label16->text(), false);
 }
 
 void TForm1::WheelNotches(int angleDelta) {
@@ -320,5 +327,5 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::LayerClicked() {
   const bool switched = layerSwitched_;
   layerSwitched_ = false;
-  if (switched && mapOrigin.MapOriginX != 0) Button1Click();
+  if (switched && program_.session().origin.MapOriginX != 0) Button1Click();
 }

@@ -1,13 +1,14 @@
 #pragma once
-// The main window. It owns every control and the run state for the whole run;
-// the subsystems attach their handlers to it as members defined in their own
-// folders (map/Form1Map.cpp, phone/Form1Phone.cpp, coords/Form1Coords.cpp,
-// history/Form1History.cpp, the track in ui/Form1Track.cpp).
+// The main window. It owns its controls, pages and timers, and the handlers
+// of their events; the program's state and threads belong to the program's
+// objects (app/Program.h), which the window observes and asks. The handlers
+// are spread over files by subject: Form1Map.cpp, Form1Phone.cpp,
+// Form1Send.cpp, Form1Coords.cpp, Form1History.cpp, Form1Track.cpp,
+// MapPointer.cpp and SettingsIO.cpp.
 #include <QDateTime>
 #include <QFont>
 #include <QPoint>
 #include <QWidget>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -15,46 +16,32 @@
 #include <optional>
 #include <string>
 
-#include "common/AppConfig.h"
-#include "common/RunState.h"
-#include "common/UiBridge.h"
 #include "map/MapInputs.h"
 #include "phone/PhoneLink.h"
-#include "phone/SeenMessages.h"
+#include "phone/PollingPass.h"
 
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
 class QTabWidget;
+class QTimer;
 class QUrl;
 class AboutTab;
+class DesktopNotifier;
+class HistoryModel;
+class Mailbox;
 class MapTab;
+class MapTrack;
+class Program;
 class SettingsTab;
-class QTimer;
-class AddressService;
-class HttpClient;
+struct ShownReport;
 class StatusBar;
 class TForm2;
-class DesktopNotifier;
-class MapTrack;
-class ReportWatch;
+struct HistoryPosition;
 
-class TForm1 : public QWidget {
-  Q_OBJECT
-
- public:
-  static constexpr int kDesignWidth = 807;
-  static constexpr int kDesignHeight = 557;
-  static constexpr int kMaxWidth = 805;
-
-  explicit TForm1(QWidget* parent = nullptr);
-  ~TForm1() override;
-
-  // The font of both windows: a sans of 11 pixels.
-  static QFont DesignFont();
-
-  // --- Hooks: the outside world, replaceable so tests never block on a modal
-  // box or start a browser. ---
+// The outside world as the window reaches it, replaceable so tests never
+// block on a modal box or start a browser.
+struct WindowHooks {
   // Opens a document or web address through the desktop. The desktop decides
   // the window state, so "maximized" cannot be forced there.
   std::function<void(const QString& target, bool maximized)> shellOpen;
@@ -67,57 +54,43 @@ class TForm1 : public QWidget {
   // At close, when the secret store cannot take the password that came from
   // options.dat: true keeps it in options.dat in the clear, false for this run only.
   std::function<bool(const QString& question)> askKeepPasswordInFile;
-  // OK/Cancel question while the sender waits for a polling pass; true = OK.
+  // OK/Cancel question while a command waits for the phone; true = OK.
   std::function<bool()> askKeepWaiting;
-  // Releases the phone port at close.
-  std::function<void()> closePort;
+  // The SIM card's PIN; false when none was given.
+  std::function<bool(std::string& pin)> askPin;
   // A desktop notification, summary and body in code page 1251; nothing
   // happens where the desktop has no notification service.
   std::function<void(const std::string& summary, const std::string& body)> notify;
-  // The time now.
-  std::function<QDateTime()> clock;
+};
 
-  // --- State shared with workers. ---
-  RunState runState;
-  MapOrigin mapOrigin;
-  UiBridge bridge{this};
-  AppConfig appConfig;
-  // The HTTP client of the whole program. Each map build holds a reference of
-  // its own, so a build still running at close never finds the client gone.
-  std::shared_ptr<HttpClient> http;
-  // The address service plover.ini chose instead of the original form; null: none.
-  // Set before any build starts; a build holds a reference of its own.
-  std::shared_ptr<AddressService> geocoder;
-  // Every map build takes the next number; a build whose number is no longer
-  // the latest stops at its next check and changes no control after that.
-  std::atomic<uint64_t> mapBuildGeneration{0};
-  // Pause before a build draws its final marker; benchmarks set it to zero.
-  std::chrono::milliseconds mapMarkerPause{50};
-  // What the polling passes of this run have logged.
-  SeenMessages seenMessages;
-  // PointText of the last tracker report when it gave no current fix, empty
-  // when it gave one: a view around that point draws the marker of a last
-  // known position. GUI thread only.
-  std::string lastKnownPoint;
-  // What the latest map build put on the message line of its own (a note on
-  // the coordinate fields, the tiles that failed): the next build takes it
-  // away, but not a text someone else wrote there since. GUI thread only.
-  std::string mapBuildNote;
+class TForm1 : public QWidget {
+  Q_OBJECT
 
-  TForm2* Form2 = nullptr;  // set by the program entry after creating it
+ public:
+  static constexpr int kDesignWidth = 807;
+  static constexpr int kDesignHeight = 557;
+  static constexpr int kMaxWidth = 805;
+  // A command waits this long for the phone before the user is asked, and
+  // this long again after each answer to keep waiting.
+  static constexpr std::chrono::milliseconds kSendWait{10100};
+  static constexpr std::chrono::milliseconds kSendWaitAgain{100};
 
-  // Time between the checks of the close sequence's wait for a polling pass.
-  std::chrono::milliseconds pollWaitStep{100};
-  // How long a sent text may wait for the phone's answer.
-  std::chrono::milliseconds smsAnswerBound{60000};
-  // A command is on its way to the phone (window thread only): a pass that
-  // took the port meanwhile waits before its first exchange.
-  bool sendInFlight = false;
-  // A pass over announced cells runs or is about to.
-  std::atomic<bool> indicationPassRunning{false};
-  static constexpr int kPollWaitRounds = 101;
-  // Description of a file error raised at start, empty when none.
-  QString startupError;
+  explicit TForm1(Program& program, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The font of both windows: a sans of 11 pixels.
+  static QFont DesignFont();
+
+  Program& program() const { return program_; }
+  WindowHooks& hooks() { return hooks_; }
+  // The history window, shown with the connection and the history button.
+  void AttachHistoryWindow(TForm2* history);
+  // How long a command waits for the phone before the user is asked; tests
+  // shorten it.
+  void SetSendWait(std::chrono::milliseconds first, std::chrono::milliseconds again) {
+    sendWaitFirst_ = first;
+    sendWaitAgain_ = again;
+  }
 
   // --- Pages and controls; controls keep their designer names as objectName. ---
   QTabWidget* PageControl1;
@@ -165,12 +138,8 @@ class TForm1 : public QWidget {
   void LoadPosition();
   void SaveSettings();
   void SavePosition();
-  // The address-service password lives in the desktop's secret store. True
-  // when the user chose to keep it in options.dat instead.
-  std::string LoadPassword(const std::string& fromRecord);
-  bool SavePassword(const std::string& password);
 
-  // --- Map handlers (map/Form1Map.cpp). ---
+  // --- Map handlers (Form1Map.cpp, MapPointer.cpp). ---
   void Button1Click();
   void Button2Click();
   void PaintBox1Click();
@@ -178,27 +147,14 @@ class TForm1 : public QWidget {
   void PaintBox1MouseMove(int x, int y);
   void FormMouseWheelDown();
   void FormMouseWheelUp();
-  // Ends every map build in progress: they stop at their next check, their
-  // transfer is broken off, and they change no control any more.
-  void StopMapBuilds();
 
-  // --- Phone handlers (phone/Form1Phone.cpp). ---
+  // --- Phone handlers (Form1Phone.cpp, Form1Send.cpp). ---
   void CheckBox2Click();
   void Timer1Timer();
   void Button3Click();
   void Button4Click();
-  void ClosePhonePort();
-  // Listening for the phone's new-message indications, from a completed
-  // connect sequence until the port closes.
-  void StartIndicationWatch();
-  void StopIndicationWatch();
-  // Starts a pass over the announced cells unless one runs already.
-  void StartIndicationPass();
-  // The modem stopped answering: the port goes, the box is unticked, and
-  // text tells why and how to connect again.
-  void EndLostLink(const std::string& text);
 
-  // --- Coordinate notation (coords/Form1Coords.cpp). ---
+  // --- Coordinate notation (Form1Coords.cpp). ---
   void ApplyCoordFormat();
   // The hemisphere letters of the fields from 'N'/'S' and 'E'/'W'; 0 leaves a
   // letter as it is.
@@ -207,25 +163,8 @@ class TForm1 : public QWidget {
   void RadioButton2Click();
   void RadioButton3Click();
 
-  // --- History (history/Form1History.cpp). ---
+  // --- History (Form1History.cpp). ---
   void Button5Click();
-
-  // --- The tracker's track (ui/Form1Track.cpp). ---
-  // The history's positions, drawn on the map's overlay.
-  std::unique_ptr<MapTrack> mapTrack;
-  // The age of the last report and the silence warning.
-  std::unique_ptr<ReportWatch> reportWatch;
-  // The folder of the track log's day files, fixed at start: a file dialog
-  // may move the working directory while a report is logged.
-  std::string trackLogFolder;
-  // Where the latest build's final marker stands on the overlay, once drawn.
-  std::optional<QPoint> overlayMarker;
-  MarkerKind overlayMarkerKind = MarkerKind::kNormal;
-  // The overlay cleared, then the track, then the final marker again.
-  void RedrawOverlay();
-  // The same once the events queued now are handled: loading a history file
-  // of many lines draws the track once.
-  void ScheduleOverlayRedraw();
 
  signals:
   // The close sequence completed and the window closed.
@@ -239,14 +178,70 @@ class TForm1 : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  friend class WindowMapSink;
+
   void BuildLayout();
   void BuildStatusBar();
-  void FinishConnect(ConnectOutcome outcome);
   void ConnectHandlers();
   void InstallDefaultHooks();
-  void SetUpTrack();
   void WheelNotches(int angleDelta);
   void LayerClicked();
+
+  // The address-service password lives in the desktop's secret store. True
+  // when the user chose to keep it in options.dat instead.
+  std::string LoadPassword(const std::string& fromRecord);
+  bool SavePassword(const std::string& password);
+
+  // The phone service as the window follows it (Form1Phone.cpp).
+  void FollowPhone();
+  void FinishConnect(ConnectOutcome outcome);
+  void ShowPhoneStatus(const std::string& text);
+  void ShowReport(const ShownReport& report);
+  // The modem stopped answering: the box is unticked and text tells why and
+  // how to connect again.
+  void EndLostLink(const std::string& text);
+  PassSettings ReadPassSettings() const;
+
+  // The send of a command (Form1Send.cpp).
+  void FollowSends();
+  void AskAboutWaitingSend();
+  void ReleaseAfterSend();
+
+  // A line of the history chosen to be shown again (Form1History.cpp).
+  void ShowHistoryPosition(const HistoryPosition& position);
+
+  // The track on the map's overlay (Form1Track.cpp).
+  void SetUpTrack();
+  // Every change of the history's rows reaches the track.
+  void FollowHistoryRows(HistoryModel& model);
+  // The overlay cleared, then the track, then the final marker again.
+  void RedrawOverlay();
+  // The same once the events queued now are handled: loading a history file
+  // of many lines draws the track once.
+  void ScheduleOverlayRedraw();
+
+  Program& program_;
+  WindowHooks hooks_;
+  TForm2* history_ = nullptr;
+  // How map builds reach the window: closed when the window closes, so that a
+  // late build changes nothing.
+  std::unique_ptr<Mailbox> mailbox_;
+  // Description of a file error raised at start, empty when none.
+  QString startupError_;
+  // The history's positions, drawn on the map's overlay.
+  std::unique_ptr<MapTrack> mapTrack_;
+  std::unique_ptr<DesktopNotifier> notifier_;
+  // Where the latest build's final marker stands on the overlay, once drawn.
+  std::optional<QPoint> overlayMarker_;
+  MarkerKind overlayMarkerKind_ = MarkerKind::kNormal;
+
+  // The command on its way to the phone, 0 when none; and the timer that asks
+  // the user whether to keep waiting while it waits for the phone.
+  uint64_t sendInQueue_ = 0;
+  bool sendStarted_ = false;
+  QTimer* sendWait_ = nullptr;
+  std::chrono::milliseconds sendWaitFirst_ = kSendWait;
+  std::chrono::milliseconds sendWaitAgain_ = kSendWaitAgain;
 
   // The password of the settings came from options.dat, where a file written
   // before the secret store was used keeps it.
@@ -256,5 +251,4 @@ class TForm1 : public QWidget {
   bool layerSwitched_ = false;  // a layer button changed since the last click on one
   int wheelRemainder_ = 0;
   bool overlayRedrawQueued_ = false;
-  std::unique_ptr<DesktopNotifier> notifier_;
 };

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/Program.h"
 #include "common/Cp1251.h"
 #include "ui/AboutTab.h"
 #include "ui/DesignLayout.h"
@@ -23,7 +24,7 @@ void TForm1::BuildLayout() {
 
   mapTab = new MapTab;
   settingsTab = new SettingsTab;
-  aboutTab = new AboutTab(FromCp1251(appConfig.DeveloperSiteAddress));
+  aboutTab = new AboutTab(FromCp1251(program_.session().Config().DeveloperSiteAddress));
   aboutTab->Label16->installEventFilter(this);
   BuildStatusBar();
 

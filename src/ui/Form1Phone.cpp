@@ -1,65 +1,74 @@
 // The main window's phone handlers: the connect box, the polling timer, the
-// phone's new-message indications, the log viewer and the port release at
-// close. Sending lives in Form1Send.cpp.
+// log viewer, and what the window shows of the phone service's jobs. Sending
+// lives in Form1Send.cpp.
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTime>
 #include <QTimer>
 
-#include "common/Cp1251.h"
-#include "common/Workers.h"
-#include "phone/ComPort.h"
-#include "phone/PhoneLink.h"
+#include "app/Program.h"
+#include "coords/CoordText.h"
+#include "history/HistoryFile.h"
 #include "phone/SmsLog.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
 #include "ui/MapTab.h"
-#include "ui/PinDialog.h"
-#include "ui/PollWait.h"
+#include "ui/MaskEdit.h"
 #include "ui/SettingsTab.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusBar.h"
-#include "ui/WindowPollSink.h"
+#include "ui/WindowMapBuild.h"
+#include "ui/WindowMapSink.h"
+
+namespace {
+
+// A report's decimal-degree text in the form the decimal field expects: the
+// field fills its segments from the right, so "55.7534" would read 55.007534.
+std::string FieldText(const std::string& reportText) {
+  double value = 0;
+  return TryParseFloat(reportText, value) ? DecimalDegreeText(value) : reportText;
+}
+
+}  // namespace
+
+void TForm1::FollowPhone() {
+  PhoneService& phone = program_.phone();
+  PhoneService::WindowReads reads;
+  reads.passSettings = [this] { return ReadPassSettings(); };
+  reads.askPin = [this](std::string& pin) { return hooks_.askPin && hooks_.askPin(pin); };
+  phone.SetWindowReads(std::move(reads));
+  connect(&phone, &PhoneService::StatusShown, this, &TForm1::ShowPhoneStatus);
+  connect(&phone, &PhoneService::ReportShown, this, &TForm1::ShowReport);
+  connect(&phone, &PhoneService::ConnectFinished, this, &TForm1::FinishConnect);
+  connect(&phone, &PhoneService::ModemLost, this, &TForm1::EndLostLink);
+}
+
+PassSettings TForm1::ReadPassSettings() const {
+  PassSettings settings;
+  settings.storage = StorageForIndex(settingsTab->ComboBox4->currentIndex());
+  settings.cells = settingsTab->SpinEdit5->Value();
+  settings.trackerNumber = TextOf(settingsTab->Edit6);
+  return settings;
+}
 
 void TForm1::CheckBox2Click() {
-  auto show = [this](const std::string& text) {
-    StatusBar1->SetPanelText(kMessagePanel, text);
-    StatusBar1->repaint();
-  };
-  if (!mapTab->CheckBox2->isChecked()) {
-    DisconnectPhone(ComPort::Instance(), show);
-    Timer1->stop();
-    runState.PhoneConnected = false;
-    return;
-  }
-  runState.PhoneConnected = false;
+  PhoneService& phone = program_.phone();
   Timer1->stop();
-  // A pass of an earlier connection may still be finishing; it must not
-  // exchange alongside the new handshake. The box takes no clicks until the
-  // sequence is over.
-  mapTab->CheckBox2->setEnabled(false);
-  if (!WaitForPollingPass(runState, pollWaitStep)) {
+  if (!mapTab->CheckBox2->isChecked()) {
+    // The port closes once the exchange in flight has its answer; the
+    // service then says so.
     mapTab->CheckBox2->setEnabled(true);
-    show(ToCp1251(QString::fromUtf8("Предыдущий опрос телефона ещё не завершён. Подключитесь снова.")));
+    phone.Disconnect();
     return;
   }
-  const int portNumber = settingsTab->SpinEdit3->Value();
-  const int baud = settingsTab->SpinEdit6->Value();
-  // The sequence waits for the phone more than a second; the window goes on
-  // answering meanwhile and shows each step's sentence as it comes.
-  const bool started = StartWorker([this, portNumber, baud] {
-    const StatusSink shown = [this](const std::string& text) {
-      bridge.Run([this, &text] { StatusBar1->SetPanelText(kMessagePanel, text); });
-    };
-    // A SIM card that waits for its PIN is asked for it in a dialog on the
-    // window thread; the PIN goes to the phone and nowhere else.
-    const PinRequest askPin = [this](std::string& pin) {
-      bool given = false;
-      return bridge.Run([this, &pin, &given] { given = AskSimPin(this, pin); }) && given;
-    };
-    const ConnectOutcome outcome = RunConnectSequence(ComPort::Instance(), portNumber, baud, shown, askPin);
-    bridge.Run([this, outcome] { FinishConnect(outcome); });
-  });
-  if (!started) mapTab->CheckBox2->setEnabled(true);
+  // The box takes no clicks until the sequence is over. A pass of an earlier
+  // connection still finishing comes first in the service's queue.
+  mapTab->CheckBox2->setEnabled(false);
+  phone.Connect(settingsTab->SpinEdit3->Value(), settingsTab->SpinEdit6->Value());
 }
 
 void TForm1::FinishConnect(ConnectOutcome outcome) {
@@ -73,42 +82,40 @@ void TForm1::FinishConnect(ConnectOutcome outcome) {
   }
   if (outcome != ConnectOutcome::kConnected || !mapTab->CheckBox2->isChecked()) return;
   Timer1->start();
-  runState.PhoneConnected = true;
-  StartIndicationWatch();
-  if (Form2) Form2->ShowAndRaise();
+  if (history_) history_->ShowAndRaise();
 }
 
 void TForm1::Timer1Timer() {
-  // A thread that cannot be started leaves this tick without a pass.
-  StartWorker([this] { PollThreadProc(*this); });
+  // Every tick shows its time, also when the pass goes no further; a pass
+  // already waiting for the port is not queued twice.
+  StatusBar1->SetPanelText(kTickPanel, HistoryTimeText(QLocale::system(), QTime::currentTime()));
+  program_.phone().QueueTimerPass();
 }
 
-void TForm1::StartIndicationWatch() {
-  // The port calls from a thread of its own; the pass is started from the
-  // window thread, and not at all once the window is gone.
-  ComPort::Instance().WatchIndications([this] { bridge.Post([this] { StartIndicationPass(); }); });
-}
+void TForm1::ShowPhoneStatus(const std::string& text) { StatusBar1->SetPanelText(kMessagePanel, text); }
 
-void TForm1::StopIndicationWatch() { ComPort::Instance().WatchIndications({}); }
-
-void TForm1::StartIndicationPass() {
-  if (!runState.PhoneConnected || runState.LinkClosing || indicationPassRunning.exchange(true)) return;
-  if (!StartWorker([this] { IndicationThreadProc(*this); })) indicationPassRunning = false;
+void TForm1::ShowReport(const ShownReport& report) {
+  if (history_) history_->AddHistoryLine(report.historyLat, report.historyLon, report.historyExtra);
+  StatusBar1->SetPanelText(kMessagePanel, report.status);
+  SetTicked(settingsTab->RadioButton1, true);
+  ApplyCoordFormat();
+  // The letters come first: the map build reads them with the fields.
+  SetHemisphereLetters(report.hemispheres.lat, report.hemispheres.lon);
+  mapTab->MaskEdit1->SetMaskedText(FieldText(report.lat));
+  mapTab->MaskEdit2->SetMaskedText(FieldText(report.lon));
+  program_.session().lastKnownPoint = report.currentFix ? std::string() : PointText(ReadViewPoint(*this));
+  // A new position means a new view around it; the pass has gone on meanwhile.
+  StartMapBuild(*this);
 }
 
 void TForm1::EndLostLink(const std::string& text) {
-  // Unticked meanwhile: the link has ended already, with its own sentence.
-  if (!runState.PhoneConnected) return;
-  runState.PhoneConnected = false;
   Timer1->stop();
-  ClosePhonePort();
   {
     const QSignalBlocker quiet(mapTab->CheckBox2);  // the state only: nothing is left to disconnect
     mapTab->CheckBox2->setChecked(false);
   }
+  mapTab->CheckBox2->setEnabled(true);
   StatusBar1->SetPanelText(kMessagePanel, text);
 }
 
-void TForm1::Button4Click() { shellOpen(QString::fromLatin1(kSmsLogFile), false); }
-
-void TForm1::ClosePhonePort() { ComPort::Instance().ClosePort(); }
+void TForm1::Button4Click() { hooks_.shellOpen(QString::fromLatin1(kSmsLogFile), false); }

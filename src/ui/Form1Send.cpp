@@ -1,72 +1,69 @@
-// Button3Click: sending the command in ComboBox3 to the tracker's number.
+// Button3Click: sending the command in ComboBox3 to the tracker's number. The
+// send is a job of the phone service: it waits in the queue while a pass has
+// the port, and the window goes on meanwhile; after a while the user is
+// asked whether to keep waiting.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
+#include "app/Program.h"
 #include "common/Cp1251.h"
-#include "common/Workers.h"
-#include "phone/ComPort.h"
 #include "phone/TrackerSend.h"
 #include "ui/Form1.h"
 #include "ui/MapTab.h"
-#include "ui/PollWait.h"
 #include "ui/SettingsTab.h"
 #include "ui/StatusBar.h"
 
-namespace {
-
-// From the click until the send has ended, however it ends: Timer1 stands
-// still and the button takes no clicks.
-void HoldForSend(TForm1& form) {
-  form.Timer1->stop();
-  form.mapTab->Button3->setEnabled(false);
-}
-
-void ReleaseAfterSend(TForm1& form) {
-  form.mapTab->Button3->setEnabled(true);
-  if (form.runState.PhoneConnected) form.Timer1->start();
-}
-
-TrackerCommand CommandInFields(const TForm1& form) {
-  return {TForm1::TextOf(form.settingsTab->Edit6), TForm1::TextOf(form.mapTab->ComboBox3)};
-}
-
-// On a worker: the phone may take up to a minute to answer the text.
-void SendThreadProc(TForm1& form, const TrackerCommand& command, const SendOptions& options) {
-  const StatusSink show = [&form](const std::string& text) {
-    form.bridge.Run([&form, &text] { form.StatusBar1->SetPanelText(kMessagePanel, text); });
-  };
-  SendTrackerCommand(ComPort::Instance(), command, show, options);
-  form.bridge.Run([&form] {
-    form.sendInFlight = false;
-    ReleaseAfterSend(form);
+void TForm1::FollowSends() {
+  sendWait_ = new QTimer(this);
+  sendWait_->setSingleShot(true);
+  connect(sendWait_, &QTimer::timeout, this, &TForm1::AskAboutWaitingSend);
+  PhoneService& phone = program_.phone();
+  connect(&phone, &PhoneService::SendStarted, this, [this](uint64_t send) {
+    if (send != sendInQueue_) return;
+    sendStarted_ = true;
+    sendWait_->stop();
+    StatusBar1->SetPanelText(kMessagePanel, Ru("Отправка СМС…"));
+  });
+  connect(&phone, &PhoneService::SendFinished, this, [this](uint64_t send, bool) {
+    if (send == sendInQueue_) ReleaseAfterSend();
   });
 }
 
-}  // namespace
-
 void TForm1::Button3Click() {
   // Read once: what is sent and logged is what the fields held at the click,
-  // even if they are edited during the wait for a pass.
-  const TrackerCommand command = CommandInFields(*this);
+  // even if they are edited while the command waits for the phone.
+  const TrackerCommand command{TextOf(settingsTab->Edit6), TextOf(mapTab->ComboBox3)};
   const StatusSink show = [this](const std::string& message) { StatusBar1->SetPanelText(kMessagePanel, message); };
-  if (!MaySendTrackerCommand(command, runState.PhoneConnected, show)) return;
-  HoldForSend(*this);
-  // A pass that got PollBusy before the timer stopped owns the port until it
-  // ends; the window keeps handling events meanwhile.
-  if (!WaitForPollingPass(runState, pollWaitStep, askKeepWaiting)) {
-    show(Ru("СМС не отправлено."));
-    ReleaseAfterSend(*this);
+  if (!MaySendTrackerCommand(command, program_.phone().Connected(), show)) return;
+  // From the click until the send has ended, however it ends: Timer1 stands
+  // still and the button takes no clicks.
+  Timer1->stop();
+  mapTab->Button3->setEnabled(false);
+  sendStarted_ = false;
+  sendInQueue_ = program_.phone().Send(command);
+  sendWait_->start(sendWaitFirst_);
+}
+
+void TForm1::AskAboutWaitingSend() {
+  if (sendInQueue_ == 0 || sendStarted_) return;
+  const bool keepWaiting = !hooks_.askKeepWaiting || hooks_.askKeepWaiting();
+  // The phone may have taken the command while the question was open.
+  if (sendInQueue_ == 0 || sendStarted_) return;
+  if (keepWaiting) {
+    sendWait_->start(sendWaitAgain_);
     return;
   }
-  sendInFlight = true;
-  show(Ru("Отправка СМС…"));
-  SendOptions options;
-  options.answerBound = smsAnswerBound;
-  if (!StartWorker([this, command, options] { SendThreadProc(*this, command, options); })) {
-    sendInFlight = false;
-    show(Ru("СМС не отправлено."));
-    ReleaseAfterSend(*this);
-  }
+  if (!program_.phone().Withdraw(sendInQueue_)) return;
+  StatusBar1->SetPanelText(kMessagePanel, Ru("СМС не отправлено."));
+  ReleaseAfterSend();
+}
+
+void TForm1::ReleaseAfterSend() {
+  sendInQueue_ = 0;
+  sendStarted_ = false;
+  sendWait_->stop();
+  mapTab->Button3->setEnabled(true);
+  if (program_.phone().Connected()) Timer1->start();
 }

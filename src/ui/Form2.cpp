@@ -1,6 +1,7 @@
 #include "ui/Form2.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,13 +24,9 @@
 
 #include "common/Cp1251.h"
 #include "common/FileIo.h"
-#include "common/UiBridge.h"
-#include "common/Workers.h"
+#include "common/Mailbox.h"
 #include "history/HistoryFile.h"
 #include "ui/Form1.h"
-#include "ui/MapTab.h"
-#include "ui/MaskEdit.h"
-#include "ui/SettingsTab.h"
 
 namespace {
 
@@ -70,6 +67,8 @@ QString RunDialog(QWidget* parent, const FileDialogRequest& request, QFileDialog
 }
 
 // The file opened for reading, or -1 when it cannot be read (a folder cannot).
+// Anything but a file is read without blocking: a pipe that never sends must
+// not hold the load's thread beyond a stop.
 int OpenForReading(const QString& path, int64_t& size) {
   const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
@@ -79,14 +78,25 @@ int OpenForReading(const QString& path, int64_t& size) {
     return -1;
   }
   size = S_ISREG(info.st_mode) ? static_cast<int64_t>(info.st_size) : 0;
+  if (!S_ISREG(info.st_mode)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   return fd;
+}
+
+// Waits for bytes on fd a while at a time, for as long as the load is wanted.
+bool WaitReadable(int fd, const Mailbox::Outlet& outlet) {
+  while (!outlet.IsClosed()) {
+    pollfd wanted{fd, POLLIN, 0};
+    if (poll(&wanted, 1, 100) != 0) return true;
+  }
+  return false;
 }
 
 constexpr auto kLoadProgressInterval = std::chrono::milliseconds(100);
 
 }  // namespace
 
-TForm2::TForm2(TForm1* form1, QWidget* parent) : QWidget(parent, Qt::Window), form1_(form1) {
+TForm2::TForm2(std::string trackLogFolder, QWidget* parent)
+    : QWidget(parent, Qt::Window), trackLogFolder_(std::move(trackLogFolder)) {
   setObjectName(QStringLiteral("Form2"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(U("История полученных координат"));
@@ -134,7 +144,10 @@ TForm2::TForm2(TForm1* form1, QWidget* parent) : QWidget(parent, Qt::Window), fo
   SetUpTrack();
 }
 
-TForm2::~TForm2() { StopLoad(); }
+TForm2::~TForm2() {
+  StopLoad();
+  loads_.Join();
+}
 
 void TForm2::AddHistoryLine(const std::string& lat, const std::string& lon, const std::string& extra) {
   // The time is taken when the report is handled; the text is made on the
@@ -153,6 +166,11 @@ void TForm2::AddHistoryLine(const std::string& lat, const std::string& lon, cons
 void TForm2::AppendLine(const std::string& line) {
   ListBox1->AddLine(line);
   if (Loading()) arrivedDuringLoad_.push_back(line);
+}
+
+void TForm2::SetMainWindow(QWidget* main, QWidget* mapArea) {
+  mainWindow_ = main;
+  mapArea_ = mapArea;
 }
 
 std::vector<std::string> TForm2::Lines() const { return ListBox1->Model().Lines().ToVector(); }
@@ -198,7 +216,7 @@ void TForm2::Button3Click() {
   }
   const QString path = QFileInfo(chosen).absoluteFilePath();
   const bool gpx = path.endsWith(QStringLiteral(".gpx"), Qt::CaseInsensitive);
-  const std::string bytes = gpx ? ListAsGpx(form1_->trackLogFolder) : EncodeHistory(ListBox1->Model().Lines());
+  const std::string bytes = gpx ? ListAsGpx(trackLogFolder_) : EncodeHistory(ListBox1->Model().Lines());
   QFile file(path);
   bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
   if (ok) ok = file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
@@ -228,22 +246,22 @@ void TForm2::Button4Click() {
 void TForm2::StartLoad(int fd, int64_t size, const QString& path) {
   // A load started while another runs replaces it.
   StopLoad();
-  loadBridge_ = std::make_shared<UiBridge>(this);
-  auto read = [this, bridge = loadBridge_, fd, size, path]() {
+  loadMailbox_ = std::make_unique<Mailbox>(this);
+  auto read = [this, outlet = loadMailbox_->outlet(), fd, size, path]() {
     int err = 0;
     auto lines = std::make_shared<HistoryLines>();
     try {
       lines->ReserveBytes(static_cast<size_t>(size));
       auto reported = std::chrono::steady_clock::now();
       err = ReadHistoryFile(fd, *lines, [&](int64_t bytesRead) {
-        if (bridge->IsClosed()) return false;
+        if (outlet.IsClosed()) return false;
         const auto now = std::chrono::steady_clock::now();
         if (now - reported >= kLoadProgressInterval) {
           reported = now;
-          bridge->Post([this, bytesRead, size] { ShowLoadProgress(bytesRead, size); });
+          outlet.Post([this, bytesRead, size] { ShowLoadProgress(bytesRead, size); });
         }
         return true;
-      });
+      }, size_t{1} << 20, [&] { return WaitReadable(fd, outlet); });
     } catch (const std::bad_alloc&) {
       err = ENOMEM;
     } catch (const std::length_error&) {
@@ -252,14 +270,13 @@ void TForm2::StartLoad(int fd, int64_t size, const QString& path) {
     CloseFile(fd);
     if (err == ECANCELED) return;
     if (err) lines.reset();
-    bridge->Post([this, err, lines, path] { FinishLoad(err, lines ? std::move(*lines) : HistoryLines(), path); });
+    outlet.Post([this, err, lines, path] { FinishLoad(err, lines ? std::move(*lines) : HistoryLines(), path); });
   };
-  if (!StartWorker(read)) read();  // no thread to be had: read here, as a last resort
+  if (!loads_.Start(read)) read();  // no thread to be had: read here, as a last resort
 }
 
 void TForm2::StopLoad() {
-  if (loadBridge_) loadBridge_->Close();
-  loadBridge_.reset();
+  loadMailbox_.reset();
   arrivedDuringLoad_.clear();
   ProgressBar1->hide();
 }
@@ -271,8 +288,7 @@ void TForm2::ShowLoadProgress(int64_t bytesRead, int64_t size) {
 }
 
 void TForm2::FinishLoad(int err, HistoryLines&& lines, const QString& path) {
-  loadBridge_->Close();
-  loadBridge_.reset();
+  loadMailbox_.reset();
   ProgressBar1->hide();
   if (err) {
     // The list stays as it was, with the lines that arrived meanwhile.
@@ -289,11 +305,5 @@ void TForm2::ListBox1DblClick() {
   if (row < 0) return;
   HistoryPosition position;
   if (!ReadHistoryPosition(ListBox1->Line(row), position)) return;
-  TForm1::SetTicked(form1_->settingsTab->RadioButton1, true);
-  // A line without signs may be one written before hemispheres were known:
-  // its letters are those the user has set.
-  form1_->SetHemisphereLetters(position.latHemisphere, position.lonHemisphere);
-  form1_->mapTab->MaskEdit1->SetMaskedText(position.lat);
-  form1_->mapTab->MaskEdit2->SetMaskedText(position.lon);
-  form1_->Button1Click();
+  emit PositionChosen(position);
 }

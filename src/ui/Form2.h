@@ -2,6 +2,7 @@
 // The history window: one line per received position, kept for the run,
 // with clear, save, load and show-again. It lives from start to end and is
 // hidden until shown.
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/Workers.h"
+#include "history/HistoryFile.h"
 #include "history/HistoryLines.h"
 #include "ui/HistoryList.h"
 
@@ -18,8 +21,7 @@ class QGroupBox;
 class QMenu;
 class QProgressBar;
 class QPushButton;
-class TForm1;
-class UiBridge;
+class Mailbox;
 
 // What a file dialog is asked for.
 struct FileDialogRequest {
@@ -36,7 +38,10 @@ class TForm2 : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TForm2(TForm1* form1, QWidget* parent = nullptr);
+  // trackLogFolder: where the track log's day files are, for the times of
+  // the list as GPX.
+  explicit TForm2(std::string trackLogFolder, QWidget* parent = nullptr);
+  // Stops a load that runs and waits for its thread.
   ~TForm2() override;
 
   // --- Hooks, replaceable so tests never block on a modal dialog. ---
@@ -63,13 +68,19 @@ class TForm2 : public QWidget {
   // thread the line is handed to the window's thread, in call order.
   void AddHistoryLine(const std::string& lat, const std::string& lon, const std::string& extra);
   std::vector<std::string> Lines() const;
+  HistoryModel& Model() { return ListBox1->Model(); }
   // True from "Загрузить" until the file's lines are in the list or the load failed.
-  bool Loading() const { return loadBridge_ != nullptr; }
+  bool Loading() const { return loadMailbox_ != nullptr; }
   // Breaks off a load that runs; its lines never reach the list.
   void StopLoad();
+  // Threads of loads, stopped or not, that have not ended yet.
+  int LoadThreadsRunning() const { return loads_.Running(); }
   // Shows the window and brings it to the front, also when it is open; the
   // notation of the coordinate fields stays as it is.
   void ShowAndRaise();
+  // The main window this one opens beside, and the widget where the main
+  // window's controls end.
+  void SetMainWindow(QWidget* main, QWidget* mapArea);
   // Moves the hidden window beside the main window, clear of its controls.
   void PlaceBesideMainWindow();
 
@@ -89,6 +100,10 @@ class TForm2 : public QWidget {
   // The list as a GPX document, with the times the track log in folder knows.
   std::string ListAsGpx(const std::string& trackLogFolder) const;
 
+ signals:
+  // A double click on a line that holds a position: the main window shows it.
+  void PositionChosen(const HistoryPosition& position);
+
  private:
   void SetUpTrack();
   void AppendLine(const std::string& line);
@@ -102,11 +117,14 @@ class TForm2 : public QWidget {
   void ShowLoadProgress(int64_t bytesRead, int64_t size);
   void FinishLoad(int err, HistoryLines&& lines, const QString& path);
 
-  TForm1* form1_;
+  std::string trackLogFolder_;
+  QPointer<QWidget> mainWindow_;
+  QPointer<QWidget> mapArea_;
   // The way of the load that runs to the window; closed when the load is
-  // replaced or stopped, so that nothing of it arrives afterwards. The worker
-  // holds it too and may outlive the window, blocked in a read.
-  std::shared_ptr<UiBridge> loadBridge_;
+  // replaced or stopped, so that nothing of it arrives afterwards.
+  std::unique_ptr<Mailbox> loadMailbox_;
   // Lines received while a load runs go after the loaded ones.
   HistoryLines arrivedDuringLoad_;
+  // The loads' threads, joined when the window goes.
+  Workers loads_;
 };

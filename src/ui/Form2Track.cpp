@@ -1,6 +1,5 @@
-// The history window's part in the track: the list kept in step with the
-// track on the map, the line's context menu, the caption with the last
-// report's age, and the list as GPX.
+// The history window's part in the track: the line's context menu, the
+// caption with the last report's age, and the list as GPX.
 #include <QDesktopServices>
 #include <QMenu>
 #include <QUrl>
@@ -9,42 +8,11 @@
 #include "history/GpxExport.h"
 #include "history/LinePosition.h"
 #include "history/TrackLog.h"
-#include "ui/Form1.h"
 #include "ui/Form2.h"
-#include "ui/MapTrack.h"
 
 namespace {
 
 QString Caption() { return QString::fromUtf8("История полученных координат"); }
-
-// Every change of the list's rows reaches the main window's track. The
-// window may outlive this one; nothing here reads this window, only the
-// model that reports the change.
-void FollowRows(HistoryModel* model, TForm1* form) {
-  QObject::connect(model, &QAbstractItemModel::rowsInserted, form,
-                   [model, form](const QModelIndex&, int first, int last) {
-                     form->mapTrack->Insert(first, model->Lines(), static_cast<size_t>(first),
-                                            static_cast<size_t>(last - first + 1));
-                     form->ScheduleOverlayRedraw();
-                   });
-  QObject::connect(model, &QAbstractItemModel::rowsRemoved, form, [form](const QModelIndex&, int first, int last) {
-    form->mapTrack->Remove(first, last - first + 1);
-    form->ScheduleOverlayRedraw();
-  });
-  // A loaded file replaces the list whole.
-  QObject::connect(model, &QAbstractItemModel::modelReset, form, [model, form] {
-    form->mapTrack->Clear();
-    form->mapTrack->Insert(0, model->Lines(), 0, model->Lines().size());
-    form->ScheduleOverlayRedraw();
-  });
-  QObject::connect(model, &QAbstractItemModel::dataChanged, form,
-                   [model, form](const QModelIndex& from, const QModelIndex& to) {
-                     for (int row = from.row(); row <= to.row(); ++row) {
-                       form->mapTrack->Replace(row, model->Lines()[static_cast<size_t>(row)]);
-                     }
-                     form->ScheduleOverlayRedraw();
-                   });
-}
 
 }  // namespace
 
@@ -53,7 +21,6 @@ void TForm2::SetUpTrack() {
   runMenu = [](QMenu& menu, const QPoint& at) { return menu.exec(at); };
   ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ListBox1, &QWidget::customContextMenuRequested, this, &TForm2::ShowLineMenu);
-  if (form1_) FollowRows(&ListBox1->Model(), form1_);
 }
 
 void TForm2::ShowLineMenu(const QPoint& at) {

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <string>
 
+#include "app/Program.h"
 #include "common/Cp1251.h"
 #include "map/TileGeometry.h"
 #include "ui/Form1.h"
@@ -36,15 +37,16 @@ std::string DegreesText(double value) {
 }  // namespace
 
 void TForm1::PaintBox1MouseMove(int x, int y) {
-  if (mapOrigin.MapOriginX == 0 || !settingsTab->CheckBox4->isChecked()) return;
+  const MapOrigin& origin = program_.session().origin;
+  if (origin.MapOriginX == 0 || !settingsTab->CheckBox4->isChecked()) return;
   double lat = 0;
   double lon = 0;
-  PixelToLatLon(mapOrigin.MapZoom, mapOrigin.MapOriginX + x, mapOrigin.MapOriginY + y, lat, lon);
+  PixelToLatLon(origin.MapZoom, origin.MapOriginX + x, origin.MapOriginY + y, lat, lon);
   StatusBar1->SetPanelText(kMessagePanel, DegreesText(lat) + " " + DegreesText(lon));
 }
 
 void TForm1::PaintBox1DblClick() {
-  if (mapOrigin.MapOriginX == 0 || !settingsTab->CheckBox4->isChecked()) return;
+  if (program_.session().origin.MapOriginX == 0 || !settingsTab->CheckBox4->isChecked()) return;
   SetTicked(settingsTab->RadioButton1, true);
   ApplyCoordFormat();
 

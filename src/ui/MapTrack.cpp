@@ -6,7 +6,6 @@
 #include <limits>
 #include <string>
 
-#include "common/RunState.h"
 #include "history/HistoryLines.h"
 #include "history/LinePosition.h"
 #include "map/TileGeometry.h"

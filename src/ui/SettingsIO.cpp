@@ -116,8 +116,8 @@ bool TForm1::SavePassword(const std::string& password) {
   const bool saved =
       password.empty() ? store.Remove(kPasswordStoreTimeout) : store.Save(password, kPasswordStoreTimeout);
   if (saved) return false;
-  if (passwordFromFile_ && !password.empty() && askKeepPasswordInFile &&
-      askKeepPasswordInFile(FromCp1251(KeepPasswordQuestion())))
+  if (passwordFromFile_ && !password.empty() && hooks_.askKeepPasswordInFile &&
+      hooks_.askKeepPasswordInFile(FromCp1251(KeepPasswordQuestion())))
     return true;
   StatusBar1->SetPanelText(kMessagePanel, Ru("Не удалось сохранить пароль: хранилище паролей недоступно. "
                                              "Пароль действует до закрытия программы."));

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <charconv>
 
+#include "app/Program.h"
 #include "common/Cp1251.h"
 #include "coords/CoordFieldCheck.h"
 #include "coords/CoordText.h"
@@ -47,7 +48,8 @@ ViewInputs ScrollAndReadView(TForm1& form) {
   in.zoom = TForm1::TextOf(form.mapTab->ComboBox1);
   // Any view around the point a tracker reported without a fix shows that,
   // whatever rebuilt it (the report, a new zoom level, a change of layer).
-  const bool lastKnown = !form.lastKnownPoint.empty() && form.lastKnownPoint == PointText(in);
+  const std::string& lastKnownPoint = form.program().session().lastKnownPoint;
+  const bool lastKnown = !lastKnownPoint.empty() && lastKnownPoint == PointText(in);
   in.marker = lastKnown ? MarkerKind::kLastKnown : MarkerKind::kNormal;
   return in;
 }
@@ -63,13 +65,13 @@ TileSettings ReadTileControls(const TForm1& form) {
   s.mapVersion = TForm1::TextOf(form.settingsTab->Edit2);
   s.proxyHost = TForm1::TextOf(form.settingsTab->Edit1);
   s.proxyPort = form.settingsTab->SpinEdit1->Value();
-  s.tileContact = form.appConfig.TileContact;
+  s.tileContact = form.program().session().Config().TileContact;
   return s;
 }
 
 AddressInputs ReadAddressControls(const TForm1& form) {
   AddressInputs in;
-  in.base = form.appConfig.AddressServiceBaseUrl;
+  in.base = form.program().session().Config().AddressServiceBaseUrl;
   in.phone = TForm1::TextOf(form.settingsTab->Edit6);
   in.password = TForm1::TextOf(form.settingsTab->Edit5);
   in.wanted = form.settingsTab->CheckBox1->isChecked();
@@ -81,9 +83,10 @@ AddressInputs ReadAddressControls(const TForm1& form) {
 }
 
 void StoreOrigin(TForm1& form, int32_t x, int32_t y, int32_t level) {
-  form.mapOrigin.MapOriginX = x;
-  form.mapOrigin.MapOriginY = y;
-  form.mapOrigin.MapZoom = level;
+  MapOrigin& origin = form.program().session().origin;
+  origin.MapOriginX = x;
+  origin.MapOriginY = y;
+  origin.MapZoom = level;
 }
 
 MapCell* CellOf(const TForm1& form, int cell) { return form.mapTab->Cell(cell); }
@@ -115,15 +118,15 @@ CoordFields ReadCoordFields(const TForm1& form) {
 
 // A note of the previous build would speak of a view no longer shown.
 void TakeBackBuildNote(TForm1& form) {
+  std::string& note = form.program().session().mapBuildNote;
   form.StatusBar1->SetPanelToolTip(kMessagePanel, std::string());
-  if (!form.mapBuildNote.empty() && form.StatusBar1->PanelText(kMessagePanel) == form.mapBuildNote)
-    SetMessageLine(form, std::string());
-  form.mapBuildNote.clear();
+  if (!note.empty() && form.StatusBar1->PanelText(kMessagePanel) == note) SetMessageLine(form, std::string());
+  note.clear();
 }
 
 void ShowBuildNote(TForm1& form, const std::string& text) {
   SetMessageLine(form, text);
-  form.mapBuildNote = form.StatusBar1->PanelText(kMessagePanel);
+  form.program().session().mapBuildNote = form.StatusBar1->PanelText(kMessagePanel);
 }
 
 std::string Joined(const std::string& first, const std::string& second) {
@@ -148,107 +151,137 @@ struct WindowMapSink::ProgressRelay {
   std::atomic<bool> pending{false};
 };
 
-WindowMapSink::WindowMapSink(TForm1& form) : form_(form), relay_(std::make_shared<ProgressRelay>()) {}
+struct WindowMapSink::GuiSide {
+  std::string fieldNote;   // what an empty coordinate field was taken as
+  bool lineTaken = false;  // the message line holds a text that is not this build's
 
-void WindowMapSink::Begin() { generation_ = form_.mapBuildGeneration.fetch_add(1) + 1; }
+  // On the line when it is free, else in its tool tip.
+  void ShowNote(TForm1& form, const std::string& note) const {
+    if (lineTaken) {
+      form.StatusBar1->SetPanelToolTip(kMessagePanel, note);
+    } else {
+      ShowBuildNote(form, note);
+    }
+  }
+};
 
-bool WindowMapSink::Current() const {
-  return form_.mapBuildGeneration.load() == generation_ && !form_.bridge.IsClosed();
+WindowMapSink::WindowMapSink(TForm1& form, uint64_t generation)
+    : form_(&form),
+      builds_(form.program().session().Builds()),
+      outlet_(form.mailbox_->outlet()),
+      generation_(generation),
+      relay_(std::make_shared<ProgressRelay>()),
+      gui_(std::make_shared<GuiSide>()) {}
+
+bool WindowMapSink::ReadViewNow() {
+  TForm1& form = *form_;
+  TakeBackBuildNote(form);
+  // A refused point changes nothing: the fields, the view and its scroll stay.
+  const CoordFieldsVerdict verdict = CheckCoordFields(ReadCoordFields(form));
+  if (verdict.refused) {
+    ShowBuildNote(form, verdict.text);
+    return false;
+  }
+  // A report's text or a message of the phone stays on the line; the build's notes go behind it.
+  gui_->lineTaken = !form.StatusBar1->PanelText(kMessagePanel).empty();
+  gui_->fieldNote = verdict.text;
+  if (!gui_->fieldNote.empty()) gui_->ShowNote(form, gui_->fieldNote);
+  view_ = ScrollAndReadView(form);
+  return true;
 }
 
-bool WindowMapSink::OnGui(const std::function<void()>& fn) const {
-  bool ran = false;
-  // The number is compared on the GUI thread, where every control change
-  // happens, so nothing of this build lands after a newer build has begun.
-  const bool reached = form_.bridge.Run([&] {
-    if (form_.mapBuildGeneration.load() != generation_) return;
-    fn();
-    ran = true;
+bool WindowMapSink::Current() const { return builds_.IsCurrent(generation_) && !outlet_.IsClosed(); }
+
+bool WindowMapSink::OnGui(std::function<void(TForm1& form, GuiSide& gui)> fn) const {
+  if (!Current()) return false;
+  // The number is compared again on the GUI thread, where every control
+  // change happens, so nothing of this build lands after a newer build has begun.
+  return outlet_.Post([form = form_, builds = &builds_, generation = generation_, gui = gui_, fn = std::move(fn)] {
+    if (builds->IsCurrent(generation)) fn(*form, *gui);
   });
-  return reached && ran;
+}
+
+bool WindowMapSink::AskGui(const std::function<void(TForm1& form)>& fn) const {
+  if (!Current()) return false;
+  const std::optional<bool> ran = outlet_.Ask<bool>([this, &fn] {
+    if (!builds_.IsCurrent(generation_)) return false;
+    fn(*form_);
+    return true;
+  });
+  return ran.value_or(false);
 }
 
 bool WindowMapSink::ReadViewInputs(ViewInputs& out) {
-  bool usable = false;
-  const bool ran = OnGui([&] {
-    TakeBackBuildNote(form_);
-    // A refused point changes nothing: the fields, the view and its scroll stay.
-    const CoordFieldsVerdict verdict = CheckCoordFields(ReadCoordFields(form_));
-    if (verdict.refused) return ShowBuildNote(form_, verdict.text);
-    // A report's text or a message of the phone stays on the line; the build's notes go behind it.
-    lineTaken_ = !form_.StatusBar1->PanelText(kMessagePanel).empty();
-    fieldNote_ = verdict.text;
-    if (!fieldNote_.empty()) ShowNote(fieldNote_);
-    out = ScrollAndReadView(form_);
-    usable = true;
-  });
-  return ran && usable;
+  if (!Current()) return false;
+  out = view_;
+  return true;
 }
 
 bool WindowMapSink::ReadTileSettings(TileSettings& out) {
-  return OnGui([&] { out = ReadTileControls(form_); });
+  return AskGui([&out](TForm1& form) { out = ReadTileControls(form); });
 }
 
 bool WindowMapSink::ReadAddressInputs(AddressInputs& out) {
-  return OnGui([&] { out = ReadAddressControls(form_); });
+  return AskGui([&out](TForm1& form) { out = ReadAddressControls(form); });
 }
 
 bool WindowMapSink::SetOrigin(int32_t x, int32_t y, int32_t level) {
-  return OnGui([&] { StoreOrigin(form_, x, y, level); });
+  return OnGui([x, y, level](TForm1& form, GuiSide&) { StoreOrigin(form, x, y, level); });
 }
 
 bool WindowMapSink::ShowBackground(const QImage& background) {
-  return OnGui([&] {
+  return OnGui([background](TForm1& form, GuiSide&) {
     if (!background.isNull()) {
-      for (int k = 1; k <= 9; ++k) CellOf(form_, k)->SetImage(background);
+      for (int k = 1; k <= 9; ++k) CellOf(form, k)->SetImage(background);
     }
     // The new view's track at once; its marker comes at the end of the build.
-    form_.overlayMarker.reset();
-    form_.RedrawOverlay();
+    form.overlayMarker_.reset();
+    form.RedrawOverlay();
   });
 }
 
 bool WindowMapSink::ShowTile(int cell, const QImage& picture) {
-  return OnGui([&] {
-    if (MapCell* target = CellOf(form_, cell)) target->SetImage(picture);
+  return OnGui([cell, picture](TForm1& form, GuiSide&) {
+    if (MapCell* target = CellOf(form, cell)) target->SetImage(picture);
   });
 }
 
 bool WindowMapSink::DrawCentreMarker(int x, int y, MarkerKind kind) {
-  return OnGui(
-      [&] { CellOf(form_, 5)->Paint([&](QPainter& canvas) { DrawMarker(x, y, kMarkerRadius, canvas, kind); }); });
+  return OnGui([x, y, kind](TForm1& form, GuiSide&) {
+    CellOf(form, 5)->Paint([&](QPainter& canvas) { DrawMarker(x, y, kMarkerRadius, canvas, kind); });
+  });
 }
 
 bool WindowMapSink::DrawOverlayMarker(int x, int y, MarkerKind kind) {
-  return OnGui([&] {
-    form_.overlayMarker = QPoint(x, y);
-    form_.overlayMarkerKind = kind;
-    Overlay(form_)->Paint([&](QPainter& canvas) { DrawMarker(x, y, kMarkerRadius, canvas, kind); });
+  return OnGui([x, y, kind](TForm1& form, GuiSide&) {
+    form.overlayMarker_ = QPoint(x, y);
+    form.overlayMarkerKind_ = kind;
+    Overlay(form)->Paint([&](QPainter& canvas) { DrawMarker(x, y, kMarkerRadius, canvas, kind); });
   });
 }
 
 bool WindowMapSink::ShowAttribution(const std::string& text) {
-  return OnGui([&] { form_.mapTab->Attribution->SetAttribution(FromCp1251(text)); });
+  return OnGui([text](TForm1& form, GuiSide&) { form.mapTab->Attribution->SetAttribution(FromCp1251(text)); });
 }
 
 bool WindowMapSink::SetTileCount(int count) {
-  return OnGui([&] { TileCountBar(form_)->setValue(count); });
+  return OnGui([count](TForm1& form, GuiSide&) { TileCountBar(form)->setValue(count); });
 }
 
 bool WindowMapSink::StepTileCount() {
-  return OnGui([&] {
-    QProgressBar* bar = TileCountBar(form_);
+  return OnGui([](TForm1& form, GuiSide&) {
+    QProgressBar* bar = TileCountBar(form);
     bar->setValue(bar->value() + 1);
   });
 }
 
 bool WindowMapSink::ClearTransferProgress() {
-  return OnGui([&] { TransferBar(form_)->setValue(0); });
+  return OnGui([](TForm1& form, GuiSide&) { TransferBar(form)->setValue(0); });
 }
 
 bool WindowMapSink::FillTransferProgress() {
-  return OnGui([&] {
-    QProgressBar* bar = TransferBar(form_);
+  return OnGui([](TForm1& form, GuiSide&) {
+    QProgressBar* bar = TransferBar(form);
     bar->setValue(bar->maximum());
   });
 }
@@ -256,42 +289,32 @@ bool WindowMapSink::FillTransferProgress() {
 void WindowMapSink::PostTransferProgress(int64_t bytes) {
   relay_->latest.store(bytes);
   if (relay_->pending.exchange(true)) return;
-  TForm1* form = &form_;
-  const uint64_t generation = generation_;
-  std::shared_ptr<ProgressRelay> relay = relay_;
-  // The bridge drops the update once the window is closing.
-  form_.bridge.Post([form, generation, relay] {
+  OnGui([relay = relay_](TForm1& form, GuiSide&) {
     relay->pending.store(false);
-    if (form->mapBuildGeneration.load() != generation) return;
-    QProgressBar* bar = TransferBar(*form);
+    QProgressBar* bar = TransferBar(form);
     bar->setValue(static_cast<int>(std::clamp<int64_t>(relay->latest.load(), bar->minimum(), bar->maximum())));
   });
 }
 
 void WindowMapSink::AddTraffic(int64_t bytes) {
-  form_.bridge.Run([&] { AddToTrafficCounter(form_, bytes); });
+  // The counter belongs to the program: a superseded build's bytes count too.
+  outlet_.Post([form = form_, bytes] { AddToTrafficCounter(*form, bytes); });
 }
 
 bool WindowMapSink::ShowMessage(const std::string& text) {
-  return OnGui([&] {
+  return OnGui([text](TForm1& form, GuiSide& gui) {
     // The lookup empties the line before it asks, and the line is then this
     // build's: its note stays there meanwhile.
-    lineTaken_ = !text.empty();
-    form_.StatusBar1->SetPanelToolTip(kMessagePanel, std::string());
-    if (!lineTaken_ && !fieldNote_.empty()) return ShowBuildNote(form_, fieldNote_);
-    SetMessageLine(form_, text);
-    if (lineTaken_) form_.StatusBar1->SetPanelToolTip(kMessagePanel, fieldNote_);
+    gui.lineTaken = !text.empty();
+    form.StatusBar1->SetPanelToolTip(kMessagePanel, std::string());
+    if (!gui.lineTaken && !gui.fieldNote.empty()) return ShowBuildNote(form, gui.fieldNote);
+    SetMessageLine(form, text);
+    if (gui.lineTaken) form.StatusBar1->SetPanelToolTip(kMessagePanel, gui.fieldNote);
   });
 }
 
 bool WindowMapSink::ShowTileFailures(int failedCells, const CellFailure& first) {
-  return OnGui([&] { ShowNote(Joined(fieldNote_, MapFailureText(failedCells, first))); });
-}
-
-void WindowMapSink::ShowNote(const std::string& note) {
-  if (lineTaken_) {
-    form_.StatusBar1->SetPanelToolTip(kMessagePanel, note);
-  } else {
-    ShowBuildNote(form_, note);
-  }
+  return OnGui([failedCells, first](TForm1& form, GuiSide& gui) {
+    gui.ShowNote(form, Joined(gui.fieldNote, MapFailureText(failedCells, first)));
+  });
 }

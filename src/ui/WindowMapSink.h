@@ -1,15 +1,19 @@
 #pragma once
-// The main window as the sink of one map build. Each call hands its work to
-// the GUI thread through the window's bridge; there the build's number is
-// compared with the latest, so nothing of a superseded build lands after a
-// newer build has begun.
+// The main window as the sink of one map build. The view is read when the
+// build starts, on the GUI thread; the settings of each request are asked of
+// the GUI thread as the build needs them; every change is handed to the GUI
+// thread without waiting for it. There the build's number is compared with
+// the latest, so nothing of a superseded build lands after a newer build has
+// begun, and nothing at all once the window has closed.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "common/Mailbox.h"
 #include "map/MapSink.h"
 
+class MapBuilds;
 class TForm1;
 
 // The point the window's fields hold, as a map build reads it: the signed
@@ -20,11 +24,18 @@ std::string PointText(const ViewInputs& in);
 
 class WindowMapSink : public MapSink {
  public:
-  explicit WindowMapSink(TForm1& form);
+  // On the GUI thread; generation is the build's number (MapBuilds::Begin).
+  WindowMapSink(TForm1& form, uint64_t generation);
   WindowMapSink(const WindowMapSink&) = delete;
   WindowMapSink& operator=(const WindowMapSink&) = delete;
 
-  void Begin() override;
+  // On the GUI thread, as the build starts: the previous build's note taken
+  // back, the fields checked, the map box scrolled and the view read. False
+  // when the window refuses the point: it has said why, and there is no build.
+  bool ReadViewNow();
+
+  // The number was taken as the build started.
+  void Begin() override {}
   bool Current() const override;
 
   bool ReadViewInputs(ViewInputs& out) override;
@@ -43,7 +54,7 @@ class WindowMapSink : public MapSink {
 
   bool ClearTransferProgress() override;
   bool FillTransferProgress() override;
-  // At most one update waits on the GUI thread at a time; it shows the latest count.
+  // At most one update waits for the GUI thread at a time; it shows the latest count.
   void PostTransferProgress(int64_t bytes) override;
 
   void AddTraffic(int64_t bytes) override;
@@ -56,17 +67,21 @@ class WindowMapSink : public MapSink {
 
  private:
   struct ProgressRelay;
+  struct GuiSide;
 
-  // Runs fn on the GUI thread and waits for it, unless the build is no longer
-  // the latest by then; false when fn did not run.
-  bool OnGui(const std::function<void()>& fn) const;
-  // On the line when it is free, else in its tool tip. GUI thread.
-  void ShowNote(const std::string& note);
+  // Hands fn to the GUI thread, where it runs unless the build is no longer
+  // the latest by then; false when the build is no longer current already.
+  bool OnGui(std::function<void(TForm1& form, GuiSide& gui)> fn) const;
+  // Runs fn on the GUI thread and waits for it, unless the build is no
+  // longer the latest by then; false when fn did not run.
+  bool AskGui(const std::function<void(TForm1& form)>& fn) const;
 
-  TForm1& form_;
-  uint64_t generation_ = 0;
+  TForm1* form_;
+  MapBuilds& builds_;
+  Mailbox::Outlet outlet_;
+  uint64_t generation_;
+  ViewInputs view_;
   std::shared_ptr<ProgressRelay> relay_;
-  // Written on the GUI thread while the build waits for it.
-  std::string fieldNote_;   // what an empty coordinate field was taken as
-  bool lineTaken_ = false;  // the message line holds a text that is not this build's
+  // What the GUI thread keeps of this build between its calls.
+  std::shared_ptr<GuiSide> gui_;
 };

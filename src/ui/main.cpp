@@ -1,10 +1,8 @@
 // Program entry. Plover takes no command line; its state lives in the working directory.
 #include <QApplication>
-#include <chrono>
-#include <cstdlib>
 
+#include "app/Program.h"
 #include "common/FileCreationMask.h"
-#include "common/Workers.h"
 #include "shell/StaleTemporaries.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
@@ -18,20 +16,18 @@ int main(int argc, char** argv) {
   app.setQuitOnLastWindowClosed(false);
 
   RemoveStaleTemporaries();
+  // The program's objects outlive both windows: once the windows are gone,
+  // the phone service finishes the exchange in flight and lets the port go,
+  // and every thread is joined before the process ends.
+  Program program;
   int result = 0;
   {
-    TForm1 form1;
-    TForm2 form2(&form1);
-    form1.Form2 = &form2;
+    TForm1 form1(program);
+    TForm2 form2(program.tracker().TrackLogFolder());
+    form1.AttachHistoryWindow(&form2);
     QObject::connect(&form1, &TForm1::Closed, &app, &QCoreApplication::quit);
     form1.show();
     result = app.exec();
-    // Workers still running must find the window gone rather than touch it.
-    form1.bridge.Close();
-    form2.StopLoad();
-    // One that is still running after that may hold the window's run state:
-    // end the process without tearing the window down under it.
-    if (!WaitForWorkers(std::chrono::seconds(2))) std::_Exit(result);
   }
   return result;
 }

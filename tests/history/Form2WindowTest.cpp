@@ -28,9 +28,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/Program.h"
 #include "common/Cp1251.h"
 #include "common/ScreenText.h"
-#include "common/Workers.h"
 #include "coords/CoordText.h"
 #include "history/GpxReaders.h"
 #include "support/DesignFiles.h"
@@ -40,7 +40,6 @@
 #include "ui/MapTab.h"
 #include "ui/MaskEdit.h"
 #include "ui/SettingsTab.h"
-#include "ui/TrackReport.h"
 
 namespace {
 
@@ -100,28 +99,27 @@ class Form2Test : public ::testing::Test {
   void SetUp() override {
     work = std::make_unique<TempWorkDir>();
     StageDesignFiles(*work);
-    form1 = std::make_unique<TForm1>();
-    form1->showErrorBox = [this](const QString& text) { errors.push_back(text.toStdString()); };
-    form1->shellOpen = [](const QString&, bool) {};
-    form2 = std::make_unique<TForm2>(form1.get());
-    form1->Form2 = form2.get();
+    program = std::make_unique<Program>();
+    form1 = std::make_unique<TForm1>(*program);
+    form1->hooks().showErrorBox = [this](const QString& text) { errors.push_back(text.toStdString()); };
+    form1->hooks().shellOpen = [](const QString&, bool) {};
+    form2 = std::make_unique<TForm2>(program->tracker().TrackLogFolder());
+    form1->AttachHistoryWindow(form2.get());
     form2->showErrorBox = [this](const QString& text) { errors.push_back(text.toStdString()); };
     form2->runSaveDialog = [this](const FileDialogRequest& r) {
       requests.push_back(r);
       return chosen;
     };
     form2->runOpenDialog = form2->runSaveDialog;
-    form1->notify = [](const std::string&, const std::string&) {};
+    form1->hooks().notify = [](const std::string&, const std::string&) {};
     form2->openExternally = [this](const QString& uri) { openedElsewhere << uri; };
     form2->runMenu = [](QMenu&, const QPoint&) -> QAction* { return nullptr; };
   }
   void TearDown() override {
-    // A double-click starts a map build on a worker that uses the window.
-    QElapsedTimer waited;
-    waited.start();
-    while (RunningWorkers() > 0 && waited.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     form2.reset();
     form1.reset();
+    // A double-click started a map build: it ends and is joined here.
+    program.reset();
     work.reset();
   }
 
@@ -159,6 +157,7 @@ class Form2Test : public ::testing::Test {
   std::string Lon() const { return form1->mapTab->MaskEdit2->text().toStdString(); }
 
   std::unique_ptr<TempWorkDir> work;
+  std::unique_ptr<Program> program;
   std::unique_ptr<TForm1> form1;
   std::unique_ptr<TForm2> form2;
   QString chosen;
@@ -204,7 +203,8 @@ TEST_F(Form2Test, LinesFromAWorkerArriveInOrderWithTheTimeOfDay) {
     for (int i = 0; i < kCount; ++i) form2->AddHistoryLine(std::to_string(i), "104.281969", i % 2 ? "" : "5 km/h");
   });
   worker.join();
-  QTRY_COMPARE_WITH_TIMEOUT(form2->ListBox1->count(), kCount, 5000);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form2->ListBox1->count() >= kCount; }, 5000));
+  ASSERT_EQ(form2->ListBox1->count(), kCount);
   const Lines lines = form2->Lines();
   const QRegularExpression time(QStringLiteral(R"(^\d{1,2}[:.]\d{2}[:.]\d{2}( ?[AaPp]\.?[Mm]\.?)?$)"));
   for (int i = 0; i < kCount; ++i) {
@@ -351,9 +351,7 @@ TEST_F(Form2Test, ALoadThatRunsIsReplacedOrCleared) {
     EXPECT_EQ(form2->Lines(), c.after);
 
     file.Finish();
-    QElapsedTimer waited;
-    waited.start();
-    while (RunningWorkers() > 0 && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form2->LoadThreadsRunning() == 0; }, 10000));
     QCoreApplication::processEvents();
     EXPECT_EQ(form2->Lines(), c.after);
     EXPECT_TRUE(errors.empty());
@@ -519,7 +517,13 @@ TEST_F(Form2Test, ShowAndRaiseKeepsTheNotation) {
 TEST_F(Form2Test, SavesTheListAsGpxWithTheTimesTheTrackLogKnows) {
   // A report as the window handles it: its line, then its entry in the track log.
   form2->AddHistoryLine("52.276246", "104.281969", "012.5 km/h,Last");
-  ASSERT_TRUE(ShowTrackReport(*form1, 52.276246, 104.281969, "012.5 km/h,Last", false, "26/12/16,14:05:09+12"));
+  ShownReport report;
+  report.historyLat = "52.276246";
+  report.historyLon = "104.281969";
+  report.historyExtra = "012.5 km/h,Last";
+  report.currentFix = false;
+  report.smsTimeStamp = "26/12/16,14:05:09+12";
+  ASSERT_TRUE(program->tracker().LogReport(report));
   // Lines of a loaded file, which the log does not know.
   form2->ListBox1->AddLine("55.753428 37.612686 () 9:00:00");
   form2->ListBox1->AddLine("no position here");

@@ -15,8 +15,8 @@
 #include "support/DesignFiles.h"
 #include "support/TempWorkDir.h"
 #include "ui/DesktopNotifier.h"
+#include "app/Program.h"
 #include "ui/Form1.h"
-#include "ui/TrackReport.h"
 
 namespace {
 
@@ -74,12 +74,14 @@ TEST_F(NotificationBusTest, SendsEachNotificationAndReplacesTheLastOfTheSameSumm
   OwnTheService();
   DesktopNotifier notifier(QDBusConnection::sessionBus());
   notifier.Notify(Ru("Новый отчёт трекера"), "52.276246, 104.281969, <5 km/h> & more");
-  QTRY_COMPARE_WITH_TIMEOUT(service.calls.size(), size_t{1}, 10000);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return service.calls.size() >= 1; }, 10000));
+  ASSERT_EQ(service.calls.size(), size_t{1});
   // The service's answer gives the id the next one replaces.
   ASSERT_TRUE(AllAnswered(notifier));
   notifier.Notify(Ru("Новый отчёт трекера"), "55.1, 37.25");
   notifier.Notify(Ru("Нет отчётов трекера"), Ru("ни одного отчёта за 30 мин"));
-  QTRY_COMPARE_WITH_TIMEOUT(service.calls.size(), size_t{3}, 10000);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return service.calls.size() >= 3; }, 10000));
+  ASSERT_EQ(service.calls.size(), size_t{3});
 
   const Call& first = service.calls[0];
   EXPECT_EQ(first.app, "Plover");
@@ -117,11 +119,19 @@ TEST_F(NotificationBusTest, TheWindowAnnouncesAReportOnTheSessionBus) {
   OwnTheService();
   TempWorkDir work;
   StageDesignFiles(work);
-  TForm1 form;
-  form.showErrorBox = [](const QString&) {};
-  form.shellOpen = [](const QString&, bool) {};
-  ASSERT_TRUE(ShowTrackReport(form, 52.276246, 104.281969, "012.5 km/h", true, ""));
-  QTRY_COMPARE_WITH_TIMEOUT(service.calls.size(), size_t{1}, 10000);
+  Program program;
+  TForm1 form(program);
+  form.hooks().showErrorBox = [](const QString&) {};
+  form.hooks().shellOpen = [](const QString&, bool) {};
+  ShownReport report;
+  report.historyLat = "52.276246";
+  report.historyLon = "104.281969";
+  report.historyExtra = "012.5 km/h";
+  const std::function<void()> then = program.tracker().LogReport(report);
+  ASSERT_TRUE(then);
+  then();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return service.calls.size() >= 1; }, 10000));
+  ASSERT_EQ(service.calls.size(), size_t{1});
   EXPECT_EQ(service.calls[0].summary, QString::fromUtf8("Новый отчёт трекера"));
   EXPECT_EQ(service.calls[0].body, "52.276246, 104.281969, 012.5 km/h");
 }

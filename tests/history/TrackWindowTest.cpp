@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/Program.h"
 #include "common/Cp1251.h"
 #include "history/ReportAge.h"
 #include "history/TrackLog.h"
@@ -18,9 +19,7 @@
 #include "support/TempWorkDir.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
-#include "ui/ReportWatch.h"
 #include "ui/StatusBar.h"
-#include "ui/TrackReport.h"
 
 namespace {
 
@@ -36,34 +35,59 @@ class TrackWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StageDesignFiles(work);
-    form1 = std::make_unique<TForm1>();
-    form1->showErrorBox = [](const QString&) {};
-    form1->shellOpen = [](const QString&, bool) {};
-    form1->clock = [this] { return now; };
-    form1->notify = [this](const std::string& summary, const std::string& body) {
-      notifications.push_back(FromCp1251(summary) + ": " + FromCp1251(body));
-    };
-    form2 = std::make_unique<TForm2>(form1.get());
-    form1->Form2 = form2.get();
-    form1->StatusBar1->SetPanelText(kMessagePanel, "report text");
+    Start(0);
   }
   void TearDown() override {
-    form1->Form2 = nullptr;
     form2.reset();
     form1.reset();
+    program.reset();
   }
 
+  // The program and both windows, with plover.ini's silence alarm and the
+  // track log's folder as given (empty: the working directory's history).
+  void Start(int silenceMinutes, const std::string& trackLogFolder = std::string()) {
+    TearDown();
+    work.write("plover.ini", "[General]\nReportSilenceMinutes=" + std::to_string(silenceMinutes) + "\n");
+    ProgramOptions options;
+    options.trackLogFolder = trackLogFolder;
+    program = std::make_unique<Program>(std::move(options));
+    program->tracker().SetClock([this] { return now; });
+    form1 = std::make_unique<TForm1>(*program);
+    form1->hooks().showErrorBox = [](const QString&) {};
+    form1->hooks().shellOpen = [](const QString&, bool) {};
+    form1->hooks().notify = [this](const std::string& summary, const std::string& body) {
+      notifications.push_back(FromCp1251(summary) + ": " + FromCp1251(body));
+    };
+    form2 = std::make_unique<TForm2>(program->tracker().TrackLogFolder());
+    form1->AttachHistoryWindow(form2.get());
+    form1->StatusBar1->SetPanelText(kMessagePanel, "report text");
+  }
+
+  static ShownReport At(const std::string& stamp, const std::string& extra) {
+    ShownReport report;
+    report.historyLat = "52.276246";
+    report.historyLon = "104.281969";
+    report.historyExtra = extra;
+    report.smsTimeStamp = stamp;
+    return report;
+  }
+  // The report logged as the phone service's thread logs it, and then shown
+  // as the window shows it.
   bool Report(const std::string& stamp = "26/12/16,14:05:09+12", const std::string& extra = "012.5 km/h") {
-    return ShowTrackReport(*form1, 52.276246, 104.281969, extra, true, stamp);
+    const std::function<void()> then = program->tracker().LogReport(At(stamp, extra));
+    if (then) then();
+    return static_cast<bool>(then);
   }
   std::vector<TrackPoint> Logged() const {
     std::vector<TrackPoint> points;
-    TrackLog(form1->trackLogFolder).ForEachPoint([&](const TrackPoint& p) { points.push_back(p); });
+    TrackLog(program->tracker().TrackLogFolder()).ForEachPoint([&](const TrackPoint& p) { points.push_back(p); });
     return points;
   }
   std::string Message() const { return form1->StatusBar1->PanelText(kMessagePanel); }
+  ReportWatch& Watch() { return program->tracker().Watch(); }
 
   TempWorkDir work;
+  std::unique_ptr<Program> program;
   std::unique_ptr<TForm1> form1;
   std::unique_ptr<TForm2> form2;
   QDateTime now = Utc("2026-12-16T11:08:30Z");
@@ -71,7 +95,7 @@ class TrackWindowTest : public ::testing::Test {
 };
 
 TEST_F(TrackWindowTest, AReportIsLoggedAgedAndAnnounced) {
-  EXPECT_EQ(form1->trackLogFolder, work.path() + "/history");
+  EXPECT_EQ(program->tracker().TrackLogFolder(), work.path() + "/history");
   EXPECT_EQ(form2->windowTitle(), Caption()) << "no report yet, no age";
   ASSERT_TRUE(Report());
 
@@ -98,13 +122,13 @@ TEST_F(TrackWindowTest, AReportIsLoggedAgedAndAnnounced) {
 }
 
 TEST_F(TrackWindowTest, TheAgeInTheCaptionGrowsEachMinute) {
-  EXPECT_TRUE(form1->reportWatch->Timer()->isActive());
-  EXPECT_EQ(form1->reportWatch->Timer()->interval(), 60 * 1000);
+  EXPECT_TRUE(Watch().Timer()->isActive());
+  EXPECT_EQ(Watch().Timer()->interval(), 60 * 1000);
   ASSERT_TRUE(Report());
   const QDateTime reported = Utc("2026-12-16T11:05:09Z");
   for (int minutes : {1, 2, 57, 125}) {
     now = Utc("2026-12-16T11:08:30Z").addSecs(minutes * 60);
-    form1->reportWatch->Tick();
+    Watch().Tick();
     EXPECT_EQ(form2->windowTitle(), AgeCaption(reported, now)) << minutes;
   }
   EXPECT_TRUE(form2->windowTitle().endsWith(QString::fromUtf8(", 2 ч 8 мин назад")))
@@ -120,14 +144,14 @@ TEST_F(TrackWindowTest, SilenceIsToldOnceAfterTheMinutesOfPloverIni) {
   };
   const Step steps[] = {{0, true, 0},  {29, false, 0}, {30, false, 1}, {45, false, 1},
                         {50, true, 1}, {79, false, 1}, {80, false, 2}, {200, false, 2}};
-  form1->appConfig.ReportSilenceMinutes = 30;
+  Start(30);
   const QDateTime start = now;
   for (const Step& s : steps) {
     now = start.addSecs(s.minute * 60);
     if (s.report) {
       ASSERT_TRUE(Report("", ""));
     }
-    form1->reportWatch->Tick();
+    Watch().Tick();
     EXPECT_EQ(notifications.filter(silence).size(), s.silences) << "minute " << s.minute;
   }
   EXPECT_EQ(notifications.filter(silence).last(),
@@ -135,19 +159,18 @@ TEST_F(TrackWindowTest, SilenceIsToldOnceAfterTheMinutesOfPloverIni) {
 }
 
 TEST_F(TrackWindowTest, SilenceIsOffByDefaultAndCountsFromTheStartBeforeAnyReport) {
-  EXPECT_EQ(form1->appConfig.ReportSilenceMinutes, 0);
+  EXPECT_EQ(program->session().Config().ReportSilenceMinutes, 0);
   now = now.addDays(3);
-  form1->reportWatch->Tick();
+  Watch().Tick();
   EXPECT_TRUE(notifications.isEmpty());
 
-  form1->appConfig.ReportSilenceMinutes = 10;
+  Start(10);
   const QDateTime start = now;
-  ReportWatch watch(*form1, [this] { return now; });
   now = start.addSecs(9 * 60);
-  watch.Tick();
+  Watch().Tick();
   EXPECT_TRUE(notifications.isEmpty());
   now = start.addSecs(10 * 60);
-  watch.Tick();
+  Watch().Tick();
   EXPECT_EQ(notifications, QStringList{QString::fromUtf8("Нет отчётов трекера: ни одного отчёта за 10 мин")});
   EXPECT_EQ(form2->windowTitle(), Caption());
 }
@@ -169,8 +192,7 @@ TEST_F(TrackWindowTest, ALogThatCannotBeWrittenIsToldAndTheReportStillCounts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     notifications.clear();
-    form2->ShowReportAge("");
-    form1->trackLogFolder = c.folder;
+    Start(0, c.folder);
     ASSERT_TRUE(Report("", ""));
     EXPECT_EQ(FromCp1251(Message()), QString::fromUtf8(c.message.c_str()));
     EXPECT_EQ(form2->windowTitle(), AgeCaption(now, now));
@@ -179,27 +201,18 @@ TEST_F(TrackWindowTest, ALogThatCannotBeWrittenIsToldAndTheReportStillCounts) {
   EXPECT_EQ(work.read("damaged/" + day), "not GPX");
 }
 
-TEST_F(TrackWindowTest, AWorkerLogsOnItsOwnThreadAndWaitsForTheWindow) {
-  std::atomic<bool> done = false;
-  bool shown = false;
-  std::thread worker([&] {
-    shown = Report();
-    done = true;
-  });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done && std::chrono::steady_clock::now() < deadline)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+// The phone service logs on its own thread while the window goes on; what
+// the window shows of the report comes on the GUI thread afterwards.
+TEST_F(TrackWindowTest, AReportIsLoggedOnAnotherThreadAndShownOnTheWindows) {
+  std::function<void()> then;
+  std::thread worker([&] { then = program->tracker().LogReport(At("", "")); });
   worker.join();
-  EXPECT_TRUE(shown);
   EXPECT_EQ(Logged().size(), 1u);
+  EXPECT_TRUE(notifications.isEmpty()) << "nothing shown before the window runs what follows";
+  ASSERT_TRUE(then);
+  then();
   EXPECT_EQ(notifications.size(), 1);
-
-  // A window that is going away takes no report, and none is logged.
-  form1->bridge.Close();
-  std::thread late([&] { shown = Report(); });
-  late.join();
-  EXPECT_FALSE(shown);
-  EXPECT_EQ(Logged().size(), 1u);
+  EXPECT_EQ(form2->windowTitle(), AgeCaption(now, now));
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST_F(CoordRefusalTest, AFieldOutOfRangeRefusesTheBuildAndStaysAsTyped) {
     EXPECT_EQ(form().mapTab->MaskEdit2->MaskedText(), lon);
     EXPECT_EQ(form().mapTab->Edit3->text(), QString::fromUtf8(c.latLetter));
     EXPECT_EQ(form().mapTab->Edit4->text(), QString::fromUtf8(c.lonLetter));
-    EXPECT_EQ(form().mapOrigin.MapOriginX.load(), 0) << "no view was set up";
+    EXPECT_EQ(session().origin.MapOriginX, 0) << "no view was set up";
     EXPECT_EQ(form().mapTab->ProgressBar2->value(), 0);
   }
   // Put right, the next build goes and takes the refusal away.

@@ -57,9 +57,9 @@ TEST_F(MapBuildTest, CachedViewFillsEveryCellAndDrawsTheMarkerOnTheOverlay) {
   for (int k = 1; k <= 9; ++k) EXPECT_TRUE(CellShows(form(), k, kCellColours[k - 1]));
   // The first marker went into cell 5 and left with the tile's second load.
   EXPECT_TRUE(Near(form().mapTab->Cell(5)->Image().pixelColor(231 - 50, 47 + 1), kCellColours[4]));
-  EXPECT_EQ(form().mapOrigin.MapOriginX, 26496512);
-  EXPECT_EQ(form().mapOrigin.MapOriginY, 11041280);
-  EXPECT_EQ(form().mapOrigin.MapZoom, 18);
+  EXPECT_EQ(session().origin.MapOriginX, 26496512);
+  EXPECT_EQ(session().origin.MapOriginY, 11041280);
+  EXPECT_EQ(session().origin.MapZoom, 18);
 
   std::vector<int> seen;
   for (const auto& args : progress) seen.push_back(args.at(0).toInt());
@@ -82,7 +82,7 @@ TEST_F(MapBuildTest, CachedViewFillsEveryCellAndDrawsTheMarkerOnTheOverlay) {
 TEST_F(MapBuildTest, ALastKnownPositionKeepsItsMarkerUntilThePointChanges) {
   Start(Settings(/*useCache=*/true));
   CacheView(kCentreX, kCentreY, kCellColours);
-  form().lastKnownPoint = PointText(ReadViewPoint(form()));
+  session().lastKnownPoint = PointText(ReadViewPoint(form()));
   // On the horizontal stroke of the cross, clear of the rings.
   const int x = 256 + 231 + 10, y = 256 + 47;
   const QRgb grey = qRgb(128, 128, 128), red = qRgb(255, 0, 0);
@@ -129,7 +129,7 @@ TEST_F(MapBuildTest, ScrollPositionCentresTheBlockWithHalvesToEven) {
     EXPECT_EQ(form().mapTab->ScrollBox1->verticalScrollBar()->value(), c.position);
   }
   EXPECT_TRUE(server.Requests().empty());
-  EXPECT_EQ(form().mapOrigin.MapOriginX, 0);
+  EXPECT_EQ(session().origin.MapOriginX, 0);
   EXPECT_EQ(form().mapTab->ProgressBar2->value(), 4);
   EXPECT_TRUE(CellShows(form(), 5, Qt::yellow));
 }
@@ -148,8 +148,8 @@ TEST_F(MapBuildTest, ANewBuildSupersedesOneStillWaitingForATile) {
   ASSERT_TRUE(WaitForBuilds(std::chrono::seconds(10))) << "the first build's transfer was not broken off";
 
   EXPECT_EQ(server.Requests().size(), 1u) << "the first build asked for nothing after it was superseded";
-  EXPECT_EQ(form().mapOrigin.MapOriginX, 10196480);
-  EXPECT_EQ(form().mapOrigin.MapOriginY, 20138752);
+  EXPECT_EQ(session().origin.MapOriginX, 10196480);
+  EXPECT_EQ(session().origin.MapOriginY, 20138752);
   for (int k = 1; k <= 9; ++k) EXPECT_TRUE(CellShows(form(), k, kCellColours[k - 1]));
   EXPECT_EQ(form().mapTab->ProgressBar2->value(), 9);
   EXPECT_EQ(OverlayAt(form(), 256 + 83, 256 + 249), qRgb(255, 0, 0)) << "the second view's marker";

@@ -62,7 +62,7 @@ TEST_F(MapFailureTest, EachFaultIsNamedWithTheCountOfCellsItCost) {
       {"time-out, centre from the cache",
        [&] {
          server.Script("/kh", silent);
-         form().http->SetStallLimit(std::chrono::seconds(1));
+         session().Http().SetStallLimit(std::chrono::seconds(1));
        },
        true, "Карта: нет снимков в 8 из 9 клеток — истекло время ожидания (нет ответа от сервера 1 с)."},
   };

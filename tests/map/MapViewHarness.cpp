@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <cstdlib>
 
+#include "app/Program.h"
 #include "common/Cp1251.h"
-#include "common/Workers.h"
 #include "ui/Form1.h"
 #include "ui/MapCells.h"
 #include "ui/MapTab.h"
@@ -16,7 +16,7 @@ MapViewTest::MapViewTest() : work(std::make_unique<TempWorkDir>()) {}
 
 MapViewTest::~MapViewTest() {
   // A build a failed test left waiting on a stalled reply ends at once.
-  if (window) window->form().StopMapBuilds();
+  if (window) window->program().session().Builds().EndAll();
   window.reset();
   work.reset();
 }
@@ -51,19 +51,7 @@ void MapViewTest::BuildAndWait() {
   ASSERT_TRUE(WaitForBuilds());
 }
 
-bool MapViewTest::WaitForBuilds(std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (RunningWorkers() == 0) {
-      // Progress updates a build posted last are shown before anyone looks.
-      QCoreApplication::processEvents();
-      return true;
-    }
-    WaitForWorkers(std::chrono::milliseconds(5));
-  }
-  return false;
-}
+bool MapViewTest::WaitForBuilds(std::chrono::milliseconds limit) { return window->WaitUntilIdle(limit); }
 
 bool MapViewTest::WaitForRequests(size_t count, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;

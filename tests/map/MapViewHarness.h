@@ -31,13 +31,15 @@ class MapViewTest : public ::testing::Test {
   // optional plover.ini, and builds the window.
   void Start(const TSettingsRecord& settings, const std::string& ini = std::string());
   TForm1& form();
+  Session& session() { return window->program().session(); }
 
   // Coordinates in decimal notation, hemisphere letters from the signs.
   void SetPosition(const std::string& lat, const std::string& lon, bool north = true, bool east = true);
   // Clicks "Показать карту" and waits for every build to end.
   void BuildAndWait();
-  // Serves the GUI thread until no worker runs; false after the deadline.
-  static bool WaitForBuilds(std::chrono::milliseconds limit = std::chrono::seconds(30));
+  // Serves the GUI thread until no build runs and what the builds handed
+  // over has been shown; false after the deadline.
+  bool WaitForBuilds(std::chrono::milliseconds limit = std::chrono::seconds(30));
   // Serves the GUI thread, which builds wait on, until the server has count requests.
   bool WaitForRequests(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10));
 

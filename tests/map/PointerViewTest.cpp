@@ -44,9 +44,9 @@ class PointerTest : public MapViewTest {
     form().settingsTab->CheckBox4->setChecked(true);
   }
   void ShowView(const View& v) {
-    form().mapOrigin.MapOriginX = v.originX;
-    form().mapOrigin.MapOriginY = v.originY;
-    form().mapOrigin.MapZoom = 18;
+    session().origin.MapOriginX = v.originX;
+    session().origin.MapOriginY = v.originY;
+    session().origin.MapZoom = 18;
   }
   // A real pointer move over the overlay, as the mouse would send it.
   void MovePointer(int x, int y) {
@@ -74,9 +74,9 @@ TEST_F(PointerTest, NothingBeforeAViewOrWithTheOptionOff) {
   } const cases[] = {{"no view yet", 0, true}, {"option off", 26496512, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    form().mapOrigin.MapOriginX = c.originX;
-    form().mapOrigin.MapOriginY = 11041280;
-    form().mapOrigin.MapZoom = 18;
+    session().origin.MapOriginX = c.originX;
+    session().origin.MapOriginY = 11041280;
+    session().origin.MapZoom = 18;
     form().settingsTab->CheckBox4->setChecked(c.option);
     TForm1::SetTicked(form().settingsTab->RadioButton2, true);
     form().StatusBar1->SetPanelText(kMessagePanel, "before");
@@ -84,7 +84,7 @@ TEST_F(PointerTest, NothingBeforeAViewOrWithTheOptionOff) {
     form().PaintBox1DblClick();
     EXPECT_EQ(Message(), "before");
     EXPECT_TRUE(form().settingsTab->RadioButton2->isChecked()) << "the notation is left alone too";
-    EXPECT_EQ(RunningWorkers(), 0);
+    EXPECT_TRUE(session().Builds().Idle());
   }
 }
 
@@ -105,8 +105,8 @@ TEST_F(PointerTest, DoubleClickRecentresOnThePointAndCopiesIt) {
 
   ASSERT_TRUE(WaitForBuilds());
   EXPECT_EQ(form().mapTab->ProgressBar2->value(), 9) << "a build ran around the point";
-  EXPECT_EQ(form().mapOrigin.MapOriginX, v.originX);
-  EXPECT_EQ(form().mapOrigin.MapOriginY, v.originY);
+  EXPECT_EQ(session().origin.MapOriginX, v.originX);
+  EXPECT_EQ(session().origin.MapOriginY, v.originY);
   MapOrigin origin;
   const TilePosition p = LatLonToTile(18, -33.899994, -70.600001, origin);
   EXPECT_EQ(form().mapTab->PaintBox1->Image().pixel(256 + p.OffsetX, 256 + p.OffsetY), qRgb(255, 0, 0))
@@ -122,7 +122,7 @@ TEST_F(PointerTest, DoubleClickSwitchesToDegreesEvenWhenTheLineHoldsNoCoordinate
   EXPECT_TRUE(form().settingsTab->RadioButton1->isChecked());
   EXPECT_EQ(form().mapTab->MaskEdit1->EditMask(), kLatMaskDeg);
   EXPECT_EQ(form().mapTab->Edit3->text(), north);
-  EXPECT_EQ(RunningWorkers(), 0) << "no build without coordinates";
+  EXPECT_TRUE(session().Builds().Idle()) << "no build without coordinates";
 }
 
 TEST_F(PointerTest, WheelScrollsFivePixelsPerNotchWithinTheRange) {

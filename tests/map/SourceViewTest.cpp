@@ -58,7 +58,7 @@ TEST_F(SourceView, ATemplateLineIsAskedAsPloverAndItsCreditShownInTheCorner) {
 
   const std::vector<RecordedRequest> requests = RequestsTo(kCentrePath);
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].Header("user-agent"), TileUserAgent(form().appConfig.TileContact));
+  EXPECT_EQ(requests[0].Header("user-agent"), TileUserAgent(session().Config().TileContact));
   EXPECT_TRUE(RequestsTo("/kh").empty()) << "no request in the original form";
   EXPECT_TRUE(CellShows(form(), 5, kTemplateColour));
 

@@ -146,7 +146,7 @@ TEST_P(TileFaultSuite, CellsShowThePlaceholderAndTheCacheStaysSound) {
   const std::set<std::string> before = CacheFiles();
   const long peakBefore = PeakResidentKb();
 
-  if (row.fault == Fault::kSlowReply) form().http->SetStallLimit(std::chrono::seconds(1));
+  if (row.fault == Fault::kSlowReply) session().Http().SetStallLimit(std::chrono::seconds(1));
   if (row.fault == Fault::kStallThenStop) {
     form().Button1Click();
     ASSERT_TRUE(WaitForRequests(1));

@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 
+#include "app/Program.h"
 #include "map/MapViewHarness.h"
 #include "ui/Form1.h"
 #include "ui/MapCells.h"
@@ -14,9 +15,8 @@
 
 namespace {
 
-// Counts the queued calls the window receives: how many updates were waiting.
-// Counts the calls queued to the window through its bridge: each arrives as an
-// event of a user type for the bridge's receiver, a child of the window.
+// Counts the calls handed to the window through its mailbox: each arrives as
+// an event of a user type for the mailbox's receiver, a child of the window.
 class QueuedCalls : public QObject {
  public:
   explicit QueuedCalls(QObject* target) : target_(target) { QCoreApplication::instance()->installEventFilter(this); }
@@ -44,11 +44,10 @@ class WindowMapSinkTest : public MapViewTest {
 };
 
 TEST_F(WindowMapSinkTest, ASupersededBuildChangesNoControlButItsTrafficCounts) {
-  WindowMapSink older(form());
-  WindowMapSink newer(form());
-  older.Begin();
+  MapBuilds& builds = session().Builds();
+  WindowMapSink older(form(), builds.Begin());
   EXPECT_TRUE(older.Current());
-  newer.Begin();
+  WindowMapSink newer(form(), builds.Begin());
   EXPECT_FALSE(older.Current());
   EXPECT_TRUE(newer.Current());
 
@@ -58,29 +57,38 @@ TEST_F(WindowMapSinkTest, ASupersededBuildChangesNoControlButItsTrafficCounts) {
   EXPECT_FALSE(older.SetTileCount(9));
   EXPECT_FALSE(older.ShowMessage("older"));
   EXPECT_FALSE(older.SetOrigin(1, 2, 3));
+  older.AddTraffic(100);
+  QCoreApplication::processEvents();
   EXPECT_TRUE(CellShows(form(), 1, Qt::yellow));
   EXPECT_EQ(form().mapTab->ProgressBar2->value(), 4);
   EXPECT_EQ(form().StatusBar1->PanelText(kMessagePanel), "before");
-  EXPECT_EQ(form().mapOrigin.MapOriginX, 0);
-  older.AddTraffic(100);
+  EXPECT_EQ(session().origin.MapOriginX, 0);
   EXPECT_EQ(Traffic(), 100);
 
+  EXPECT_TRUE(newer.ReadTileSettings(settings));
   EXPECT_TRUE(newer.ShowTile(1, Solid(Qt::red)));
   EXPECT_TRUE(newer.StepTileCount());
+  QCoreApplication::processEvents();
   EXPECT_TRUE(CellShows(form(), 1, Qt::red));
   EXPECT_EQ(form().mapTab->ProgressBar2->value(), 5);
 
-  form().StopMapBuilds();
-  EXPECT_FALSE(newer.Current());
-  EXPECT_FALSE(newer.SetTileCount(9));
+  // Handed over while current, superseded before the window came to it.
+  EXPECT_TRUE(newer.SetTileCount(7));
+  WindowMapSink newest(form(), builds.Begin());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form().mapTab->ProgressBar2->value(), 5);
+
+  builds.EndAll();
+  EXPECT_FALSE(newest.Current());
+  EXPECT_FALSE(newest.SetTileCount(9));
+  QCoreApplication::processEvents();
   EXPECT_EQ(form().mapTab->ProgressBar2->value(), 5);
 }
 
 TEST_F(WindowMapSinkTest, TransferProgressWaitsOnceAndShowsTheLatestCount) {
-  WindowMapSink older(form());
-  WindowMapSink sink(form());
-  older.Begin();
-  sink.Begin();
+  MapBuilds& builds = session().Builds();
+  WindowMapSink older(form(), builds.Begin());
+  WindowMapSink sink(form(), builds.Begin());
   ASSERT_TRUE(sink.ClearTransferProgress());
   QCoreApplication::processEvents();
   QSignalSpy changes(form().mapTab->ProgressBar1, &QProgressBar::valueChanged);
@@ -94,7 +102,7 @@ TEST_F(WindowMapSinkTest, TransferProgressWaitsOnceAndShowsTheLatestCount) {
   sink.PostTransferProgress(200);
   sink.PostTransferProgress(20000);
   QCoreApplication::processEvents();
-  EXPECT_EQ(queued.count, 2) << "the superseded build's update, then one for all three counts";
+  EXPECT_EQ(queued.count, 1) << "one update for all three counts, none for the superseded build";
   EXPECT_EQ(changes.count(), 1);
   EXPECT_EQ(form().mapTab->ProgressBar1->value(), form().mapTab->ProgressBar1->maximum())
       << "the latest count, held to the bar's range";

@@ -1,6 +1,6 @@
 // The pass over the cells the modem announced, against a scripted port and
-// a recording sink: which memory and cells it reads, what it shows, when it
-// waits for another pass and when it stops. No window, no device, no waiting.
+// a recording sink: which memory and cells it reads, what it shows and when
+// it stops. No window, no device, no waiting.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -25,35 +25,26 @@ const char kCountUnknown[] = "Невозможно определить кол-�
 class IndicationPassEngine : public ::testing::Test {
  protected:
   IndicationPassEngine() {
-    state.PhoneConnected = true;
     options.smsLogPath = dir.path() + "/SMS.txt";
     options.atWaitMs = 0;
-    options.waitStep = [this] {
-      ++waitSteps;
-      if (onWaitStep) onWaitStep();
-    };
     sink.settings = {2, 5, kTracker};
     port.Answer("AT+CPMS", CpmsReply(1, 20));
     port.Answer("AT+CMGR", CmsErrorReply(321));
     port.Answer("AT+CMGD", kOkReply);
     port.onCommand = [this](const std::string& command) {
-      if (!state.PollBusy) sentWhileIdle.push_back(command);
       if (onCommand) onCommand(command);
     };
   }
 
   void Store(int cell, const Sms& sms) { port.Answer("AT+CMGR=" + std::to_string(cell), ReadReply(sms)); }
-  void Run() { RunIndicationPass(port, state, sink, seen, options); }
+  void Run() { RunIndicationPass(port, control, sink, seen, options); }
 
   TempWorkDir dir;
   FakeModemPort port;
   RecordingPollSink sink;
-  RunState state;
+  PassControl control;
   SeenMessages seen;
   PollOptions options;
-  Texts sentWhileIdle;
-  int waitSteps = 0;
-  std::function<void()> onWaitStep;
   std::function<void(const std::string&)> onCommand;
 };
 
@@ -89,8 +80,6 @@ TEST_P(AnnouncedCells, AreReadInTheMemoryTheModemNamed) {
 
   EXPECT_EQ(port.commands, c.commands);
   EXPECT_EQ(sink.events, c.events);
-  EXPECT_EQ(sentWhileIdle, Texts{});
-  EXPECT_FALSE(state.PollBusy.load());
   EXPECT_FALSE(port.HasIndications());
 }
 
@@ -124,69 +113,28 @@ INSTANTIATE_TEST_SUITE_P(
         AnnouncedCase{"NothingAnnounced", {}, CpmsReply(1, 20), {}, {}}),
     [](const ::testing::TestParamInfo<AnnouncedCase>& info) { return std::string(info.param.name); });
 
-TEST_F(IndicationPassEngine, WaitsWhileAnotherPassHoldsThePort) {
+enum class Before { kClosing, kWindowGone };
+
+class DoesNotStart : public IndicationPassEngine, public ::testing::WithParamInterface<Before> {};
+
+// The program closes, or the window has gone, before the pass's turn came:
+// nothing is sent and the announcements stay for a later start to read.
+TEST_P(DoesNotStart, WhenThereIsNoLongerAPointToIt) {
   port.indications = {{"ME", 3}};
-  Store(3, From(kTracker, kReport));
-  state.PollBusy = true;
-  onWaitStep = [this] {
-    if (waitSteps == 3) state.PollBusy = false;
-  };
+  if (GetParam() == Before::kClosing) control.closing = true;
+  if (GetParam() == Before::kWindowGone) sink.gone = true;
 
   Run();
 
-  EXPECT_EQ(waitSteps, 3);
-  EXPECT_EQ(port.commands, (Texts{kMe, "AT+CMGR=3", "AT+CMGD=3"}));
-  EXPECT_EQ(sentWhileIdle, Texts{});
-  EXPECT_FALSE(state.PollBusy.load());
-}
-
-enum class Meanwhile { kClosing, kWindowGone, kDisconnected };
-
-class GivesUpWaiting : public IndicationPassEngine, public ::testing::WithParamInterface<Meanwhile> {};
-
-// While it waits for the port: the window closes or goes, or the phone is
-// disconnected. The pass never starts, and the other pass keeps its hold;
-// the timer's passes find the messages later.
-TEST_P(GivesUpWaiting, WhenThereIsNoLongerAPointToIt) {
-  port.indications = {{"ME", 3}};
-  state.PollBusy = true;
-  onWaitStep = [this] {
-    switch (GetParam()) {
-      case Meanwhile::kClosing:
-        state.LinkClosing = true;
-        break;
-      case Meanwhile::kWindowGone:
-        sink.gone = true;
-        break;
-      case Meanwhile::kDisconnected:
-        state.PhoneConnected = false;
-        break;
-    }
-  };
-
-  Run();
-
-  EXPECT_EQ(waitSteps, 1);
   EXPECT_TRUE(port.commands.empty());
-  EXPECT_TRUE(state.PollBusy.load());
+  EXPECT_TRUE(sink.events.empty());
   EXPECT_TRUE(port.HasIndications());
 }
 
-std::string MeanwhileName(const ::testing::TestParamInfo<Meanwhile>& info) {
-  switch (info.param) {
-    case Meanwhile::kClosing:
-      return "Closing";
-    case Meanwhile::kWindowGone:
-      return "WindowGone";
-    case Meanwhile::kDisconnected:
-      return "Disconnected";
-  }
-  return "";
-}
-
-INSTANTIATE_TEST_SUITE_P(Meanwhile, GivesUpWaiting,
-                         ::testing::Values(Meanwhile::kClosing, Meanwhile::kWindowGone, Meanwhile::kDisconnected),
-                         MeanwhileName);
+INSTANTIATE_TEST_SUITE_P(Before, DoesNotStart, ::testing::Values(Before::kClosing, Before::kWindowGone),
+                         [](const ::testing::TestParamInfo<Before>& info) {
+                           return std::string(info.param == Before::kClosing ? "Closing" : "WindowGone");
+                         });
 
 TEST_F(IndicationPassEngine, TakesTheCellsAnnouncedWhileItRan) {
   port.indications = {{"ME", 3}};
@@ -210,7 +158,6 @@ TEST_F(IndicationPassEngine, ALostPortIsShownAndNothingIsSent) {
 
   EXPECT_TRUE(port.commands.empty());
   EXPECT_EQ(sink.events, Texts{Status(kPortLost)});
-  EXPECT_FALSE(state.PollBusy.load());
 }
 
 // Closing stops the pass before its next exchange: the message read is in
@@ -219,7 +166,7 @@ TEST_F(IndicationPassEngine, AClosingWindowStopsItBeforeItsNextExchange) {
   port.indications = {{"ME", 3}, {"ME", 5}};
   Store(3, From(kTracker, kReport));
   onCommand = [this](const std::string& command) {
-    if (command == "AT+CMGR=3") state.LinkClosing = true;
+    if (command == "AT+CMGR=3") control.closing = true;
   };
 
   Run();
@@ -227,7 +174,6 @@ TEST_F(IndicationPassEngine, AClosingWindowStopsItBeforeItsNextExchange) {
   EXPECT_EQ(port.commands, (Texts{kMe, "AT+CMGR=3"}));
   EXPECT_EQ(dir.read("SMS.txt"), Logged(From(kTracker, kReport)));
   EXPECT_EQ(sink.events, Texts{kSettings});
-  EXPECT_FALSE(state.PollBusy.load());
 }
 
 TEST_F(IndicationPassEngine, ADeviceGoneEndsTheLink) {
@@ -241,7 +187,6 @@ TEST_F(IndicationPassEngine, ADeviceGoneEndsTheLink) {
                                                Ru("Устройство телефона отключилось, порт закрыт. Чтобы подключиться "
                                                   "снова, проверьте телефон и кабель и поставьте галочку «Подключиться "
                                                   "к телефону».")}));
-  EXPECT_FALSE(state.PollBusy.load());
 }
 
 // The announced pass and the timer's pass keep one account of what is
@@ -255,10 +200,10 @@ TEST_F(IndicationPassEngine, AMessageLeftByAFailedDeleteIsLoggedAndShownOnce) {
   Run();
   port.Answer("AT+CMGD", kOkReply);
   sink.settings.cells = 3;
-  RunPollingPass(port, state, sink, seen, options);
+  RunPollingPass(port, control, sink, seen, options);
 
   EXPECT_EQ(dir.read("SMS.txt"), Logged(From(kTracker, kReport)));
-  EXPECT_EQ(sink.events, (Texts{kSettings, Status("SMS удалить не удалось. Обработка этой SMS не выполнена."), kTick,
+  EXPECT_EQ(sink.events, (Texts{kSettings, Status("SMS удалить не удалось. Обработка этой SMS не выполнена."),
                                 kSettings, kShownReport}));
 }
 

@@ -1,18 +1,21 @@
 // A misbehaving modem under real polling passes of the real window: after
-// every fault the window still answers, PollBusy is clear, the port is in the
-// state the fault left it in, and no message has left the phone's memory
-// without being in SMS.txt first. Every fault runs twice: with a modem that
+// every fault the window still answers, no pass runs, the port is in the
+// state the row says the fault leaves it in, and no message has left the
+// phone's memory without being in SMS.txt first. Every fault runs twice: with a modem that
 // announces each message it stores with +CMTI, and with one that does not.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <iostream>
+#include <thread>
 #include <tuple>
 
 #include "PhoneWindowFixture.h"
+#include "common/Mailbox.h"
 #include "ui/MapTab.h"
 #include "ui/SettingsTab.h"
 #include "ui/SpinEdit.h"
@@ -66,9 +69,12 @@ struct FaultRow {
   // modem answers again once the box is ticked anew.
   bool silentPass = false;
   // The silence that `during` starts lasts: with indications, the announced
-  // cells' pass and the timer's may both run, and the later one, wholly in
-  // the silence, rightly lets the link go.
+  // cells' pass and the timer's both run, one after the other, and the later
+  // one, wholly in the silence, lets the link go.
   bool silenceLasts = false;
+
+  // Whether the faulty phase ends the link (port closed, box unticked).
+  bool LinkEnds(bool announces) const { return vanishes || silentPass || (announces && silenceLasts); }
 };
 
 using FaultCase = std::tuple<FaultRow, bool>;  // the row, and whether the modem announces
@@ -112,11 +118,21 @@ class ModemFaultSuite : public PhoneWindowTest, public ::testing::WithParamInter
   // A worker hands a status text to the window and waits for it to be shown:
   // the window thread is not stuck behind the fault.
   void ExpectWindowAnswers() {
+    Mailbox mailbox(&form());
+    std::atomic<bool> done{false};
     bool shown = false;
-    ASSERT_TRUE(StartWorker([this, &shown] {
-      shown = form().bridge.Run([this] { form().StatusBar1->SetPanelText(kMessagePanel, "ping"); });
-    }));
-    WaitForWorkersToEnd();
+    std::thread worker([&] {
+      shown = mailbox.Ask<bool>([this] {
+                       form().StatusBar1->SetPanelText(kMessagePanel, "ping");
+                       return true;
+                     })
+                  .value_or(false);
+      done = true;
+    });
+    const bool answered = QTest::qWaitFor([&] { return done.load(); }, 10000);
+    if (!answered) mailbox.Close();
+    worker.join();
+    EXPECT_TRUE(answered);
     EXPECT_TRUE(shown);
     EXPECT_EQ(Status(), "ping");
   }
@@ -143,12 +159,11 @@ TEST_P(ModemFaultSuite, NothingLeavesThePhoneUnlogged) {
   }
   WaitForWorkersToEnd();
 
-  EXPECT_FALSE(form().runState.PollBusy.load());
+  EXPECT_FALSE(phone().PassRunning());
   // A modem gone, or one that answered nothing, ends the link with the pass.
-  const bool linkEnds =
-      row.vanishes || row.silentPass || (announces && row.silenceLasts && !ComPort::Instance().PortIsOpen());
-  EXPECT_EQ(ComPort::Instance().PortIsOpen(), !linkEnds)
-      << "only unticking the box, or a modem that stopped answering, closes the port";
+  const bool linkEnds = row.LinkEnds(announces);
+  EXPECT_EQ(PortIsOpen(), !linkEnds)
+      << (linkEnds ? "the link must end with this fault" : "this fault must leave the port open");
   if (row.status && announces && linkEnds) {
     // Either pass may be the one that finds the modem gone; the timer's puts
     // its own sentence first when the count could not be read.
@@ -173,11 +188,11 @@ TEST_P(ModemFaultSuite, NothingLeavesThePhoneUnlogged) {
     // The pass let the port go and unticked the box; a tick after that
     // touches nothing.
     EXPECT_FALSE(form().mapTab->CheckBox2->isChecked());
-    EXPECT_FALSE(form().runState.PhoneConnected.load());
+    EXPECT_FALSE(phone().Connected());
     EXPECT_FALSE(form().Timer1->isActive());
     RunOnePass();
     EXPECT_EQ(Status(), "ping");
-    EXPECT_FALSE(form().runState.PollBusy.load());
+    EXPECT_FALSE(phone().PassRunning());
     EXPECT_EQ(Count(row).deleted, first.deleted);
     if (row.vanishes) return;
     // Ticking the box again, as the sentence says, connects anew.
@@ -189,7 +204,7 @@ TEST_P(ModemFaultSuite, NothingLeavesThePhoneUnlogged) {
   sim_.ClearFaults();
   sim_.SetSilent(false);
   RunOnePass();
-  EXPECT_FALSE(form().runState.PollBusy.load());
+  EXPECT_FALSE(phone().PassRunning());
   const Tally after = Count(row);
   Print("next pass", after);
   EXPECT_EQ(after.deleted, after.stored);

@@ -52,7 +52,7 @@ TEST_P(ConnectTest, EndsInTheStateItsLastStepLeaves) {
   bool answeredMeanwhile = false;
   bool boxLockedMeanwhile = false;
   QTimer::singleShot(300, &form(), [&] {
-    answeredMeanwhile = RunningWorkers() > 0;
+    answeredMeanwhile = !phone().Idle();
     boxLockedMeanwhile = !form().mapTab->CheckBox2->isEnabled();
   });
 
@@ -70,18 +70,18 @@ TEST_P(ConnectTest, EndsInTheStateItsLastStepLeaves) {
                             Ru("нет такого устройства. Проверьте номер порта на вкладке «Настройки» и что телефон "
                                "подключён."));
     EXPECT_FALSE(form().mapTab->CheckBox2->isChecked());
-    EXPECT_FALSE(form().runState.PhoneConnected.load());
+    EXPECT_FALSE(phone().Connected());
     EXPECT_FALSE(form().Timer1->isActive());
     EXPECT_FALSE(window_->history().isVisible());
-    EXPECT_FALSE(ComPort::Instance().PortIsOpen());
+    EXPECT_FALSE(PortIsOpen());
     return;
   }
   EXPECT_EQ(Status(), Ru(c.finalStatus));
   EXPECT_TRUE(form().mapTab->CheckBox2->isChecked());
-  EXPECT_EQ(form().runState.PhoneConnected.load(), c.polls);
+  EXPECT_EQ(phone().Connected(), c.polls);
   EXPECT_EQ(form().Timer1->isActive(), c.polls);
   EXPECT_EQ(window_->history().isVisible(), c.polls);
-  EXPECT_EQ(ComPort::Instance().PortIsOpen(), c.portStaysOpen);
+  EXPECT_EQ(PortIsOpen(), c.portStaysOpen);
 
   if (c.polls) {
     EXPECT_EQ(sim_.Commands(), (std::vector<std::string>{"AT", "AT+CPIN?", "AT+CMGF=1", "AT+CSDH=1",
@@ -102,12 +102,13 @@ TEST_P(ConnectTest, EndsInTheStateItsLastStepLeaves) {
 
   // Unticked the way an accessibility tool toggles it: a state change without a click.
   form().mapTab->CheckBox2->toggle();
+  WaitForWorkersToEnd();
 
   EXPECT_FALSE(form().mapTab->CheckBox2->isChecked());
   EXPECT_EQ(Status(), Ru("Отключились от телефона."));
-  EXPECT_FALSE(form().runState.PhoneConnected.load());
+  EXPECT_FALSE(phone().Connected());
   EXPECT_FALSE(form().Timer1->isActive());
-  EXPECT_FALSE(ComPort::Instance().PortIsOpen());
+  EXPECT_FALSE(PortIsOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(

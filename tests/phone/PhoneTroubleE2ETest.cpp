@@ -36,16 +36,16 @@ class PhoneTroubleTest : public PhoneWindowTest {
   void ExpectNoLink() {
     EXPECT_FALSE(form().mapTab->CheckBox2->isChecked());
     EXPECT_TRUE(form().mapTab->CheckBox2->isEnabled());
-    EXPECT_FALSE(form().runState.PhoneConnected.load());
+    EXPECT_FALSE(phone().Connected());
     EXPECT_FALSE(form().Timer1->isActive());
-    EXPECT_FALSE(ComPort::Instance().PortIsOpen());
+    EXPECT_FALSE(PortIsOpen());
   }
 
   void ExpectConnected() {
     EXPECT_EQ(Status(), Ru(kAnswered));
     EXPECT_TRUE(form().mapTab->CheckBox2->isChecked());
-    EXPECT_TRUE(form().runState.PhoneConnected.load());
-    EXPECT_TRUE(ComPort::Instance().PortIsOpen());
+    EXPECT_TRUE(phone().Connected());
+    EXPECT_TRUE(PortIsOpen());
   }
 
   // How the status names an entry of the working folder: full path and target.
@@ -196,7 +196,7 @@ TEST_P(SimCardAtConnect, IsOpenedWithThePinOrStopsTheConnect) {
     ExpectConnected();
   } else {
     EXPECT_EQ(Status(), Ru(c.status));
-    EXPECT_FALSE(form().runState.PhoneConnected.load());
+    EXPECT_FALSE(phone().Connected());
     EXPECT_TRUE(form().mapTab->CheckBox2->isChecked());
   }
   // The PIN is kept nowhere the program writes.

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "ModemSim.h"
+#include "app/Program.h"
 #include "common/Cp1251.h"
-#include "common/Workers.h"
 #include "map/RecordingServer.h"
 #include "phone/ComPort.h"
 #include "support/TempWorkDir.h"
@@ -33,14 +33,28 @@ class PhoneWindowTest : public ::testing::Test {
     StageWorkFolder(dir_, settings_, server_.base() + "/sat/");
     std::string error;
     ASSERT_TRUE(sim_.Start(&error)) << error;
-    window_ = std::make_unique<WindowFixture>();
+    window_ = std::make_unique<WindowFixture>(ProgramOptionsForTest());
     QCoreApplication::processEvents();
     ASSERT_TRUE(window_->errorBoxes.isEmpty()) << window_->errorBoxes.join('\n').toStdString();
   }
 
   void TearDown() override { window_.reset(); }
 
+  // What the program is built with; a fixture may shorten the port's bounds.
+  virtual ProgramOptions ProgramOptionsForTest() {
+    ProgramOptions options;
+    options.phone.makePort = [this] {
+      auto port = std::make_unique<ComPort>();
+      port_ = port.get();
+      return port;
+    };
+    return options;
+  }
+  // The phone service's port: open or not, once the service is idle.
+  bool PortIsOpen() { return port_ && port_->PortIsOpen(); }
+
   TForm1& form() { return window_->form(); }
+  PhoneService& phone() { return window_->program().phone(); }
   std::string Status() { return form().StatusBar1->PanelText(kMessagePanel); }
 
   // The state a completed connect sequence leaves, without its exchanges:
@@ -52,10 +66,9 @@ class PhoneWindowTest : public ::testing::Test {
       const QSignalBlocker quiet(form().mapTab->CheckBox2);  // the state only, not the connect sequence
       form().mapTab->CheckBox2->setChecked(true);
     }
-    ASSERT_TRUE(ComPort::Instance().OpenPort(4));
-    ASSERT_TRUE(ComPort::Instance().ConfigurePort(9600));
-    form().runState.PhoneConnected = true;
-    form().StartIndicationWatch();
+    phone().ConnectPortOnly(4, 9600);
+    WaitForWorkersToEnd();
+    ASSERT_TRUE(phone().Connected());
   }
 
   // A tick of the polling timer; waits, serving the window, until the pass
@@ -64,14 +77,9 @@ class PhoneWindowTest : public ::testing::Test {
     form().Timer1Timer();
     WaitForWorkersToEnd();
   }
-  // Work a pass queued for the window (the map build after a report) starts
+  // Work a pass hands to the window (the map build after a report) starts
   // only as the window serves it: served until nothing runs or is started.
-  void WaitForWorkersToEnd() {
-    do {
-      ASSERT_TRUE(QTest::qWaitFor([] { return RunningWorkers() == 0; }, 90000));
-      QCoreApplication::processEvents();
-    } while (RunningWorkers() > 0);
-  }
+  void WaitForWorkersToEnd() { ASSERT_TRUE(window_->WaitUntilIdle(std::chrono::seconds(90))); }
   // Waits, serving the window, until the simulated modem has received a command starting with prefix.
   bool WaitForCommand(const std::string& prefix, int timeoutMs = 20000) {
     return QTest::qWaitFor([&] { return CountCommands(prefix) > 0; }, timeoutMs);
@@ -94,4 +102,5 @@ class PhoneWindowTest : public ::testing::Test {
   RecordingServer server_;
   modem_sim::ModemSim sim_;
   std::unique_ptr<WindowFixture> window_;
+  ComPort* port_ = nullptr;  // owned by the phone service
 };

@@ -62,13 +62,14 @@ TEST_F(PollingPassTest, OnePassHandlesEveryKindOfMessageInCellOrder) {
 
   form().Timer1Timer();
   ASSERT_TRUE(WaitForCommand("AT+CPMS"));
-  // A tick while the pass runs only shows the time.
+  // Ticks while the pass runs queue one more pass, once, which runs after it.
+  form().Timer1Timer();
   form().Timer1Timer();
   WaitForWorkersToEnd();
 
-  EXPECT_EQ(CountCommands("AT+CPMS=\"ME\""), 1);
+  EXPECT_EQ(CountCommands("AT+CPMS=\"ME\""), 2);
   EXPECT_EQ(sim_.Used(Memory::kPhone), 0);
-  EXPECT_FALSE(form().runState.PollBusy.load());
+  EXPECT_FALSE(phone().PassRunning());
 
   std::vector<std::string> heads;
   for (const std::string& line : window_->history().Lines()) heads.push_back(HistoryHead(line));
@@ -84,8 +85,8 @@ TEST_F(PollingPassTest, OnePassHandlesEveryKindOfMessageInCellOrder) {
   EXPECT_EQ(MaskedToDegrees(form().mapTab->MaskEdit2->MaskedText(), form().mapTab->MaskEdit2->EditMask()), "37.621000");
   MapOrigin expected;
   const TilePosition centre = LatLonToTile(18, 55.7534, 37.621, expected);
-  EXPECT_EQ(form().mapOrigin.MapOriginX.load(), expected.MapOriginX.load());
-  EXPECT_EQ(form().mapOrigin.MapOriginY.load(), expected.MapOriginY.load());
+  EXPECT_EQ(window_->program().session().origin.MapOriginX, expected.MapOriginX);
+  EXPECT_EQ(window_->program().session().origin.MapOriginY, expected.MapOriginY);
   const std::string centreKey = "t=" + TileKey(centre.TileX, centre.TileY, 18, false);
   const std::vector<RecordedRequest> requests = server_.Requests();
   EXPECT_TRUE(std::any_of(requests.begin(), requests.end(),
@@ -183,7 +184,7 @@ TEST_F(PollingPassTest, AUcs2MessageIsShownAsRussianAndLoggedWithNothingLost) {
   form().mapTab->CheckBox2->click();
   WaitForWorkersToEnd();  // the connect sequence runs on a worker
   form().Timer1->stop();  // only the pass started here runs
-  ASSERT_TRUE(form().runState.PhoneConnected.load());
+  ASSERT_TRUE(phone().Connected());
 
   RunOnePass();
 
@@ -237,8 +238,8 @@ TEST_P(FurtherFormTest, MovesTheMapOnlyWhenItComesFromTheTracker) {
   EXPECT_NEAR(std::stod(lon), c.point.lon, 1e-5);
   MapOrigin expected;
   const TilePosition p = LatLonToTile(18, std::stod(lat), std::stod(lon), expected);
-  EXPECT_EQ(form().mapOrigin.MapOriginX.load(), expected.MapOriginX.load());
-  EXPECT_EQ(form().mapOrigin.MapOriginY.load(), expected.MapOriginY.load());
+  EXPECT_EQ(window_->program().session().origin.MapOriginX, expected.MapOriginX);
+  EXPECT_EQ(window_->program().session().origin.MapOriginY, expected.MapOriginY);
 
   // One history line, signed as the point is; a position without a fix says so
   // there, in the message line it had, and in the marker's colour.
@@ -298,8 +299,8 @@ TEST_F(PollingPassTest, UntickingDuringAPassEndsItsUseOfThePort) {
   WaitForWorkersToEnd();
 
   EXPECT_FALSE(form().mapTab->CheckBox2->isChecked());
-  EXPECT_FALSE(form().runState.PhoneConnected.load());
-  EXPECT_FALSE(form().runState.PollBusy.load());
+  EXPECT_FALSE(phone().Connected());
+  EXPECT_FALSE(phone().PassRunning());
   EXPECT_EQ(Status(), Ru("Соединение с портом разорвано."));
   // The message read before the port closed is in the log; nothing left the phone.
   EXPECT_EQ(dir_.read("SMS.txt"), LoggedEntry("+79990000000", "Hello"));
@@ -310,8 +311,7 @@ TEST_F(PollingPassTest, UntickingDuringAPassEndsItsUseOfThePort) {
 TEST_F(PollingPassTest, APassOutlastingTheCloseReachesNeitherWindowNorPort) {
   for (int cell = 1; cell <= 3; ++cell) sim_.StoreAt(Memory::kPhone, cell, {"+79990000000", kTime, "Hello"});
   form().settingsTab->SpinEdit5->SetValue(3);
-  form().pollWaitStep = std::chrono::milliseconds(1);
-  // The memory selection outlasts the close's wait.
+  // The memory selection is still under way when the window has closed.
   sim_.SetCommandDelay("AT+CPMS", 500);
   ConnectDirectly();
 
@@ -321,10 +321,9 @@ TEST_F(PollingPassTest, APassOutlastingTheCloseReachesNeitherWindowNorPort) {
   const std::string atClose = Status();
   WaitForWorkersToEnd();
 
-  EXPECT_EQ(window_->portReleases, 1);
-  EXPECT_FALSE(ComPort::Instance().PortIsOpen());
+  EXPECT_FALSE(PortIsOpen());
   EXPECT_EQ(Status(), atClose);
-  EXPECT_FALSE(form().runState.PollBusy.load());
+  EXPECT_FALSE(phone().PassRunning());
   EXPECT_EQ(CountCommands("AT+CMGR"), 0);
   EXPECT_EQ(sim_.Used(Memory::kPhone), 3);
 }
@@ -341,7 +340,7 @@ TEST_F(PollingPassTest, ATickWhileDisconnectedOnlyShowsTheTime) {
   EXPECT_FALSE(form().StatusBar1->PanelText(kTickPanel).empty());
   EXPECT_EQ(Status(), "earlier");
   EXPECT_TRUE(sim_.Commands().empty());
-  EXPECT_FALSE(form().runState.PollBusy.load());
+  EXPECT_FALSE(phone().PassRunning());
 }
 
 TEST_F(PollingPassTest, ReconnectingLetsTheEarlierPassFinishBeforeTheHandshake) {
@@ -352,12 +351,13 @@ TEST_F(PollingPassTest, ReconnectingLetsTheEarlierPassFinishBeforeTheHandshake) 
 
   form().Timer1Timer();
   ASSERT_TRUE(WaitForCommand("AT+CMGR=1"));
-  form().mapTab->CheckBox2->click();  // returns once the read is over and the port closed
+  // The close and the new connect wait in the queue for the read in flight.
+  form().mapTab->CheckBox2->click();
   form().mapTab->CheckBox2->click();
   WaitForWorkersToEnd();
 
   EXPECT_EQ(Status(), Ru("Отклик от телефона: успешно. Подключились."));
-  EXPECT_TRUE(form().runState.PhoneConnected.load());
+  EXPECT_TRUE(phone().Connected());
   // The earlier pass's delete belonged to the old connection; it never
   // reached the phone over the new one, which ends as every connect does.
   EXPECT_EQ(CountCommands("AT+CMGD"), 0);
@@ -384,28 +384,28 @@ TEST_F(PollingPassTest, AnAnnouncedReportIsShownWithoutATick) {
   EXPECT_FALSE(server_.Requests().empty()) << "no map was asked for";
 }
 
-// Closing during a pass waits for the exchange in flight alone: no further
-// command goes, and the message line says what the close waits for.
+// Closing during a pass: the window goes at once; the phone service waits for
+// the exchange in flight alone, sends no further command and lets the port go.
 TEST_F(PollingPassTest, ClosingWaitsOnlyForTheExchangeInFlight) {
   for (int cell = 1; cell <= 3; ++cell) sim_.StoreAt(Memory::kPhone, cell, {"+79990000000", kTime, "Hello"});
   form().settingsTab->SpinEdit5->SetValue(3);
   sim_.SetCommandDelay("AT+CMGR", 800);
   ConnectDirectly();
-  std::string shownWhileWaiting;
 
   form().Timer1Timer();
   ASSERT_TRUE(WaitForCommand("AT+CMGR=1"));
-  QTimer::singleShot(100, &form(), [&] { shownWhileWaiting = Status(); });
+  const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(form().close());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  EXPECT_FALSE(form().isVisible());
+  EXPECT_FALSE(phone().Idle()) << "the read in flight still has the port";
   WaitForWorkersToEnd();
 
-  EXPECT_EQ(shownWhileWaiting, Ru("Закрытие: ожидание ответа телефона на текущую команду…"));
   EXPECT_EQ(sim_.Commands(), (std::vector<std::string>{"AT+CPMS=\"ME\"", "AT+CMGR=1"}));
   // Read and logged, but left in the phone: the next start reads it again.
   EXPECT_EQ(dir_.read("SMS.txt"), LoggedEntry("+79990000000", "Hello"));
   EXPECT_EQ(sim_.Used(Memory::kPhone), 3);
-  EXPECT_FALSE(form().runState.PollBusy.load());
-  EXPECT_EQ(window_->portReleases, 1);
+  EXPECT_FALSE(PortIsOpen());
 }
 
 // A tile server that holds the map build must not hold the pass: the next
@@ -421,12 +421,12 @@ TEST_F(PollingPassTest, AMapBuildDoesNotHoldUpTheNextMessage) {
   ASSERT_TRUE(QTest::qWaitFor([this] { return server_.WaitForRequests(1, std::chrono::milliseconds(0)); }, 30000))
       << "no map was asked for";
   ASSERT_TRUE(QTest::qWaitFor([this] { return sim_.Used(Memory::kPhone) == 0; }, 30000));
-  ASSERT_TRUE(QTest::qWaitFor([this] { return !form().runState.PollBusy.load(); }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !phone().PassRunning(); }, 30000));
 
   // The report came first, the map was asked for, and the pass went on meanwhile.
   EXPECT_EQ(window_->history().Lines().size(), 1u);
   EXPECT_EQ(dir_.read("SMS.txt"), LoggedEntry(kTracker, kLayout1) + LoggedEntry("+79990000000", "Hello"));
-  EXPECT_GT(RunningWorkers(), 0) << "the map build no longer waits on the tile server";
+  EXPECT_FALSE(window_->program().session().Builds().Idle()) << "the map build no longer waits on the tile server";
   form().Button2Click();
   WaitForWorkersToEnd();
 }

@@ -40,7 +40,6 @@ const std::string kPrivetUcs2 = "041F04400438043204350442";  // "Привет"
 class PollingPassEngine : public ::testing::Test {
  protected:
   PollingPassEngine() {
-    state.PhoneConnected = true;
     options.smsLogPath = dir.path() + "/SMS.txt";
     options.atWaitMs = 0;
     sink.settings = {2, 1, kNoNumber};
@@ -48,44 +47,24 @@ class PollingPassEngine : public ::testing::Test {
     port.Answer("AT+CMGR", CmsErrorReply(321));  // an empty cell
     port.Answer("AT+CMGD", kOkReply);
     port.onCommand = [this](const std::string& command) {
-      if (!state.PollBusy) sentWhileIdle.push_back(command);
       if (!goneAtCommand.empty() && command.rfind(goneAtCommand, 0) == 0) sink.gone = true;
       if (!closeAtCommand.empty() && command.rfind(closeAtCommand, 0) == 0) port.open = false;
     };
   }
 
   void Store(int cell, const Sms& sms) { port.Answer("AT+CMGR=" + std::to_string(cell), ReadReply(sms)); }
-  void Run() { RunPollingPass(port, state, sink, seen, options); }
+  void Run() { RunPollingPass(port, control, sink, seen, options); }
   std::string Log() { return dir.read("SMS.txt"); }
-
-  // The pass talks to the port only while it holds PollBusy, and lets it go.
-  void ExpectPollBusyHeldAndCleared() {
-    EXPECT_EQ(sentWhileIdle, Texts{});
-    EXPECT_FALSE(state.PollBusy.load());
-  }
 
   TempWorkDir dir;
   FakeModemPort port;
   RecordingPollSink sink;
-  RunState state;
+  PassControl control;
   SeenMessages seen;
   PollOptions options;
-  Texts sentWhileIdle;
   std::string goneAtCommand;   // the window goes as the port receives this
   std::string closeAtCommand;  // the port closes as it receives this
 };
-
-TEST_F(PollingPassEngine, ShowsTheTimeOfTheTickFirst) {
-  const QTime before = QTime::currentTime();
-  Run();
-  const QTime after = QTime::currentTime();
-
-  ASSERT_FALSE(sink.events.empty());
-  EXPECT_EQ(sink.events.front(), kTick);
-  EXPECT_TRUE(sink.tickText == HistoryTimeText(QLocale::system(), before) ||
-              sink.tickText == HistoryTimeText(QLocale::system(), after))
-      << sink.tickText;
-}
 
 // --- Which memory and which cells ------------------------------------------------
 struct SelectionCase {
@@ -110,7 +89,6 @@ TEST_P(PollingPassSelection, SelectsTheMemoryAndReadsTheCellsTheSettingsName) {
 
   EXPECT_EQ(port.commands, c.commands);
   EXPECT_EQ(sink.events, c.events);
-  ExpectPollBusyHeldAndCleared();
 }
 
 const char kCountUnknown[] = "Невозможно определить кол-во СМС-ок.";
@@ -123,21 +101,21 @@ INSTANTIATE_TEST_SUITE_P(
                       3,
                       CpmsReply(3, 10),
                       {"AT+CPMS=\"ME\"", "AT+CMGR=1", "AT+CMGR=2", "AT+CMGR=3"},
-                      {kTick, kSettings}},
-        SelectionCase{"SimMemory", 1, 1, CpmsReply(0, 10), {"AT+CPMS=\"SM\"", "AT+CMGR=1"}, {kTick, kSettings}},
+                      {kSettings}},
+        SelectionCase{"SimMemory", 1, 1, CpmsReply(0, 10), {"AT+CPMS=\"SM\"", "AT+CMGR=1"}, {kSettings}},
         // The count is the memory's size, not how many it holds: an empty
         // memory is still read.
         SelectionCase{
-            "MemoryHoldingNothing", 2, 1, CpmsReply(0, 10), {"AT+CPMS=\"ME\"", "AT+CMGR=1"}, {kTick, kSettings}},
-        SelectionCase{"NoCellsToRead", 2, 0, CpmsReply(3, 10), {"AT+CPMS=\"ME\""}, {kTick, kSettings}},
+            "MemoryHoldingNothing", 2, 1, CpmsReply(0, 10), {"AT+CPMS=\"ME\"", "AT+CMGR=1"}, {kSettings}},
+        SelectionCase{"NoCellsToRead", 2, 0, CpmsReply(3, 10), {"AT+CPMS=\"ME\""}, {kSettings}},
         SelectionCase{
-            "CountRefused", 2, 3, "\r\nERROR\r\n", {"AT+CPMS=\"ME\""}, {kTick, kSettings, Status(kCountUnknown)}},
-        SelectionCase{"SilentPhone", 2, 3, "", {"AT+CPMS=\"ME\""}, {kTick, kSettings, Status(kCountUnknown)}},
-        SelectionCase{"MemoryOfSizeZero", 2, 3, CpmsReply(0, 0), {"AT+CPMS=\"ME\""}, {kTick, kSettings}},
+            "CountRefused", 2, 3, "\r\nERROR\r\n", {"AT+CPMS=\"ME\""}, {kSettings, Status(kCountUnknown)}},
+        SelectionCase{"SilentPhone", 2, 3, "", {"AT+CPMS=\"ME\""}, {kSettings, Status(kCountUnknown)}},
+        SelectionCase{"MemoryOfSizeZero", 2, 3, CpmsReply(0, 0), {"AT+CPMS=\"ME\""}, {kSettings}},
         // Only -1 means "unknown"; another size below one ends the pass quietly.
         SelectionCase{
-            "NegativeSize", 2, 3, "\r\n+CPMS: 0,-7,0,-7,0,-7\r\n" + kOkReply, {"AT+CPMS=\"ME\""}, {kTick, kSettings}},
-        SelectionCase{"MemoryWithoutName", 3, 3, CpmsReply(0, 10), {}, {kTick, kSettings, Status(kCountUnknown)}}),
+            "NegativeSize", 2, 3, "\r\n+CPMS: 0,-7,0,-7,0,-7\r\n" + kOkReply, {"AT+CPMS=\"ME\""}, {kSettings}},
+        SelectionCase{"MemoryWithoutName", 3, 3, CpmsReply(0, 10), {}, {kSettings, Status(kCountUnknown)}}),
     [](const ::testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
 
 // --- One message ------------------------------------------------------------------
@@ -182,14 +160,13 @@ TEST_P(PollingPassMessage, IsLoggedDeletedAndShown) {
   Texts commands = {"AT+CPMS=\"ME\""};
   commands.insert(commands.end(), c.commands.begin(), c.commands.end());
   EXPECT_EQ(port.commands, commands);
-  Texts events = {kTick, kSettings};
+  Texts events = {kSettings};
   events.insert(events.end(), c.events.begin(), c.events.end());
   EXPECT_EQ(sink.events, events);
   EXPECT_EQ(Log(), !c.logged ? "" : !c.logEntry.empty() ? c.logEntry : Logged(c.sms));
   if (*c.marks != '\0') {
     EXPECT_EQ(sink.marks, Texts{c.marks});
   }
-  ExpectPollBusyHeldAndCleared();
 }
 
 const Texts kReadAndDelete = {"AT+CMGR=1", "AT+CMGD=1"};
@@ -544,12 +521,11 @@ TEST_F(PollingPassEngine, HandlesEveryCellInOrderAndLogsEachBeforeItsDelete) {
                                   "AT+CMGR=4", "AT+CMGD=4", "AT+CMGR=5", "AT+CMGD=5"}));
   EXPECT_EQ(
       sink.events,
-      (Texts{kTick, kSettings, Deleted("Hello"), Report("55.753428", "37.621000", "12.5 km/h", kLayout2),
+      (Texts{kSettings, Deleted("Hello"), Report("55.753428", "37.621000", "12.5 km/h", kLayout2),
              Deleted(Ru("Отчет о доставке СМС - доставлено успешно.")), Report("55.7534", "37.6210", "", kLayout1)}));
   EXPECT_EQ(logAtDelete,
             (Texts{Logged(first), Logged(first) + Logged(third), Logged(first) + Logged(third) + Logged(fourth),
                    Logged(first) + Logged(third) + Logged(fourth) + Logged(fifth)}));
-  ExpectPollBusyHeldAndCleared();
 }
 
 // A message whose delete fails stays in the phone, and every later pass reads
@@ -565,11 +541,11 @@ TEST_F(PollingPassEngine, AMessageReadAgainIsNeitherLoggedNorShownTwice) {
     bool deletes;
     Texts events;
   } const passes[] = {
-      {"first read, delete refused", false, {kTick, kSettings, deleteFailed}},
-      {"read again, delete refused again", false, {kTick, kSettings}},
-      {"read again, deleted", true, {kTick, kSettings, Report("55.753428", "37.621000", "12.5 km/h", kLayout2)}},
+      {"first read, delete refused", false, {kSettings, deleteFailed}},
+      {"read again, delete refused again", false, {kSettings}},
+      {"read again, deleted", true, {kSettings, Report("55.753428", "37.621000", "12.5 km/h", kLayout2)}},
       // A phone that said it deleted the message but still holds it.
-      {"read after its delete", true, {kTick, kSettings}},
+      {"read after its delete", true, {kSettings}},
   };
   for (const Pass& pass : passes) {
     SCOPED_TRACE(pass.name);
@@ -597,8 +573,8 @@ TEST_F(PollingPassEngine, OnlySenderTimeAndBodyTogetherMakeAMessageKnown) {
     Run();
   }
   EXPECT_EQ(Log(), Logged(first) + Logged(otherBody) + Logged(otherTime) + Logged(otherSender));
-  EXPECT_EQ(sink.events, (Texts{kTick, kSettings, Deleted("Hello"), kTick, kSettings, Deleted("Hello again"), kTick,
-                                kSettings, Deleted("Hello"), kTick, kSettings, Deleted("Hello")}));
+  EXPECT_EQ(sink.events, (Texts{kSettings, Deleted("Hello"), kSettings, Deleted("Hello again"),
+                                kSettings, Deleted("Hello"), kSettings, Deleted("Hello")}));
 }
 
 TEST_F(PollingPassEngine, AppendsToALogThatExists) {
@@ -612,7 +588,7 @@ TEST_F(PollingPassEngine, AppendsToALogThatExists) {
 }
 
 // --- Passes that end early ----------------------------------------------------------
-enum class Start { kConnected, kNotConnected, kPassRunning, kPortClosed };
+enum class Start { kConnected, kPortClosed };
 
 struct EndCase {
   const char* name;
@@ -623,7 +599,6 @@ struct EndCase {
   Texts commands;
   Texts events;
   bool firstLogged;
-  bool busyAfter;
 };
 
 void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
@@ -639,8 +614,6 @@ TEST_P(PollingPassEndsEarly, StopsWhereTheWindowOrThePortIsLost) {
   sink.goneAt = c.goneAtCall;
   goneAtCommand = c.goneAtCommand;
   closeAtCommand = c.closeAtCommand;
-  state.PhoneConnected = c.start != Start::kNotConnected;
-  state.PollBusy = c.start == Start::kPassRunning;
   port.open = c.start != Start::kPortClosed;
 
   Run();
@@ -648,10 +621,6 @@ TEST_P(PollingPassEndsEarly, StopsWhereTheWindowOrThePortIsLost) {
   EXPECT_EQ(port.commands, c.commands);
   EXPECT_EQ(sink.events, c.events);
   EXPECT_EQ(Log(), c.firstLogged ? Logged(From(kTracker, kLayout1)) : "");
-  EXPECT_EQ(state.PollBusy.load(), c.busyAfter);
-  if (c.start != Start::kPassRunning) {
-    EXPECT_EQ(sentWhileIdle, Texts{});
-  }
 }
 
 const std::string kReport1 = Report("55.7534", "37.6210", "", kLayout1);
@@ -660,11 +629,7 @@ const std::string kCpmsMe = "AT+CPMS=\"ME\"";
 INSTANTIATE_TEST_SUITE_P(
     Ends, PollingPassEndsEarly,
     ::testing::Values(
-        EndCase{"NotConnected", Start::kNotConnected, "", "", "", {}, {kTick}, false, false},
-        // The running pass keeps its flag: the second one must not clear it.
-        EndCase{"APassRunsAlready", Start::kPassRunning, "", "", "", {}, {kTick}, false, true},
-        EndCase{
-            "PortClosedBeforeThePass", Start::kPortClosed, "", "", "", {}, {kTick, Status(kPortLost)}, false, false},
+        EndCase{"PortClosedBeforeThePass", Start::kPortClosed, "", "", "", {}, {Status(kPortLost)}, false},
         // A lost port is shown for every cell still to come, and nothing more is sent.
         EndCase{"PortClosedAfterTheFirstDelete",
                 Start::kConnected,
@@ -672,9 +637,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 "AT+CMGD=1",
                 {kCpmsMe, "AT+CMGR=1", "AT+CMGD=1"},
-                {kTick, kSettings, kReport1, Status(kPortLost), Status(kPortLost)},
-                true,
-                false},
+                {kSettings, kReport1, Status(kPortLost), Status(kPortLost)},
+                true},
         // The read completes; the delete never reaches the phone, so the
         // logged message stays there, and is handled once a pass deletes it.
         EndCase{"PortClosedDuringTheFirstRead",
@@ -683,20 +647,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 "AT+CMGR=1",
                 {kCpmsMe, "AT+CMGR=1"},
-                {kTick, kSettings, Status("SMS удалить не удалось. Обработка этой SMS не выполнена."),
+                {kSettings, Status("SMS удалить не удалось. Обработка этой SMS не выполнена."),
                  Status(kPortLost), Status(kPortLost)},
-                true,
-                false},
-        EndCase{"WindowGoneAtTheTick", Start::kConnected, "tick", "", "", {}, {}, false, false},
-        EndCase{"WindowGoneBeforeTheSettings", Start::kConnected, "settings", "", "", {}, {kTick}, false, false},
+                true},
+        EndCase{"WindowGoneBeforeTheSettings", Start::kConnected, "settings", "", "", {}, {}, false},
         EndCase{"WindowGoneDuringTheMemorySelection",
                 Start::kConnected,
                 "",
                 "AT+CPMS",
                 "",
                 {kCpmsMe},
-                {kTick, kSettings},
-                false,
+                {kSettings},
                 false},
         // The message read is logged and deleted; only showing it finds the window gone.
         EndCase{"WindowGoneDuringTheFirstRead",
@@ -705,18 +666,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "AT+CMGR=1",
                 "",
                 {kCpmsMe, "AT+CMGR=1", "AT+CMGD=1"},
-                {kTick, kSettings},
-                true,
-                false},
+                {kSettings},
+                true},
         EndCase{"WindowGoneDuringTheMapBuild",
                 Start::kConnected,
                 "after report",
                 "",
                 "",
                 {kCpmsMe, "AT+CMGR=1", "AT+CMGD=1"},
-                {kTick, kSettings, kReport1},
-                true,
-                false}),
+                {kSettings, kReport1},
+                true}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 // --- A modem that stops answering ---------------------------------------------------
@@ -744,7 +703,6 @@ TEST_P(PollingPassModemLost, EndsTheLinkOnlyWhenNothingAnswers) {
   sink.settings = {2, 3, kTracker};
   const std::string from = c.fromCommand;
   port.onCommand = [&](const std::string& command) {
-    if (!state.PollBusy) sentWhileIdle.push_back(command);
     if (from.empty() || command.rfind(from, 0) == 0) {
       (c.trouble == Trouble::kGone ? port.deviceGone : port.silent) = true;
       if (c.trouble == Trouble::kLate) port.heard += 6;
@@ -755,7 +713,6 @@ TEST_P(PollingPassModemLost, EndsTheLinkOnlyWhenNothingAnswers) {
 
   EXPECT_EQ(port.commands, c.commands);
   EXPECT_EQ(sink.events, c.events);
-  ExpectPollBusyHeldAndCleared();
 }
 
 const std::string kReconnect =
@@ -775,27 +732,27 @@ INSTANTIATE_TEST_SUITE_P(
                  Trouble::kSilent,
                  "",
                  {kCpmsMe},
-                 {kTick, kSettings, Lost(kCountUnknown, kSilentReason)}},
+                 {kSettings, Lost(kCountUnknown, kSilentReason)}},
         LostCase{
-            "GoneFromTheStart", Trouble::kGone, "", {kCpmsMe}, {kTick, kSettings, Lost(kCountUnknown, kGoneReason)}},
+            "GoneFromTheStart", Trouble::kGone, "", {kCpmsMe}, {kSettings, Lost(kCountUnknown, kGoneReason)}},
         // The cells still to come are not tried on a device that is gone.
         LostCase{"GoneAtTheFirstDelete",
                  Trouble::kGone,
                  "AT+CMGD=1",
                  {kCpmsMe, "AT+CMGR=1", "AT+CMGD=1"},
-                 {kTick, kSettings, Status(kDeleteFailed), Lost("", kGoneReason)}},
+                 {kSettings, Status(kDeleteFailed), Lost("", kGoneReason)}},
         LostCase{"GoneAtTheSecondRead",
                  Trouble::kGone,
                  "AT+CMGR=2",
                  {kCpmsMe, "AT+CMGR=1", "AT+CMGD=1", "AT+CMGR=2"},
-                 {kTick, kSettings, kReport1, Lost("", kGoneReason)}},
+                 {kSettings, kReport1, Lost("", kGoneReason)}},
         // A modem that answered part of the pass is slow, not lost: the link stays.
         LostCase{"SilentAfterTheFirstRead",
                  Trouble::kSilent,
                  "AT+CMGD=1",
                  {kCpmsMe, "AT+CMGR=1", "AT+CMGD=1", "AT+CMGR=2", "AT+CMGR=3"},
-                 {kTick, kSettings, Status(kDeleteFailed)}},
-        LostCase{"LateFromTheStart", Trouble::kLate, "", {kCpmsMe}, {kTick, kSettings, Status(kCountUnknown)}}),
+                 {kSettings, Status(kDeleteFailed)}},
+        LostCase{"LateFromTheStart", Trouble::kLate, "", {kCpmsMe}, {kSettings, Status(kCountUnknown)}}),
     [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PollingPassEngine, AnErrorToTheMemorySelectionIsAnAnswer) {
@@ -803,19 +760,19 @@ TEST_F(PollingPassEngine, AnErrorToTheMemorySelectionIsAnAnswer) {
 
   Run();
 
-  EXPECT_EQ(sink.events, (Texts{kTick, kSettings, Status(kCountUnknown)}));
+  EXPECT_EQ(sink.events, (Texts{kSettings, Status(kCountUnknown)}));
 }
 
 // Unticked while the pass ran: the link is over already, with its own sentence.
 TEST_F(PollingPassEngine, ADisconnectedLinkIsNotEndedAgain) {
   port.onCommand = [this](const std::string&) {
     port.silent = true;
-    state.PhoneConnected = false;
+    control.linkEnding = true;
   };
 
   Run();
 
-  EXPECT_EQ(sink.events, (Texts{kTick, kSettings, Status(kCountUnknown)}));
+  EXPECT_EQ(sink.events, (Texts{kSettings, Status(kCountUnknown)}));
 }
 
 // --- Messages beyond the cells read ---------------------------------------------------

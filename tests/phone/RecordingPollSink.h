@@ -64,19 +64,12 @@ class RecordingPollSink : public PollSink {
  public:
   PassSettings settings;
   Texts events;
-  std::string tickText;
-  // The window goes away as the sink is asked for this ("tick", "settings",
+  // The window goes away as the sink is asked for this ("settings",
   // "status", "report"), so that call already finds it gone; "after report":
   // it goes during the map build that follows a report.
   std::string goneAt;
   bool gone = false;
 
-  bool ShowTickTime(const std::string& text) override {
-    if (!Reach("tick")) return false;
-    tickText = text;
-    events.push_back(kTick);
-    return true;
-  }
   bool ReadSettings(PassSettings& out) override {
     if (!Reach("settings")) return false;
     out = settings;

@@ -155,15 +155,4 @@ TEST_F(SmsOverPortTest, RefusesNumbersAndTextsThatWouldInjectCommands) {
   EXPECT_TRUE(sim_.Commands().empty());
 }
 
-TEST_F(SmsOverPortTest, ProgramPortIsTheSameModule) {
-  ComPort& program = ComPort::Instance();
-  port_.ClosePort();
-  ASSERT_TRUE(OpenPort(kPortNumber));
-  EXPECT_TRUE(PortIsOpen());
-  EXPECT_TRUE(ConfigurePort(9600));
-  EXPECT_EQ(SelectStorage(1, kWait), 20);
-  ClosePort();
-  EXPECT_FALSE(program.PortIsOpen());
-}
-
 }  // namespace

@@ -34,7 +34,7 @@ class TrackerSendTest : public PhoneWindowTest {
     sim_.StoreAt(Memory::kPhone, 1, {"+79990000000", "24/03/05,14:22:33+12", "Hello"});
     sim_.SetCommandDelay("AT+CMGR", 1000);
     form().Timer1Timer();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form().runState.PollBusy.load(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return phone().PassRunning(); }, 5000));
   }
   // Presses the button and waits, serving the window, until the send has
   // ended and the button takes clicks again.
@@ -156,11 +156,11 @@ void PrintTo(const WaitAnswerCase& c, std::ostream* os) { *os << c.name; }
 
 class WaitAnswerTest : public TrackerSendTest, public ::testing::WithParamInterface<WaitAnswerCase> {};
 
-TEST_P(WaitAnswerTest, TheQuestionComesAfterAHundredTurns) {
+TEST_P(WaitAnswerTest, TheQuestionComesWhileTheCommandWaitsForThePhone) {
   const WaitAnswerCase& c = GetParam();
   Enter(kTracker, "WHERE");
   ConnectDirectly();
-  form().pollWaitStep = std::chrono::milliseconds(1);
+  form().SetSendWait(std::chrono::milliseconds(100), std::chrono::milliseconds(1));
   window_->keepWaitingAnswer = [&c] { return c.keepWaiting; };
   StartBusyPass();
 
@@ -220,7 +220,7 @@ class SendAnswerTest : public TrackerSendTest, public ::testing::WithParamInterf
 TEST_P(SendAnswerTest, EndsOnThePhonesAnswer) {
   const AnswerCase& c = GetParam();
   Enter(kTracker, "WHERE");
-  form().smsAnswerBound = std::chrono::milliseconds(1500);
+  phone().SetSendAnswerBound(std::chrono::milliseconds(1500));
   ConnectDirectly();
   sim_.AfterCommand("AT+CMGS", c.afterPrompt);
   std::string shownMeanwhile;

@@ -14,10 +14,9 @@ gtest_discover_tests(phone_window_tests DISCOVERY_MODE PRE_TEST
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 180)
 
 # The pieces of the phone link that need no phone: the log, the checks before
-# a send, the tracker and sender tests, and the window's wait for a pass.
+# a send, the tracker and sender tests.
 add_executable(phone_logic_tests
   ${CMAKE_CURRENT_LIST_DIR}/PhoneLinkTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PollWaitTest.cpp
 )
 target_link_libraries(phone_logic_tests PRIVATE plover_ui plover_test_support plover_gui_test_main)
 gtest_discover_tests(phone_logic_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

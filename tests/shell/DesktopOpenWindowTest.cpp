@@ -13,6 +13,7 @@
 
 #include "support/DesignFiles.h"
 #include "support/TempWorkDir.h"
+#include "app/Program.h"
 #include "ui/Form1.h"
 #include "ui/MapTab.h"
 #include "ui/SettingsTab.h"
@@ -25,22 +26,24 @@ class DesktopOpenTest : public ::testing::Test {
     work = std::make_unique<TempWorkDir>();
     work->write("plover.ini", "[General]\nDeveloperSiteAddress=https://dev.example.test/plover\n");
     StageDesignFiles(*work);
-    form = std::make_unique<TForm1>();
+    program = std::make_unique<Program>();
+    form = std::make_unique<TForm1>(*program);
     // The window's own opening, with only the desktop behind it replaced.
-    form->shellOpen = [this](const QString& target, bool) { form->OpenThroughDesktop(target); };
-    form->desktopOpen = [this](const QUrl& url) {
+    form->hooks().shellOpen = [this](const QString& target, bool) { form->OpenThroughDesktop(target); };
+    form->hooks().desktopOpen = [this](const QUrl& url) {
       asked.push_back(url.toString().toStdString());
       return desktopOpens;
     };
-    form->showErrorBox = [this](const QString& text) { boxes.push_back(text); };
-    form->closePort = [] {};
+    form->hooks().showErrorBox = [this](const QString& text) { boxes.push_back(text); };
   }
   void TearDown() override {
     form.reset();
+    program.reset();
     work.reset();
   }
 
   std::unique_ptr<TempWorkDir> work;
+  std::unique_ptr<Program> program;
   std::unique_ptr<TForm1> form;
   bool desktopOpens = false;
   std::vector<std::string> asked;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Program.h"
 #include "common/Cp1251.h"
 #include "common/ScreenText.h"
 #include "coords/CoordText.h"
@@ -45,17 +46,27 @@ class Form1Test : public ::testing::Test {
     work = std::make_unique<TempWorkDir>();
     work->write("plover.ini", "[General]\nDeveloperSiteAddress=https://dev.example.test/plover\n");
     StageDesignFiles(*work);
-    form = std::make_unique<TForm1>();
-    form->shellOpen = [this](const QString& target, bool maximized) {
-      events.push_back("open " + target.toStdString() + (maximized ? " maximized" : " normal"));
-    };
-    form->showErrorBox = [this](const QString& text) { events.push_back("error " + text.toStdString()); };
-    form->closePort = [this]() { events.push_back("close port"); };
+    MakeWindow();
   }
   void TearDown() override {
     form.reset();
+    program.reset();
     work.reset();
   }
+
+  // A new window, and the program's objects it needs, in the working directory as it is now.
+  void MakeWindow() {
+    form.reset();
+    program = std::make_unique<Program>();
+    form = std::make_unique<TForm1>(*program);
+    form->hooks().shellOpen = [this](const QString& target, bool maximized) {
+      events.push_back("open " + target.toStdString() + (maximized ? " maximized" : " normal"));
+    };
+    form->hooks().showErrorBox = [this](const QString& text) { events.push_back("error " + text.toStdString()); };
+  }
+
+  // The close let the phone service go: its thread ends by itself.
+  bool PhoneServiceShutDown() { return program->phone().ShuttingDown(); }
 
   void ShowAndWait() {
     form->show();
@@ -71,6 +82,7 @@ class Form1Test : public ::testing::Test {
   }
 
   std::unique_ptr<TempWorkDir> work;
+  std::unique_ptr<Program> program;
   std::unique_ptr<TForm1> form;
   std::vector<std::string> events;
 };
@@ -334,12 +346,7 @@ TEST_F(Form1Test, HelpTabOpensTheHelpPageAndReturnsToTheMapTab) {
 TEST_F(Form1Test, ExitTabRunsTheCloseSequence) {
   for (bool sitePage : {false, true}) {
     SCOPED_TRACE(sitePage);
-    form = std::make_unique<TForm1>();
-    form->showErrorBox = [this](const QString& text) { events.push_back("error " + text.toStdString()); };
-    form->shellOpen = [this](const QString& t, bool max) {
-      events.push_back("open " + t.toStdString() + (max ? " maximized" : " normal"));
-    };
-    form->closePort = [this]() { events.push_back("close port"); };
+    MakeWindow();
     events.clear();
     QSignalSpy closed(form.get(), &TForm1::Closed);
     form->settingsTab->CheckBox5->setChecked(sitePage);
@@ -349,7 +356,8 @@ TEST_F(Form1Test, ExitTabRunsTheCloseSequence) {
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(form->Timer1->isActive());
-    std::vector<std::string> expected{"close port"};
+    EXPECT_TRUE(PhoneServiceShutDown());
+    std::vector<std::string> expected;
     if (sitePage) expected.push_back("open https://dev.example.test/plover maximized");
     EXPECT_EQ(events, expected);
   }
@@ -361,40 +369,8 @@ TEST_F(Form1Test, CloseButtonRunsTheSameSequence) {
   form->settingsTab->CheckBox5->setChecked(true);
   EXPECT_TRUE(form->close());
   EXPECT_EQ(closed.count(), 1);
-  EXPECT_EQ(events, (std::vector<std::string>{"close port", "open https://dev.example.test/plover maximized"}));
-}
-
-TEST_F(Form1Test, CloseWaitsForARunningPollingPassWhileTheWindowStaysResponsive) {
-  ShowAndWait();
-  form->pollWaitStep = std::chrono::milliseconds(20);
-  form->runState.PollBusy = true;
-  // The pass ends while the close waits: only events processed during the wait
-  // can end it, and the busy indicator keeps ticking meanwhile.
-  QTimer::singleShot(600, form.get(), [this]() {
-    events.push_back("indicator " + form->StatusBar1->PanelText(kBusyPanel));
-    form->runState.PollBusy = false;
-  });
-  EXPECT_TRUE(form->close());
-  EXPECT_EQ(events, (std::vector<std::string>{"indicator !!!", "close port"}));
-}
-
-TEST_F(Form1Test, CloseGivesUpWaitingForAPassThatNeverEnds) {
-  form->pollWaitStep = std::chrono::milliseconds(1);
-  form->runState.PollBusy = true;
-  int rounds = 0;
-  QTimer counter;
-  QObject::connect(&counter, &QTimer::timeout, [&rounds]() { ++rounds; });
-  counter.start(0);
-  EXPECT_TRUE(form->FormClose());
-  EXPECT_EQ(events, std::vector<std::string>{"close port"});
-  EXPECT_GE(rounds, 1) << "the wait must let events through";
-}
-
-TEST_F(Form1Test, BusyIndicatorFollowsThePollingFlag) {
-  form->runState.PollBusy = true;
-  QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->PanelText(kBusyPanel), std::string("!!!"), 2000);
-  form->runState.PollBusy = false;
-  QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->PanelText(kBusyPanel), std::string(), 2000);
+  EXPECT_TRUE(PhoneServiceShutDown());
+  EXPECT_EQ(events, (std::vector<std::string>{"open https://dev.example.test/plover maximized"}));
 }
 
 TEST_F(Form1Test, LinkLabelOpensTheDevelopersPage) {
@@ -415,10 +391,7 @@ TEST_F(Form1Test, OnlyAWebAddressIsOpenedAsTheDevelopersPage) {
   for (auto [address, opened] : cases) {
     SCOPED_TRACE(address);
     work->write("plover.ini", std::string("[General]\nDeveloperSiteAddress=") + address + "\n");
-    form = std::make_unique<TForm1>();
-    form->showErrorBox = [this](const QString& text) { events.push_back("error " + text.toStdString()); };
-    form->shellOpen = [this](const QString& t, bool) { events.push_back("open " + t.toStdString()); };
-    form->closePort = []() {};
+    MakeWindow();
     events.clear();
     form->Label16Click();
     form->settingsTab->CheckBox5->setChecked(true);
@@ -515,9 +488,9 @@ TEST_F(Form1Test, ComboBoxIndexOutsideTheListLeavesNoSelection) {
 }
 
 TEST_F(Form1Test, StartClearsTheRunStateAndKeepsTheDesignPollingPeriod) {
-  EXPECT_FALSE(form->runState.PhoneConnected);
-  EXPECT_FALSE(form->runState.PollBusy);
-  EXPECT_EQ(form->mapOrigin.MapOriginX, 0);
+  EXPECT_FALSE(program->phone().Connected());
+  EXPECT_FALSE(program->phone().PassRunning());
+  EXPECT_EQ(program->session().origin.MapOriginX, 0);
   EXPECT_EQ(form->Timer1->interval(), 1000 * form->settingsTab->SpinEdit4->Value());
 }
 

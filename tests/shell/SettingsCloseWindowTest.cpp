@@ -56,8 +56,6 @@ TEST(SettingsClose, AFailedSaveOffersToCloseWithoutSaving) {
     auto w = StartWindow();
     TForm1& f = *w->form;
     QCoreApplication::processEvents();
-    bool portClosed = false;
-    f.closePort = [&] { portClosed = true; };
     w->closeWithoutSaving = c.answer;
     std::filesystem::remove(c.blocked);
     std::filesystem::create_directory(c.blocked);
@@ -70,7 +68,7 @@ TEST(SettingsClose, AFailedSaveOffersToCloseWithoutSaving) {
     ASSERT_EQ(w->questions.size(), 1) << "asked after the error box";
     EXPECT_EQ(w->questions[0], Q(kCloseQuestion));
     // Staying keeps the whole window as it was; closing runs the rest of the sequence.
-    EXPECT_EQ(portClosed, c.answer);
+    EXPECT_EQ(w->program->phone().ShuttingDown(), c.answer);
     EXPECT_EQ(f.Timer1->isActive(), !c.answer);
   }
 }

@@ -216,8 +216,6 @@ TEST(SettingsWindow, AFailedSaveAbandonsTheCloseAndKeepsTheOldFile) {
   auto w = StartWindow();
   TForm1& f = *w->form;
   Pump();
-  bool portClosed = false;
-  f.closePort = [&] { portClosed = true; };
   // koord.dat cannot be replaced while a folder stands in its place.
   std::filesystem::remove("koord.dat");
   std::filesystem::create_directory("koord.dat");
@@ -226,7 +224,7 @@ TEST(SettingsWindow, AFailedSaveAbandonsTheCloseAndKeepsTheOldFile) {
   EXPECT_FALSE(f.FormClose());
   ASSERT_EQ(w->errorBoxes.size(), 1);
   EXPECT_TRUE(w->errorBoxes[0].contains("koord.dat"));
-  EXPECT_FALSE(portClosed);
+  EXPECT_FALSE(w->program->phone().ShuttingDown());
   EXPECT_TRUE(f.Timer1->isActive());
   // options.dat came first and was written whole.
   EXPECT_EQ(ReadSettingsFile("options.dat").ComPortNumber, 7);

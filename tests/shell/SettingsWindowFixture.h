@@ -6,10 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "app/Program.h"
 #include "support/TempWorkDir.h"
 #include "ui/Form1.h"
 
 struct StartedWindow {
+  // The window goes before the program's objects it observes.
+  std::unique_ptr<Program> program;
   std::unique_ptr<TForm1> form;
   QStringList errorBoxes;
   // The close's questions and the answers they get: stay open after a failed
@@ -21,19 +24,20 @@ struct StartedWindow {
 
 inline std::unique_ptr<StartedWindow> StartWindow() {
   auto w = std::make_unique<StartedWindow>();
-  w->form = std::make_unique<TForm1>();
+  w->program = std::make_unique<Program>();
+  w->form = std::make_unique<TForm1>(*w->program);
   StartedWindow* raw = w.get();
-  w->form->showErrorBox = [raw](const QString& text) { raw->errorBoxes << text; };
-  w->form->shellOpen = [](const QString&, bool) {};
-  w->form->askCloseWithoutSaving = [raw](const QString& question) {
+  WindowHooks& hooks = w->form->hooks();
+  hooks.showErrorBox = [raw](const QString& text) { raw->errorBoxes << text; };
+  hooks.shellOpen = [](const QString&, bool) {};
+  hooks.askCloseWithoutSaving = [raw](const QString& question) {
     raw->questions << question;
     return raw->closeWithoutSaving;
   };
-  w->form->askKeepPasswordInFile = [raw](const QString& question) {
+  hooks.askKeepPasswordInFile = [raw](const QString& question) {
     raw->questions << question;
     return raw->keepPasswordInFile;
   };
-  w->form->closePort = [] {};
   return w;
 }
 

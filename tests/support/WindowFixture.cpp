@@ -3,11 +3,11 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QImage>
+#include <QThread>
 #include <QTimer>
 #include <chrono>
 
 #include "common/Cp1251.h"
-#include "common/Workers.h"
 #include "coords/CoordText.h"
 #include "shell/PositionFile.h"
 #include "support/TempWorkDir.h"
@@ -58,49 +58,56 @@ void StageWorkFolder(const TempWorkDir& dir, const TSettingsRecord& settings, co
   WritePicture(dir, "fon.jpg", 768, Qt::darkGreen);
 }
 
-WindowFixture::WindowFixture() : form_(std::make_unique<TForm1>()) {
-  form_->showErrorBox = [this](const QString& text) { errorBoxes << text; };
-  form_->shellOpen = [this](const QString& target, bool) { opened << target; };
-  form_->askKeepWaiting = [this] {
+WindowFixture::WindowFixture(ProgramOptions options)
+    : program_(std::make_unique<Program>(std::move(options))), form_(std::make_unique<TForm1>(*program_)) {
+  WindowHooks& hooks = form_->hooks();
+  hooks.showErrorBox = [this](const QString& text) { errorBoxes << text; };
+  hooks.shellOpen = [this](const QString& target, bool) { opened << target; };
+  hooks.askKeepWaiting = [this] {
     ++keepWaitingQuestions;
     return keepWaitingAnswer();
   };
-  form_->askCloseWithoutSaving = [this](const QString& question) {
+  hooks.askCloseWithoutSaving = [this](const QString& question) {
     closeQuestions << question;
     return false;
   };
-  form_->askKeepPasswordInFile = [this](const QString& question) {
+  hooks.askKeepPasswordInFile = [this](const QString& question) {
     closeQuestions << question;
     return false;
   };
-  form_->closePort = [this] {
-    ++portReleases;
-    form_->ClosePhonePort();
-  };
-  form_->notify = [this](const std::string& summary, const std::string& body) {
+  hooks.notify = [this](const std::string& summary, const std::string& body) {
     notifications << FromCp1251(summary) + QStringLiteral(": ") + FromCp1251(body);
   };
-  history_ = std::make_unique<TForm2>(form_.get());
+  QObject::connect(&program_->phone(), &PhoneService::PortReleased, [this] { ++portReleases; });
+  history_ = std::make_unique<TForm2>(program_->tracker().TrackLogFolder());
   history_->showErrorBox = [this](const QString& text) { errorBoxes << text; };
   history_->runSaveDialog = [](const FileDialogRequest&) { return QString(); };
   history_->runOpenDialog = [](const FileDialogRequest&) { return QString(); };
   history_->openExternally = [this](const QString& uri) { opened << uri; };
   history_->runMenu = [](QMenu&, const QPoint&) -> QAction* { return nullptr; };
-  form_->Form2 = history_.get();
+  form_->AttachHistoryWindow(history_.get());
 }
 
 WindowFixture::~WindowFixture() {
   form_->Timer1->stop();
-  form_->ClosePhonePort();
-  // Workers wait on the window thread for every change they make: keep
-  // serving them until they are done.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (RunningWorkers() > 0 && std::chrono::steady_clock::now() < deadline) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    WaitForWorkers(std::chrono::milliseconds(10));
-  }
-  form_->bridge.Close();
-  form_->Form2 = nullptr;
   history_.reset();
   form_.reset();
+  program_.reset();
+}
+
+bool WindowFixture::WaitUntilIdle(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  // Idle twice in a row with the events handled between: a job's last
+  // results may start further work (a report's map build).
+  int idleRounds = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (program_->Idle()) {
+      if (++idleRounds >= 2) return true;
+    } else {
+      idleRounds = 0;
+      QThread::msleep(2);
+    }
+  }
+  return false;
 }

@@ -4,10 +4,12 @@
 // replaced so that no modal box, browser or editor ever appears.
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "app/Program.h"
 #include "shell/SettingsRecord.h"
 
 class TempWorkDir;
@@ -27,17 +29,24 @@ void StageWorkFolder(const TempWorkDir& dir, const TSettingsRecord& settings, co
 
 class WindowFixture {
  public:
-  // Builds both windows in the current working directory; events have not
-  // been processed yet, so the hooks are in place before any box could show.
-  WindowFixture();
-  // Stops the polling timer and gives running workers up to 30 s to end,
-  // since they hold the window.
+  // Builds the program's objects and both windows in the current working
+  // directory; events have not been processed yet, so the hooks are in place
+  // before any box could show.
+  explicit WindowFixture(ProgramOptions options = {});
+  // The windows go first, then the program's objects, which stop and join
+  // every thread they run.
   ~WindowFixture();
   WindowFixture(const WindowFixture&) = delete;
   WindowFixture& operator=(const WindowFixture&) = delete;
 
   TForm1& form() { return *form_; }
   TForm2& history() { return *history_; }
+  Program& program() { return *program_; }
+
+  // Serves the GUI thread until no phone job is queued or running and no map
+  // build runs, and the events they queued have been handled; false when the
+  // limit passed first.
+  bool WaitUntilIdle(std::chrono::milliseconds limit = std::chrono::seconds(60));
 
   // What the hooks saw.
   QStringList errorBoxes;
@@ -45,6 +54,7 @@ class WindowFixture {
   // Desktop notifications as "summary: body", code page 1251 made UTF-8.
   QStringList notifications;
   int keepWaitingQuestions = 0;
+  // The phone service let the port go.
   int portReleases = 0;
   // Answer to the sender's waiting question; true = OK.
   std::function<bool()> keepWaitingAnswer = [] { return true; };
@@ -53,6 +63,7 @@ class WindowFixture {
   QStringList closeQuestions;
 
  private:
+  std::unique_ptr<Program> program_;
   std::unique_ptr<TForm1> form_;
   std::unique_ptr<TForm2> history_;
 };

@@ -1,19 +1,23 @@
 // plover-bench-link [runs]
 //
 // The phone link against the simulated modem answering every command in
-// 20 ms, driven through the real main window (offscreen), with the earlier
-// pacing of the link (every exchange waits out its 1.5 s read time, the
-// connect sequence runs on the window thread, nothing is announced, the close
-// waits for the whole pass) beside the present one, in one run:
+// 20 ms, driven through the real main window (offscreen) and the phone
+// service, with the earlier pacing of the link (every exchange waits out its
+// 1.5 s read time, nothing is announced) beside the present one where it
+// applies, in one run:
 //   - a report stored in the phone until its history line is written and its
 //     map build begins: announced with +CMTI, and found by the timer alone;
 //   - a polling pass over 20 empty cells;
-//   - the connect sequence, and the longest time the window did not answer;
-//   - closing the window while a pass talks to the phone.
-// Every figure is the median of the runs (3 unless given), with the lowest
-// and highest beside it and the machine's load before and after. Not a test.
+//   - the connect sequence;
+//   - a command sent to a modem that answers the text 6 s late;
+//   - unticking the box and closing the window while that send waits;
+// each with the longest time the window's event loop did not turn. Every
+// figure is the median of the runs (3 unless given), with the lowest and
+// highest beside it and the machine's load before and after. Not a test.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QDir>
 #include <QSignalBlocker>
 #include <QThread>
@@ -32,14 +36,13 @@
 
 #include "DemoSettings.h"
 #include "ModemSim.h"
-#include "common/Workers.h"
+#include "app/Program.h"
 #include "phone/ComPort.h"
 #include "phone/PhoneLink.h"
 #include "shell/SettingsRecord.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
 #include "ui/MapTab.h"
-#include "ui/PollWait.h"
 #include "ui/SettingsTab.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusBar.h"
@@ -113,33 +116,34 @@ void StageFolder() {
   }
 }
 
-// The main and history windows with every outside hook silenced.
+ProgramOptions OptionsFor(Pacing pacing) {
+  ProgramOptions options;
+  options.phone.makePort = [pacing] {
+    auto port = std::make_unique<ComPort>();
+    port->SetPacing(pacing == Pacing::kOld ? AtLink::Pacing::kFullReadTime : AtLink::Pacing::kUntilComplete);
+    return port;
+  };
+  return options;
+}
+
+// The program and both windows with every outside hook silenced.
 struct Window {
-  Window() : history(&form) {
-    form.showErrorBox = [](const QString&) {};
-    form.shellOpen = [](const QString&, bool) {};
-    form.askKeepWaiting = [] { return true; };
-    form.closePort = [this] { form.ClosePhonePort(); };
+  explicit Window(Pacing pacing = Pacing::kNew)
+      : program(OptionsFor(pacing)), form(program), history(program.tracker().TrackLogFolder()) {
+    form.hooks().showErrorBox = [](const QString&) {};
+    form.hooks().shellOpen = [](const QString&, bool) {};
+    form.hooks().askKeepWaiting = [] { return true; };
     history.showErrorBox = [](const QString&) {};
-    form.Form2 = &history;
-    form.mapMarkerPause = milliseconds(0);
+    form.AttachHistoryWindow(&history);
+    program.session().Builds().SetMarkerPause(milliseconds(0));
     QCoreApplication::processEvents();
   }
-  ~Window() {
-    form.Timer1->stop();
-    form.ClosePhonePort();
-    ServeUntil([] { return RunningWorkers() == 0; });
-    form.bridge.Close();
-    form.Form2 = nullptr;
-  }
+  ~Window() { form.Timer1->stop(); }
+  bool Idle() { return program.Idle(); }
+  Program program;
   TForm1 form;
   TForm2 history;
 };
-
-void UsePacing(Pacing pacing) {
-  ComPort::Instance().SetPacing(pacing == Pacing::kOld ? AtLink::Pacing::kFullReadTime
-                                                       : AtLink::Pacing::kUntilComplete);
-}
 
 // The longest time between two turns of the window's event loop while it runs.
 class StallMeter {
@@ -166,40 +170,17 @@ class StallMeter {
   double longest_ = 0;
 };
 
-// The earlier connect: the whole sequence on the window thread, without
-// asking for indications; then the state the window kept after it.
-void ConnectTheOldWay(TForm1& form) {
-  {
-    const QSignalBlocker quiet(form.mapTab->CheckBox2);
-    form.mapTab->CheckBox2->setChecked(true);
-  }
-  LinkPacing pacing;
-  pacing.askIndications = false;
-  Require(ConnectPhone(
-              ComPort::Instance(), kPortNumber, 9600, [](const std::string&) {}, pacing),
-          "old connect");
-  form.Timer1->start();
-  form.runState.PhoneConnected = true;
-}
-
-void ConnectTheNewWay(TForm1& form) {
-  form.mapTab->CheckBox2->click();
-  Require(ServeUntil([&form] { return form.runState.PhoneConnected && form.mapTab->CheckBox2->isEnabled(); }),
+void Connect(Window& window) {
+  window.form.mapTab->CheckBox2->click();
+  Require(ServeUntil([&window] {
+            return window.program.phone().Connected() && window.form.mapTab->CheckBox2->isEnabled();
+          }),
           "connect");
 }
 
-void Connect(TForm1& form, Pacing pacing) {
-  UsePacing(pacing);
-  if (pacing == Pacing::kOld) {
-    ConnectTheOldWay(form);
-  } else {
-    ConnectTheNewWay(form);
-  }
-}
-
-void Disconnect(TForm1& form) {
-  if (form.mapTab->CheckBox2->isChecked()) form.mapTab->CheckBox2->click();
-  Require(ServeUntil([] { return RunningWorkers() == 0; }), "disconnect");
+void Disconnect(Window& window) {
+  if (window.form.mapTab->CheckBox2->isChecked()) window.form.mapTab->CheckBox2->click();
+  Require(ServeUntil([&window] { return window.Idle(); }), "disconnect");
 }
 
 struct Figures {
@@ -214,38 +195,40 @@ struct Figures {
 };
 
 // --- The scenarios ------------------------------------------------------------------
-struct ConnectFigures {
+struct Timed {
   Figures took, stalled;
 };
 
-ConnectFigures MeasureConnect(Pacing pacing, int runs) {
-  ConnectFigures figures;
+Timed MeasureConnect(int runs) {
+  Timed figures;
   Window window;
   for (int run = 0; run < runs; ++run) {
     StallMeter meter;
     const Clock::time_point start = Clock::now();
-    Connect(window.form, pacing);
+    Connect(window);
     figures.took.seconds.push_back(SecondsBetween(start, Clock::now()));
     figures.stalled.seconds.push_back(meter.LongestSeconds());
-    Disconnect(window.form);
+    Disconnect(window);
   }
   return figures;
 }
 
-Figures MeasureEmptyPass(Pacing pacing, int runs) {
-  Figures figures;
-  Window window;
+Timed MeasureEmptyPass(Pacing pacing, int runs) {
+  Timed figures;
+  Window window(pacing);
   TForm1& form = window.form;
   form.settingsTab->SpinEdit5->SetValue(20);
-  Connect(form, pacing);
+  Connect(window);
   form.Timer1->stop();
   for (int run = 0; run < runs; ++run) {
+    StallMeter meter;
     const Clock::time_point start = Clock::now();
     form.Timer1Timer();
-    Require(ServeUntil([&form] { return RunningWorkers() == 0 && !form.runState.PollBusy; }), "pass");
-    figures.seconds.push_back(SecondsBetween(start, Clock::now()));
+    Require(ServeUntil([&window] { return window.Idle() && !window.program.phone().PassRunning(); }), "pass");
+    figures.took.seconds.push_back(SecondsBetween(start, Clock::now()));
+    figures.stalled.seconds.push_back(meter.LongestSeconds());
   }
-  Disconnect(form);
+  Disconnect(window);
   return figures;
 }
 
@@ -253,61 +236,85 @@ Figures MeasureEmptyPass(Pacing pacing, int runs) {
 // evenly over it, counted from a tick of the timer.
 Figures MeasureReport(modem_sim::ModemSim& sim, Pacing pacing, bool announced, int runs) {
   Figures figures;
-  Window window;
+  Window window(pacing);
   TForm1& form = window.form;
   if (!announced) sim.SetReplyOverride("AT+CNMI", "\r\nERROR\r\n");
-  Connect(form, pacing);
+  Connect(window);
+  MapBuilds& builds = window.program.session().Builds();
   for (int run = 0; run < runs; ++run) {
     const std::string tickBefore = form.StatusBar1->PanelText(kTickPanel);
     Require(ServeUntil([&] { return form.StatusBar1->PanelText(kTickPanel) != tickBefore; }), "tick");
     ServeFor(milliseconds(kPollPeriodS * 1000 * (2 * run + 1) / (2 * runs)));
     const size_t lines = window.history.Lines().size();
-    const uint64_t builds = form.mapBuildGeneration.load();
+    const uint64_t before = builds.Begin();
     const Clock::time_point stored = Clock::now();
     sim.StoreTrackerReport();
-    Require(
-        ServeUntil([&] { return window.history.Lines().size() > lines && form.mapBuildGeneration.load() > builds; }),
-        "report");
+    Require(ServeUntil([&] { return window.history.Lines().size() > lines && !builds.IsCurrent(before); }),
+            "report");
     figures.seconds.push_back(SecondsBetween(stored, Clock::now()));
   }
-  Disconnect(form);
+  Disconnect(window);
   sim.ClearFaults();
   return figures;
 }
 
-// The earlier close: the timer stops, the window waits (up to its hundred
-// rounds) for the whole pass, then lets the port go.
-void CloseTheOldWay(TForm1& form) {
-  form.Timer1->stop();
-  WaitForPollingPass(form.runState, form.pollWaitStep);
-  form.bridge.Close();
-  form.closePort();
+// A send whose text the modem answers 6 s late: the send itself, then
+// unticking the box and closing the window while it waits.
+struct SendFigures {
+  Timed send, untick, close;
+};
+
+void StartSlowSend(modem_sim::ModemSim& sim, Window& window) {
+  window.form.mapTab->ComboBox3->setEditText(QStringLiteral("WHERE"));
+  sim.AfterCommand("AT+CMGS", [](modem_sim::ModemSim& modem) { modem.SetExtraDelay(6000); });
+  window.form.mapTab->Button3->click();
+  Require(ServeUntil([&sim] {
+            const std::vector<std::string> commands = sim.Commands();
+            return std::any_of(commands.begin(), commands.end(),
+                               [](const std::string& c) { return c.rfind("AT+CMGS", 0) == 0; });
+          }),
+          "text on its way");
+  ServeFor(milliseconds(100));
 }
 
-Figures MeasureClose(modem_sim::ModemSim& sim, Pacing pacing, int runs) {
-  Figures figures;
+SendFigures MeasureSend(modem_sim::ModemSim& sim, int runs) {
+  SendFigures figures;
   for (int run = 0; run < runs; ++run) {
-    for (int cell = 1; cell <= 5; ++cell) {
-      sim.StoreAt(modem_sim::Memory::kPhone, cell, {"+79990000000", "24/03/05,14:22:33+12", "Hello"});
+    {
+      Window window;
+      Connect(window);
+      StallMeter meter;
+      const Clock::time_point start = Clock::now();
+      StartSlowSend(sim, window);
+      Require(ServeUntil([&window] { return window.form.mapTab->Button3->isEnabled(); }), "send");
+      figures.send.took.seconds.push_back(SecondsBetween(start, Clock::now()));
+      figures.send.stalled.seconds.push_back(meter.LongestSeconds());
+      Disconnect(window);
     }
-    Window window;
-    TForm1& form = window.form;
-    Connect(form, pacing);
-    const size_t before = sim.Commands().size();
-    form.Timer1Timer();
-    Require(ServeUntil([&] {
-              const std::vector<std::string> commands = sim.Commands();
-              return std::find(commands.begin() + static_cast<long>(before), commands.end(), "AT+CMGR=2") !=
-                     commands.end();
-            }),
-            "pass under way");
-    const Clock::time_point start = Clock::now();
-    if (pacing == Pacing::kOld) {
-      CloseTheOldWay(form);
-    } else {
-      Require(form.FormClose(), "close");
+    {
+      Window window;
+      Connect(window);
+      StartSlowSend(sim, window);
+      StallMeter meter;
+      const Clock::time_point start = Clock::now();
+      window.form.mapTab->CheckBox2->click();
+      figures.untick.took.seconds.push_back(SecondsBetween(start, Clock::now()));
+      ServeFor(milliseconds(200));
+      figures.untick.stalled.seconds.push_back(meter.LongestSeconds());
+      Require(ServeUntil([&window] { return window.Idle(); }), "untick");
     }
-    figures.seconds.push_back(SecondsBetween(start, Clock::now()));
+    {
+      Window window;
+      Connect(window);
+      StartSlowSend(sim, window);
+      StallMeter meter;
+      const Clock::time_point start = Clock::now();
+      Require(window.form.close(), "close");
+      figures.close.took.seconds.push_back(SecondsBetween(start, Clock::now()));
+      ServeFor(milliseconds(200));
+      figures.close.stalled.seconds.push_back(meter.LongestSeconds());
+    }
+    sim.ClearFaults();
   }
   return figures;
 }
@@ -315,7 +322,7 @@ Figures MeasureClose(modem_sim::ModemSim& sim, Pacing pacing, int runs) {
 void PrintRow(const char* what, const Figures* old, const Figures& now, const char* target) {
   char oldText[48] = "          -";
   if (old) std::snprintf(oldText, sizeof oldText, "%6.2f (%5.2f-%5.2f)", old->Median(), old->Low(), old->High());
-  std::printf("%-44s %22s %6.2f (%5.2f-%5.2f)   %s\n", what, oldText, now.Median(), now.Low(), now.High(), target);
+  std::printf("%-48s %22s %6.2f (%5.2f-%5.2f)   %s\n", what, oldText, now.Median(), now.Low(), now.High(), target);
 }
 
 }  // namespace
@@ -350,20 +357,24 @@ int main(int argc, char** argv) {
   const Figures oldPolled = MeasureReport(sim, Pacing::kOld, false, runs);
   const Figures newPolled = MeasureReport(sim, Pacing::kNew, false, runs);
   const Figures newAnnounced = MeasureReport(sim, Pacing::kNew, true, runs);
-  const Figures oldPass = MeasureEmptyPass(Pacing::kOld, runs);
-  const Figures newPass = MeasureEmptyPass(Pacing::kNew, runs);
-  const ConnectFigures oldConnect = MeasureConnect(Pacing::kOld, runs);
-  const ConnectFigures newConnect = MeasureConnect(Pacing::kNew, runs);
-  const Figures oldClose = MeasureClose(sim, Pacing::kOld, runs);
-  const Figures newClose = MeasureClose(sim, Pacing::kNew, runs);
+  const Timed oldPass = MeasureEmptyPass(Pacing::kOld, runs);
+  const Timed newPass = MeasureEmptyPass(Pacing::kNew, runs);
+  const Timed connect = MeasureConnect(runs);
+  const SendFigures send = MeasureSend(sim, runs);
 
-  std::printf("%-44s %22s %22s   %s\n", "", "earlier pacing", "present pacing", "target");
+  std::printf("%-48s %22s %22s   %s\n", "", "earlier pacing", "present pacing", "target");
   PrintRow("report stored -> history and map, +CMTI", &oldPolled, newAnnounced, "<= 1 s (earlier: timer alone)");
   PrintRow("report stored -> history and map, timer", &oldPolled, newPolled, "<= period + 1 s = 11 s");
-  PrintRow("polling pass over 20 empty cells", &oldPass, newPass, "<= 1 s");
-  PrintRow("connect sequence, 1.5 s settle included", &oldConnect.took, newConnect.took, "<= 2.5 s");
-  PrintRow("  longest time the window did not answer", &oldConnect.stalled, newConnect.stalled, "");
-  PrintRow("close while a pass talks to the phone", &oldClose, newClose, "<= 0.5 s + the exchange in flight");
+  PrintRow("polling pass over 20 empty cells", &oldPass.took, newPass.took, "<= 1 s");
+  PrintRow("  longest time the window did not answer", &oldPass.stalled, newPass.stalled, "<= 0.2 s");
+  PrintRow("connect sequence, 1.5 s settle included", nullptr, connect.took, "<= 2.5 s");
+  PrintRow("  longest time the window did not answer", nullptr, connect.stalled, "<= 0.2 s");
+  PrintRow("send, the text answered 6 s late", nullptr, send.send.took, "");
+  PrintRow("  longest time the window did not answer", nullptr, send.send.stalled, "<= 0.2 s");
+  PrintRow("untick while that send waits", nullptr, send.untick.took, "<= 0.2 s");
+  PrintRow("  longest time the window did not answer", nullptr, send.untick.stalled, "<= 0.2 s");
+  PrintRow("close while that send waits", nullptr, send.close.took, "<= 0.2 s");
+  PrintRow("  longest time the window did not answer", nullptr, send.close.stalled, "<= 0.2 s");
   std::printf("load average after: %s\n", LoadAverage().c_str());
 
   sim.Stop();

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "TileArt.h"
-#include "common/Workers.h"
+#include "app/Program.h"
 #include "map/TileDecoder.h"
 #include "map/TileGeometry.h"
 #include "ui/Form1.h"
@@ -58,12 +58,14 @@ std::vector<std::string> StageFolder() {
   return tiles;
 }
 
-double Build(TForm1& form) {
+// Until the build has ended and the window has shown everything it handed over.
+double Build(Program& program, TForm1& form) {
   const auto start = Clock::now();
   form.Button1Click();
-  while (RunningWorkers() > 0) {
+  do {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-  }
+  } while (!program.session().Builds().Idle());
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
@@ -102,25 +104,25 @@ int main(int argc, char** argv) {
   const std::vector<std::string> tiles = StageFolder();
 
   // Without options.dat the start-up reports a file error; the box is not wanted here.
-  TForm1 form;
-  form.showErrorBox = [](const QString&) {};
-  form.shellOpen = [](const QString&, bool) {};
-  form.closePort = [] {};
+  Program program;
+  TForm1 form(program);
+  form.hooks().showErrorBox = [](const QString&) {};
+  form.hooks().shellOpen = [](const QString&, bool) {};
   QCoreApplication::processEvents();
   TForm1::SetTicked(form.mapTab->RadioButton4, true);
   form.settingsTab->CheckBox3->setChecked(true);
   form.settingsTab->CheckBox1->setChecked(false);
   form.mapTab->MaskEdit1->SetMaskedText("52.276246");
   form.mapTab->MaskEdit2->SetMaskedText("104.281969");
-  form.mapMarkerPause = std::chrono::milliseconds(0);
+  program.session().Builds().SetMarkerPause(std::chrono::milliseconds(0));
 
   for (int i = 0; i < 5; ++i) {  // warm-up: file cache, first allocations
-    Build(form);
+    Build(program, form);
     DecodeAll(tiles);
   }
   std::vector<double> buildTimes, decodeTimes;
   for (int i = 0; i < builds; ++i) {
-    buildTimes.push_back(Build(form));
+    buildTimes.push_back(Build(program, form));
     decodeTimes.push_back(DecodeAll(tiles));
   }
   // A build that ended early would make a fine figure and mean nothing.

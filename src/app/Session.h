@@ -1,0 +1,50 @@
+#pragma once
+// The program's state for the whole run, apart from the window: the
+// installation's configuration, the map view the window shows, the HTTP
+// client and the address service, and the map builds. The window observes it
+// and changes it on the GUI thread; workers reach only what they are given.
+#include <memory>
+#include <string>
+
+#include "app/MapBuilds.h"
+#include "common/AppConfig.h"
+#include "map/TileGeometry.h"
+
+class AddressService;
+class HttpClient;
+
+class Session {
+ public:
+  // Reads plover.ini of the working directory.
+  Session();
+  explicit Session(AppConfig config);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  const AppConfig& Config() const { return config_; }
+  MapBuilds& Builds() { return *builds_; }
+  HttpClient& Http() { return *http_; }
+
+  // --- The GUI thread only. ---
+  // The view the latest map build set up.
+  MapOrigin origin;
+  // PointText of the last tracker report when it gave no current fix, empty
+  // when it gave one: a view around that point draws the marker of a last
+  // known position.
+  std::string lastKnownPoint;
+  // What the latest map build put on the message line of its own (a note on
+  // the coordinate fields, the tiles that failed): the next build takes it
+  // away, but not a text someone else wrote there since.
+  std::string mapBuildNote;
+
+ private:
+  AppConfig config_;
+  std::shared_ptr<HttpClient> http_;
+  std::unique_ptr<MapBuilds> builds_;
+};
+
+// The geocoder plover.ini chose (NominatimBaseUrl), sharing the client; null
+// when none was chosen and the original address form is used. One serves the
+// whole run, so its rate limit and answers span every build.
+std::shared_ptr<AddressService> MakeGeocoder(const AppConfig& config, HttpClient& http);
