@@ -4,6 +4,7 @@
 # plover_threaded_tests, and runs only that label.
 # An entry is a target, or target=REGEX to label only the tests whose names match.
 set(PLOVER_THREADED_TESTS
+  app_tests
   common_tests=^Mailbox|^AtomicFile
   history_window_tests
   map_engine_tests

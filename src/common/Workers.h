@@ -3,7 +3,10 @@
 // joins them all before it goes, so no job outlives what it works on. A
 // thread is started with QThread, whose start the race checker sees as the
 // hand-over it is (a pool of reused threads would hand jobs over under locks
-// of Qt's own, which the checker cannot see).
+// of Qt's own, which the checker cannot see). Qt's wait for a thread's end is
+// as invisible to it: a job ends by taking a lock of its own, which the join
+// takes after the wait, so the checker sees the job's work come before it.
+#include <QDeadlineTimer>
 #include <QThread>
 #include <chrono>
 #include <functional>
@@ -29,8 +32,13 @@ class Workers {
   int Running() const;
 
  private:
+  struct Worker {
+    std::unique_ptr<QThread> thread;
+    std::shared_ptr<std::mutex> ended;  // taken by the job as its last step
+  };
+  static bool Joined(Worker& worker, const QDeadlineTimer& deadline);
   void ReapEnded();
 
   mutable std::mutex mutex_;
-  std::vector<std::unique_ptr<QThread>> threads_;
+  std::vector<Worker> threads_;
 };

@@ -96,7 +96,9 @@ constexpr auto kLoadProgressInterval = std::chrono::milliseconds(100);
 }  // namespace
 
 TForm2::TForm2(std::string trackLogFolder, QWidget* parent)
-    : QWidget(parent, Qt::Window), trackLogFolder_(std::move(trackLogFolder)) {
+    : QWidget(parent, Qt::Window),
+      trackLogFolder_(std::move(trackLogFolder)),
+      lines_(std::make_unique<Mailbox>(this)) {
   setObjectName(QStringLiteral("Form2"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(U("История полученных координат"));
@@ -159,7 +161,7 @@ void TForm2::AddHistoryLine(const std::string& lat, const std::string& lon, cons
   if (QThread::currentThread() == thread()) {
     append();
   } else {
-    QMetaObject::invokeMethod(this, append, Qt::QueuedConnection);
+    lines_->Post(append);
   }
 }
 

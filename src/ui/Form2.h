@@ -118,6 +118,8 @@ class TForm2 : public QWidget {
   void FinishLoad(int err, HistoryLines&& lines, const QString& path);
 
   std::string trackLogFolder_;
+  // How lines from other threads reach the list.
+  std::unique_ptr<Mailbox> lines_;
   QPointer<QWidget> mainWindow_;
   QPointer<QWidget> mapArea_;
   // The way of the load that runs to the window; closed when the load is

@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QString>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -24,6 +25,31 @@
 #include "ui/Form1.h"
 #include "ui/MapTab.h"
 #include "ui/StatusBar.h"
+
+// The longest time between two turns of the GUI thread's event loop while
+// it is served.
+class StallMeter {
+ public:
+  StallMeter() : last_(std::chrono::steady_clock::now()) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+    timer_.start();
+  }
+  std::chrono::milliseconds Longest() {
+    Tick();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(longest_);
+  }
+
+ private:
+  void Tick() {
+    const auto now = std::chrono::steady_clock::now();
+    longest_ = std::max(longest_, now - last_);
+    last_ = now;
+  }
+  QTimer timer_;
+  std::chrono::steady_clock::time_point last_;
+  std::chrono::steady_clock::duration longest_{0};
+};
 
 class PhoneWindowTest : public ::testing::Test {
  protected:

@@ -332,6 +332,18 @@ TEST_F(PollingPassTest, APassOutlastingTheCloseReachesNeitherWindowNorPort) {
 
 namespace {
 
+// "!!!" in the last panel while a pass works on the phone, and only then.
+TEST_F(PollingPassTest, TheBusyIndicatorFollowsThePass) {
+  sim_.SetCommandDelay("AT+CPMS", 600);
+  ConnectDirectly();
+  EXPECT_EQ(form().StatusBar1->PanelText(kBusyPanel), "");
+
+  form().Timer1Timer();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form().StatusBar1->PanelText(kBusyPanel) == "!!!"; }, 5000));
+  WaitForWorkersToEnd();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form().StatusBar1->PanelText(kBusyPanel).empty(); }, 5000));
+}
+
 TEST_F(PollingPassTest, ATickWhileDisconnectedOnlyShowsTheTime) {
   form().StatusBar1->SetPanelText(kMessagePanel, "earlier");
 

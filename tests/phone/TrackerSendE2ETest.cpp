@@ -186,6 +186,51 @@ INSTANTIATE_TEST_SUITE_P(Answers, WaitAnswerTest,
                            return std::string(info.param.name);
                          });
 
+// A modem that answers the text 6 s late holds the phone service's thread,
+// never the window's: unticking the box or closing the window while the send
+// waits takes the GUI thread no more than a moment.
+enum class WhileSending { kUntick, kClose };
+
+class SlowSendTest : public TrackerSendTest, public ::testing::WithParamInterface<WhileSending> {};
+
+TEST_P(SlowSendTest, NeverHoldsTheWindow) {
+  Enter(kTracker, "WHERE");
+  ConnectDirectly();
+  sim_.AfterCommand("AT+CMGS", [](modem_sim::ModemSim& sim) { sim.SetExtraDelay(6000); });
+  form().mapTab->Button3->click();
+  ASSERT_TRUE(WaitForCommand("AT+CMGS"));
+  QTest::qWait(100);  // the text is out; its answer is 6 s away
+
+  StallMeter meter;
+  const auto start = std::chrono::steady_clock::now();
+  if (GetParam() == WhileSending::kUntick) {
+    form().mapTab->CheckBox2->click();
+  } else {
+    ASSERT_TRUE(form().close());
+  }
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  QTest::qWait(500);
+  const std::chrono::milliseconds stall = meter.Longest();
+  std::cout << "[ figures  ] the handler took " << took.count() << " ms; longest GUI stall " << stall.count()
+            << " ms" << std::endl;
+
+  EXPECT_LT(took, std::chrono::milliseconds(200));
+  EXPECT_LT(stall, std::chrono::milliseconds(200));
+  if (GetParam() == WhileSending::kUntick) {
+    EXPECT_FALSE(form().mapTab->CheckBox2->isChecked());
+  } else {
+    EXPECT_FALSE(form().isVisible());
+  }
+  // The service finishes the exchange in flight on its own and lets the port go.
+  WaitForWorkersToEnd();
+  EXPECT_FALSE(PortIsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(While, SlowSendTest, ::testing::Values(WhileSending::kUntick, WhileSending::kClose),
+                         [](const ::testing::TestParamInfo<WhileSending>& info) {
+                           return std::string(info.param == WhileSending::kUntick ? "Untick" : "Close");
+                         });
+
 TEST_F(TrackerSendTest, APassTickedJustBeforeTheSendStaysOffThePort) {
   Enter(kTracker, "WHERE");
   sim_.StoreAt(Memory::kPhone, 1, {"+79990000000", "24/03/05,14:22:33+12", "Hello"});

@@ -15,7 +15,6 @@
 #include <httplib.h>
 
 #include <QGuiApplication>
-#include <QMetaObject>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +30,7 @@
 #include "TemplatePath.h"
 #include "TileArt.h"
 #include "common/Cp1251.h"
+#include "common/Mailbox.h"
 
 namespace {
 
@@ -57,8 +57,8 @@ bool ParseDouble(const std::string& text, double& value) {
 
 // Fonts and painting belong to the application's thread; the server's
 // threads hand the drawing over and wait for it. A job goes through a queue
-// under a mutex of our own, and only a wake-up goes through Qt's event queue,
-// whose lock a race checker cannot see.
+// under a mutex of our own, and the wake-up through the application thread's
+// mailbox, whose hand-over a race checker can see.
 struct DrawJob {
   TileId tile;
   bool satellite = false;
@@ -68,6 +68,8 @@ struct DrawJob {
 std::mutex drawMutex;
 std::deque<std::shared_ptr<DrawJob>> drawQueue;
 bool drawingClosed = false;
+// The application thread's mailbox, set before the server listens.
+std::optional<Mailbox::Outlet> appThread;
 
 std::shared_ptr<DrawJob> NextDrawJob() {
   std::lock_guard<std::mutex> lock(drawMutex);
@@ -100,7 +102,7 @@ std::string DrawOnAppThread(const TileId& tile, bool satellite) {
     if (drawingClosed) return {};
     drawQueue.push_back(std::move(job));
   }
-  QMetaObject::invokeMethod(qApp, &DrawQueuedTiles, Qt::QueuedConnection);
+  appThread->Post(&DrawQueuedTiles);
   try {
     return bytes.get();
   } catch (const std::future_error&) {
@@ -250,6 +252,8 @@ int main(int argc, char** argv) {
   if (port < 0) return Usage();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  Mailbox mailbox(&app);
+  appThread = mailbox.outlet();
 
   httplib::Server server;
   server.Get(".*", Answer);
@@ -263,7 +267,7 @@ int main(int argc, char** argv) {
   }
   std::thread listener([&] {
     server.listen_after_bind();
-    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::quit(); });
+    appThread->Post([] { QCoreApplication::quit(); });
   });
   std::printf("listening %d\n", bound);
   std::fflush(stdout);
