@@ -2,7 +2,7 @@
 // The widgets of the map view: nine picture cells of one tile each and the
 // transparent overlay above them that takes the pointer and carries the marker.
 // Both own a QImage and paint it; all calls belong on the GUI thread (workers
-// decode into a QImage and hand it over through the window's bridge).
+// decode into a QImage and hand it over through the window's mailbox).
 #include <QImage>
 #include <QWidget>
 #include <functional>

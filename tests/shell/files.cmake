@@ -36,3 +36,10 @@ set_target_properties(shell_password_store_silent_tests PROPERTIES
   CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;--unset=DISPLAY;--unset=WAYLAND_DISPLAY;dbus-run-session;--")
 gtest_discover_tests(shell_password_store_silent_tests DISCOVERY_MODE PRE_TEST
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 60)
+
+# What file permissions forbid, run as a user they apply to.
+add_test(NAME FileError.WriteProtectionIsRespected.AsUser
+         COMMAND sh ${CMAKE_SOURCE_DIR}/tests/support/as-user.sh $<TARGET_FILE:shell_files_tests>
+                 --gtest_filter=FileError.WriteProtectionIsRespected)
+set_tests_properties(FileError.WriteProtectionIsRespected.AsUser PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 60)
