@@ -140,14 +140,13 @@ void ComPort::WatchIndications(std::function<void()> handler) {
   StopWatcherLocked();
   if (!handler || !line_.IsOpen()) return;
   stopWatching_ = false;
-  watcher_ = std::thread([this, handler = std::move(handler)] { WatchLoop(handler); });
+  watcher_.Start([this, handler = std::move(handler)] { WatchLoop(handler); });
 }
 
 void ComPort::StopWatcherLocked() {
-  if (!watcher_.joinable()) return;
   stopWatching_ = true;
   Wake();
-  watcher_.join();
+  watcher_.Join();
 }
 
 void ComPort::Wake() {

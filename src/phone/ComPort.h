@@ -8,8 +8,8 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 
+#include "common/Workers.h"
 #include "phone/AtLink.h"
 #include "phone/ModemPort.h"
 #include "phone/SerialLine.h"
@@ -56,7 +56,7 @@ class ComPort : public ModemPort {
   AtLink link_;
 
   std::mutex watchMutex_;  // starting and stopping the watcher
-  std::thread watcher_;
+  Workers watcher_;        // the one watcher, while the port is watched
   std::atomic<bool> stopWatching_{false};
   int wake_[2] = {-1, -1};
 };
