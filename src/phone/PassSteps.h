@@ -3,8 +3,10 @@
 // hold on the port, and one memory cell read, logged, deleted and shown.
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "common/RunState.h"
+#include "common/TrackerAddress.h"
 #include "phone/AnswerWatch.h"
 #include "phone/PollingPass.h"
 #include "phone/SeenMessages.h"
@@ -38,4 +40,9 @@ bool EndIfModemLost(const AnswerWatch& watch, const RunState& state, PollSink& s
 // messagesRead, when given, counts the cells that held a message.
 bool HandleMessageCell(ModemPort& port, const RunState& state, PollSink& sink, SeenMessages& seen,
                        const PollOptions& options, int cell, const std::string& trackerNumber,
+                       int* messagesRead = nullptr);
+// The same with several trackers, trackers[0] the one of the number field;
+// each report names its tracker.
+bool HandleMessageCell(ModemPort& port, const RunState& state, PollSink& sink, SeenMessages& seen,
+                       const PollOptions& options, int cell, const std::vector<TrackerAddress>& trackers,
                        int* messagesRead = nullptr);
