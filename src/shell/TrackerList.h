@@ -1,0 +1,96 @@
+#pragma once
+// The trackers the user follows, and the file that keeps them.
+//
+// The first tracker is the one of the settings' number field (Edit6): its
+// number stays in options.dat, as when it was the only one. The list file,
+// trackers.txt in the working directory, keeps its name, colour and command
+// file, and every further tracker whole:
+//
+//   # Plover: список трекеров ...
+//   main<TAB>Машина<TAB><TAB>#0066ff<TAB>
+//   t9161234568<TAB>Собака<TAB>+7 916 123-45-68<TAB>#e6194b<TAB>dog.txt
+//
+// one tracker a line: id, name, number, colour, command file (empty: the
+// shared toTracker.txt), separated by tabs. The file is UTF-8, unlike the
+// program's older files: nothing older reads it, a name may hold any letter,
+// the command file is a file name and Linux file names are UTF-8, and a user
+// who edits it by hand gets what the desktop's editors write. A file saved
+// in code page 1251 by hand is still read, and said so.
+//
+// A damaged file loses nothing: lines that cannot be read are kept as they
+// are and written back after the others, and a file that cannot be read at
+// all is never written over. The first tracker works whatever the file holds.
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr char kTrackerListFile[] = "trackers.txt";
+
+struct Tracker {
+  // Letters, digits, "_" and "-" only: the folder of its track log is named
+  // after it (kMainTrackerId for the first).
+  std::string id;
+  QString name;
+  // Code page 1251, as the number field holds it.
+  std::string number;
+  uint32_t rgb = 0;  // 0xRRGGBB
+  // Its own list of commands, relative to the working directory or absolute;
+  // empty: toTracker.txt.
+  QString commandFile;
+
+  bool operator==(const Tracker&) const = default;
+};
+
+// What the list file gave.
+struct TrackerFileRead {
+  // The first tracker's line, when the file has one (its number is options.dat's, not the file's).
+  bool hasMain = false;
+  Tracker main;
+  // The further trackers, in file order.
+  std::vector<Tracker> others;
+  // Lines that could not be read, as they were (UTF-8), to be written back.
+  std::vector<std::string> keptLines;
+  // A sentence for the user (code page 1251); empty when the file was read whole.
+  std::string problem;
+  // The file is there but could not be read: it must not be written over.
+  bool unreadable = false;
+};
+
+// A file larger than this is no list of ours; it is left alone.
+inline constexpr size_t kMaxTrackerListBytes = 1 << 20;
+inline constexpr int kMaxTrackerNameLength = 40;
+// The settings' number field takes 12 characters; the others take more, as
+// numbers are often written with blanks and brackets.
+inline constexpr int kMaxFirstNumberLength = 12;
+inline constexpr int kMaxNumberLength = 24;
+
+// The bytes of a list file; path names the file in the problem sentences.
+TrackerFileRead ParseTrackerList(const std::string& bytes, const std::string& path);
+// A missing file is an empty list and no problem.
+TrackerFileRead ReadTrackerListFile(const std::string& path);
+// One tracker's line, line end included.
+std::string EncodeTrackerLine(const Tracker& tracker);
+// The first tracker's line first (without its number), then the others, then kept.
+std::string EncodeTrackerList(const Tracker& main, const std::vector<Tracker>& others,
+                              const std::vector<std::string>& keptLines);
+
+// --- Checks; each gives "" or the sentence that refuses (code page 1251). ----
+std::string CheckTrackerName(const QString& name);
+// first: the number of the first tracker, which may be left not entered.
+std::string CheckTrackerNumber(const std::string& number, bool first);
+// Whether id may name a tracker and its folder.
+bool IsSafeTrackerId(const std::string& id);
+
+// "#0066ff"; and back, false for any other text.
+std::string ColourText(uint32_t rgb);
+bool ParseColourText(const std::string& text, uint32_t& rgb);
+
+// The first tracker's colour is that of the track before there were several.
+inline constexpr uint32_t kMainTrackerColour = 0x0066ff;
+// Colours that tell trackers apart on both map layers; a new tracker takes the
+// first that no tracker has.
+const std::vector<uint32_t>& TrackerPalette();
+
+// The file of commands offered for this tracker.
+std::string CommandListPath(const Tracker& tracker);
