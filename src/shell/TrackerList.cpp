@@ -151,8 +151,17 @@ std::string CommandListPath(const Tracker& tracker) {
   return QFile::encodeName(tracker.commandFile).toStdString();
 }
 
-TrackerFileRead ParseTrackerList(const std::string& bytes, const std::string& path) {
+Tracker DefaultMainTracker() {
+  Tracker main;
+  main.id = kMainTrackerId;
+  main.name = QString::fromUtf8("Трекер");
+  main.rgb = kMainTrackerColour;
+  return main;
+}
+
+TrackerFileRead ParseTrackerList(const std::string& bytes, const std::string& path, const std::string& firstNumber) {
   TrackerFileRead out;
+  out.main = DefaultMainTracker();
   std::string_view text = bytes;
   if (text.starts_with(kUtf8Bom)) text.remove_prefix(3);
   QStringDecoder utf8(QStringConverter::Utf8);
@@ -165,13 +174,35 @@ TrackerFileRead ParseTrackerList(const std::string& bytes, const std::string& pa
   }
   static const QRegularExpression kLineEnd(QStringLiteral("\r\n|\r|\n"));
   const QStringList lines = decoded.split(kLineEnd);
+  auto isEntry = [](const QString& line) { return !line.trimmed().isEmpty() && !line.trimmed().startsWith(u'#'); };
+
+  // The first tracker's line first, wherever it stands: the others must not
+  // take its name, and it is always the first of the list.
+  qsizetype mainLine = -1;
+  for (qsizetype i = 0; i < lines.size() && mainLine < 0; ++i) {
+    if (!isEntry(lines[i])) continue;
+    LineRead read = ReadLine(lines[i]);
+    if (read.problem.empty() && read.tracker.id == kMainTrackerId) {
+      out.main = read.tracker;
+      mainLine = i;
+    }
+  }
+  out.main.number = firstNumber;
+
   std::vector<int> badLines;
   std::string firstReason;
-  QSet<QString> ids;
-  QSet<QString> names;
+  QSet<QString> ids = {QString::fromLatin1(kMainTrackerId)};
+  QSet<QString> names = {out.main.name.toCaseFolded()};
+  auto numberOwner = [&](const std::string& number) -> const Tracker* {
+    if (TrackerNumberEntered(out.main.number) && SameTrackerNumber(out.main.number, number)) return &out.main;
+    for (const Tracker& other : out.others) {
+      if (SameTrackerNumber(other.number, number)) return &other;
+    }
+    return nullptr;
+  };
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const QString& line = lines[i];
-    if (line.trimmed().isEmpty() || line.trimmed().startsWith(u'#')) continue;
+    if (i == mainLine || !isEntry(line)) continue;
     LineRead read = ReadLine(line);
     const Tracker& t = read.tracker;
     if (read.problem.empty() && ids.contains(QString::fromStdString(t.id))) {
@@ -180,12 +211,9 @@ TrackerFileRead ParseTrackerList(const std::string& bytes, const std::string& pa
     if (read.problem.empty() && names.contains(t.name.toCaseFolded())) {
       read.problem = Ru("имя ") + Quoted(ToCp1251(t.name)) + Ru(" уже встречалось");
     }
-    if (read.problem.empty() && t.id != kMainTrackerId) {
-      for (const Tracker& other : out.others) {
-        if (SameTrackerNumber(other.number, t.number)) {
-          read.problem = Ru("номер ") + Quoted(t.number) + Ru(" уже у трекера ") + Quoted(ToCp1251(other.name));
-          break;
-        }
+    if (read.problem.empty()) {
+      if (const Tracker* owner = numberOwner(t.number)) {
+        read.problem = Ru("номер ") + Quoted(t.number) + Ru(" уже у трекера ") + Quoted(ToCp1251(owner->name));
       }
     }
     if (!read.problem.empty()) {
@@ -196,12 +224,7 @@ TrackerFileRead ParseTrackerList(const std::string& bytes, const std::string& pa
     }
     ids.insert(QString::fromStdString(t.id));
     names.insert(t.name.toCaseFolded());
-    if (t.id == kMainTrackerId) {
-      out.hasMain = true;
-      out.main = t;
-    } else {
-      out.others.push_back(t);
-    }
+    out.others.push_back(t);
   }
   if (!badLines.empty()) {
     problems.push_back(Ru("Список трекеров ") + path + Ru(": не прочитаны строки ") + LineNumbers(badLines) +
@@ -212,8 +235,10 @@ TrackerFileRead ParseTrackerList(const std::string& bytes, const std::string& pa
   return out;
 }
 
-TrackerFileRead ReadTrackerListFile(const std::string& path) {
+TrackerFileRead ReadTrackerListFile(const std::string& path, const std::string& firstNumber) {
   TrackerFileRead out;
+  out.main = DefaultMainTracker();
+  out.main.number = firstNumber;
   auto unreadable = [&](int err, const std::string& why) {
     out.unreadable = true;
     out.problem = Ru("Список трекеров не прочитан: ") +
@@ -246,7 +271,7 @@ TrackerFileRead ReadTrackerListFile(const std::string& path) {
   if (bytes.size() > kMaxTrackerListBytes) {
     return unreadable(0, Ru("файл ") + path + Ru(" больше 1 МБ, это не список трекеров."));
   }
-  return ParseTrackerList(bytes, path);
+  return ParseTrackerList(bytes, path, firstNumber);
 }
 
 std::string EncodeTrackerLine(const Tracker& t) {

@@ -44,8 +44,8 @@ struct Tracker {
 
 // What the list file gave.
 struct TrackerFileRead {
-  // The first tracker's line, when the file has one (its number is options.dat's, not the file's).
-  bool hasMain = false;
+  // The first tracker: the file's line for it, or its defaults when the file
+  // has none; its number is always options.dat's.
   Tracker main;
   // The further trackers, in file order.
   std::vector<Tracker> others;
@@ -57,6 +57,9 @@ struct TrackerFileRead {
   bool unreadable = false;
 };
 
+// The first tracker before the user names it.
+Tracker DefaultMainTracker();
+
 // A file larger than this is no list of ours; it is left alone.
 inline constexpr size_t kMaxTrackerListBytes = 1 << 20;
 inline constexpr int kMaxTrackerNameLength = 40;
@@ -65,10 +68,13 @@ inline constexpr int kMaxTrackerNameLength = 40;
 inline constexpr int kMaxFirstNumberLength = 12;
 inline constexpr int kMaxNumberLength = 24;
 
-// The bytes of a list file; path names the file in the problem sentences.
-TrackerFileRead ParseTrackerList(const std::string& bytes, const std::string& path);
-// A missing file is an empty list and no problem.
-TrackerFileRead ReadTrackerListFile(const std::string& path);
+// The bytes of a list file; path names the file in the problem sentences,
+// firstNumber is options.dat's. A line is read unless it is damaged or
+// shares an id, a name or a number with the first tracker or a line read
+// before it: then it is kept. So a list saved and read again is the same list.
+TrackerFileRead ParseTrackerList(const std::string& bytes, const std::string& path, const std::string& firstNumber);
+// A missing file is the first tracker alone and no problem.
+TrackerFileRead ReadTrackerListFile(const std::string& path, const std::string& firstNumber);
 // One tracker's line, line end included.
 std::string EncodeTrackerLine(const Tracker& tracker);
 // The first tracker's line first (without its number), then the others, then kept.

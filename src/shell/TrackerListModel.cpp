@@ -8,49 +8,25 @@
 
 namespace {
 
-Tracker DefaultMain() {
-  Tracker main;
-  main.id = kMainTrackerId;
-  main.name = QString::fromUtf8("Трекер");
-  main.rgb = kMainTrackerColour;
-  return main;
-}
-
 std::string Quoted(const QString& text) { return Ru("«") + ToCp1251(text) + Ru("»"); }
 
 }  // namespace
 
 TrackerListModel::TrackerListModel(QObject* parent) : QAbstractListModel(parent) {
-  trackers_.push_back(DefaultMain());
+  trackers_.push_back(DefaultMainTracker());
   trackers_[0].number = kDesignTrackerNumber;
 }
 
 std::string TrackerListModel::Load(const std::string& path, const std::string& firstNumber) {
-  TrackerFileRead read = ReadTrackerListFile(path);
-  std::string problem = read.problem;
+  TrackerFileRead read = ReadTrackerListFile(path, firstNumber);
   beginResetModel();
   trackers_.clear();
-  trackers_.push_back(read.hasMain ? read.main : DefaultMain());
-  trackers_[0].number = firstNumber;
+  trackers_.push_back(std::move(read.main));
+  for (Tracker& t : read.others) trackers_.push_back(std::move(t));
   keptLines_ = std::move(read.keptLines);
-  for (Tracker& t : read.others) {
-    // The file was read on its own; what it must not share with the first
-    // tracker is known only now. Such a tracker is kept in the file unused.
-    std::string clash = NumberTaken(t.number, -1);
-    if (clash.empty()) clash = NameTaken(t.name, -1);
-    if (!clash.empty()) {
-      std::string line = EncodeTrackerLine(t);
-      line.pop_back();
-      keptLines_.push_back(line);
-      problem += (problem.empty() ? "" : " ") + Ru("Трекер ") + Quoted(t.name) + Ru(" не загружен: ") + clash +
-                 Ru(" Его строка оставлена в файле ") + path + ".";
-      continue;
-    }
-    trackers_.push_back(std::move(t));
-  }
   fileUnreadable_ = read.unreadable;
   endResetModel();
-  return problem;
+  return read.problem;
 }
 
 std::string TrackerListModel::Save(const std::string& path) const {

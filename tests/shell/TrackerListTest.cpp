@@ -220,10 +220,8 @@ TEST_F(TrackerListTest, DamagedLinesAreKeptAsTheyAreAndTheRestWorks) {
   work.write(kTrackerListFile, file);
   const std::string problem = Text(model.Load(kTrackerListFile, "+79161234567"));
   EXPECT_EQ(problem,
-            "Список трекеров trackers.txt: не прочитаны строки 4, 5, 6, 7, 8, 9, 10 (строка 4: нужно 5 полей через "
-            "табуляцию, а их 3). Они оставлены в файле как есть; остальные трекеры работают. Трекер «Двойник» не "
-            "загружен: Номер «89161234567» уже у трекера «Машина» (номера сравниваются по последним 10 цифрам: +7…, "
-            "8… и номер без кода — один номер). Его строка оставлена в файле trackers.txt.");
+            "Список трекеров trackers.txt: не прочитаны строки 4, 5, 6, 7, 8, 9, 10, 12 (строка 4: нужно 5 полей через "
+            "табуляцию, а их 3). Они оставлены в файле как есть; остальные трекеры работают.");
   EXPECT_EQ(Ids(model), (std::vector<std::string>{kMainTrackerId, "tdog", "tbee"}));
   EXPECT_EQ(model.At(0).number, "+79161234567");
   EXPECT_EQ(model.At(0).name, U("Машина"));
@@ -243,6 +241,34 @@ TEST_F(TrackerListTest, DamagedLinesAreKeptAsTheyAreAndTheRestWorks) {
   TrackerListModel again;
   again.Load(kTrackerListFile, "+79161234567");
   EXPECT_EQ(Ids(again), (std::vector<std::string>{kMainTrackerId, "tdog", "tbee", "t9035550006"}));
+}
+
+// A line the first tracker would share its name with gives way to it, also
+// when it stands before the first tracker's line, so that the list read
+// from a saved file is the list that was saved.
+TEST_F(TrackerListTest, TheFirstTrackerKeepsItsNameWhereverItsLineStands) {
+  struct Case {
+    const char* file;
+    const char* firstName;
+    std::vector<std::string> ids;
+  } cases[] = {
+      {"tw\tЧасы\t+79030000001\t#00ff00\t\nmain\tЧасы\t\t#0066ff\t\ntb\tЛодка\t+79030000002\t#00ff00\t\n",
+       "Часы",
+       {kMainTrackerId, "tb"}},
+      {"tw\tтрекер\t+79030000001\t#00ff00\t\n", "Трекер", {kMainTrackerId}},
+  };
+  for (const Case& c : cases) {
+    TempWorkDir fresh;
+    fresh.write(kTrackerListFile, c.file);
+    TrackerListModel list;
+    EXPECT_NE(list.Load(kTrackerListFile, ""), "") << c.file;
+    EXPECT_EQ(list.At(0).name, U(c.firstName)) << c.file;
+    EXPECT_EQ(Ids(list), c.ids) << c.file;
+    ASSERT_EQ(list.Save(kTrackerListFile), "");
+    TrackerListModel again;
+    again.Load(kTrackerListFile, "");
+    EXPECT_EQ(again.Trackers(), list.Trackers()) << c.file;
+  }
 }
 
 TEST_F(TrackerListTest, AFileInCodePage1251IsReadAndSavedInUtf8) {
