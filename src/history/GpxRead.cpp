@@ -27,6 +27,43 @@ const QString kGarminV1 = QStringLiteral("http://www.garmin.com/xmlschemas/Track
 const QString kGarminV2 = QStringLiteral("http://www.garmin.com/xmlschemas/TrackPointExtension/v2");
 const QString kPlover = QStringLiteral("https://plover.example.org/xmlns/track/1");
 
+// Nearly every GPX time is "yyyy-MM-ddTHH:mm:ssZ", with or without a
+// fraction: read here, as Qt's general date reader costs more than the rest
+// of a point. Any other form goes to it.
+std::optional<int64_t> GpxTimeOf(QStringView text) {
+  text = text.trimmed();
+  auto digits = [&](qsizetype at, qsizetype count, int& value) {
+    value = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+      const char16_t c = text[i].unicode();
+      if (c < u'0' || c > u'9') return false;
+      value = value * 10 + (c - u'0');
+    }
+    return true;
+  };
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  const bool plain = text.size() >= 20 && text.back() == u'Z' && text[4] == u'-' && text[7] == u'-' &&
+                     text[10] == u'T' && text[13] == u':' && text[16] == u':' && digits(0, 4, year) &&
+                     digits(5, 2, month) && digits(8, 2, day) && digits(11, 2, hour) && digits(14, 2, minute) &&
+                     digits(17, 2, second);
+  // Seconds are whole in a track point; a fraction is read past.
+  int fraction = 0;
+  const qsizetype fractionDigits = text.size() - 21;
+  const bool fractionOk = plain && (text.size() == 20 || (text[19] == u'.' && fractionDigits >= 1 &&
+                                                          fractionDigits <= 9 && digits(20, fractionDigits, fraction)));
+  if (!fractionOk || year < 1970 || hour > 23 || minute > 59 || second > 59 || !QDate::isValid(year, month, day)) {
+    return ParseGpxTime(text.toString().toStdString());
+  }
+  // Days since 1970 of a day of the proleptic Gregorian calendar.
+  const int y = month <= 2 ? year - 1 : year;
+  const int era = y / 400;
+  const int yoe = y - era * 400;
+  const int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const int64_t days = int64_t{era} * 146097 + doe - 719468;
+  return days * 86400 + hour * 3600 + minute * 60 + second;
+}
+
 bool IsGpxNamespace(QStringView ns) { return ns.isEmpty() || ns == kGpx11 || ns == kGpx10; }
 
 // The file as Qt's reader takes it, with the byte count, the bound and the
@@ -88,8 +125,10 @@ std::optional<double> Number(QStringView text) {
 
 // A note in code page 1251 on one line, as a history line's extra text takes it.
 std::string Note(const QString& text) {
-  QString line;
-  for (QChar c : text.simplified()) line += c.category() == QChar::Other_Control ? QChar(u' ') : c;
+  QString line = text.simplified();
+  for (QChar& c : line) {
+    if (c.category() == QChar::Other_Control) c = u' ';
+  }
   std::string note = ToCp1251(line);
   if (note.size() > kMaxNoteBytes) note.resize(kMaxNoteBytes);
   return note;
@@ -159,7 +198,7 @@ class GpxReader {
       const bool own = depth == 1 && IsGpxNamespace(ns);
       auto text = [&] { return xml_.readElementText(QXmlStreamReader::SkipChildElements); };
       if (own && element == u"time") {
-        p.time = ParseGpxTime(text().trimmed().toStdString());
+        p.time = GpxTimeOf(text());
       } else if (own && element == u"desc") {
         desc = text();
       } else if (own && element == u"cmt") {
@@ -173,7 +212,7 @@ class GpxReader {
       } else if (element == u"speed" && (ns == kGarminV2 || ns == kGarminV1)) {
         if (const auto speed = Number(text())) p.speedKmh = *speed * kSecondsPerHour / kMetresPerKm;
       } else if (element == u"received" && ns == kPlover) {
-        p.received = ParseGpxTime(text().trimmed().toStdString());
+        p.received = GpxTimeOf(text());
       } else if (own && element != u"extensions") {
         xml_.skipCurrentElement();  // ele, sym, link, ...: nothing a history line shows
       } else {
@@ -194,6 +233,23 @@ class GpxReader {
   QXmlStreamReader& xml_;
   const std::function<void(const TrackPoint&)>& visit_;
   GpxReadResult& result_;
+};
+
+// The history line's time of day for the times of a file: each second of
+// the day is formatted once, as formatting costs more than reading a point.
+class TimeOfDayTexts {
+ public:
+  explicit TimeOfDayTexts(const QLocale& locale) : locale_(locale) {}
+  const std::string& Of(int64_t utc) {
+    const QTime time = QDateTime::fromSecsSinceEpoch(utc).time();
+    std::string& text = texts_[static_cast<size_t>(time.msecsSinceStartOfDay() / 1000)];
+    if (text.empty()) text = HistoryTimeText(locale_, time);
+    return text;
+  }
+
+ private:
+  const QLocale& locale_;
+  std::vector<std::string> texts_ = std::vector<std::string>(24 * 60 * 60);
 };
 
 std::string Fixed6(double value) {
@@ -270,8 +326,22 @@ GpxReadResult ReadGpxFile(const std::string& path, const std::function<void(cons
   return result;
 }
 
+namespace {
+
+std::string LineOfPoint(const TrackPoint& point, const std::string& time) {
+  const std::string lat = Fixed6(point.lat);
+  const std::string lon = Fixed6(point.lon);
+  return ComposeHistoryLine(HistoryCoordText(lat, point.lat < 0 && lat != "0.000000"),
+                            HistoryCoordText(lon, point.lon < 0 && lon != "0.000000"), point.note, time);
+}
+
+std::optional<int64_t> LineTime(const TrackPoint& point) { return point.received ? point.received : point.time; }
+
+}  // namespace
+
 GpxReadResult ReadGpxHistory(int fd, HistoryLines& lines, const QLocale& locale,
                              const std::function<bool(int64_t bytesRead)>& keepGoing, const GpxReadLimits& limits) {
+  TimeOfDayTexts times(locale);
   bool full = false;
   GpxReadResult result = ReadGpx(
       fd,
@@ -280,7 +350,8 @@ GpxReadResult ReadGpxHistory(int fd, HistoryLines& lines, const QLocale& locale,
           full = true;
           return;
         }
-        lines.push_back(HistoryLineOfPoint(point, locale));
+        const std::optional<int64_t> when = LineTime(point);
+        lines.push_back(LineOfPoint(point, when ? times.Of(*when) : std::string()));
       },
       [&](int64_t bytesRead) { return !full && (!keepGoing || keepGoing(bytesRead)); }, limits);
   if (full && (result.err == 0 || result.err == ECANCELED)) {
@@ -291,12 +362,8 @@ GpxReadResult ReadGpxHistory(int fd, HistoryLines& lines, const QLocale& locale,
 }
 
 std::string HistoryLineOfPoint(const TrackPoint& point, const QLocale& locale) {
-  const std::string lat = Fixed6(point.lat);
-  const std::string lon = Fixed6(point.lon);
-  const std::optional<int64_t> when = point.received ? point.received : point.time;
-  const std::string time = when ? HistoryTimeText(locale, QDateTime::fromSecsSinceEpoch(*when).time()) : "";
-  return ComposeHistoryLine(HistoryCoordText(lat, point.lat < 0 && lat != "0.000000"),
-                            HistoryCoordText(lon, point.lon < 0 && lon != "0.000000"), point.note, time);
+  const std::optional<int64_t> when = LineTime(point);
+  return LineOfPoint(point, when ? HistoryTimeText(locale, QDateTime::fromSecsSinceEpoch(*when).time()) : "");
 }
 
 bool LooksLikeXml(std::string_view head) {

@@ -22,6 +22,7 @@
 #include "history/GpxTrack.h"
 #include "history/HistoryFile.h"
 #include "history/TrackLog.h"
+#include "history/TrackTime.h"
 #include "support/TempWorkDir.h"
 
 namespace {
@@ -122,6 +123,27 @@ TEST(GpxRead, TakesThePointsOfEveryProducersLayout) {
     EXPECT_EQ(read.result.err, 0) << c.name << ": " << read.result.reason;
     ExpectPoints(read.points, c.points, c.name);
   }
+}
+
+// Times are read as GPX writes them, the zone always given.
+TEST(GpxRead, TimesAreTheInstantsTheyName) {
+  const char* times[] = {"2024-12-15T11:05:09Z", "2024-12-15T11:05:09.728Z", " 2024-02-29T23:59:59Z\n",
+                         "2000-03-01T00:00:00Z", "2099-12-31T23:59:59Z", "1970-01-01T00:00:00Z",
+                         "2024-12-15T14:05:09+03:00", "2024-12-15T11:05:09.5-01:30",
+                         // No instant: a bad day, hour or form, or no zone.
+                         "2023-02-29T00:00:00Z", "2024-13-01T00:00:00Z", "2024-12-15T24:00:00Z", "2024-12-15 11:05:09Z",
+                         "2024-12-15T11:05:09", "2024-12-15T11:05:09.Z", "yesterday"};
+  for (const char* time : times) {
+    TempWorkDir work;
+    const Read read =
+        ReadBytes(work, std::string("<gpx><wpt lat=\"1\" lon=\"2\"><time>") + time + "</time></wpt></gpx>");
+    ASSERT_EQ(read.points.size(), 1u) << time;
+    EXPECT_EQ(read.points[0].time, ParseGpxTime(QString::fromLatin1(time).trimmed().toStdString())) << time;
+  }
+  TempWorkDir work;
+  EXPECT_EQ(
+      ReadBytes(work, "<gpx><wpt lat=\"1\" lon=\"2\"><time>2024-12-15T11:05:09.728Z</time></wpt></gpx>").points[0].time,
+      Utc("2024-12-15T11:05:09Z"));
 }
 
 TEST(GpxRead, PointsOffTheGlobeAreCountedAndLeftOut) {
