@@ -6,7 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QThreadPool>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -25,8 +25,16 @@ constexpr size_t kSniffBytes = 512;
 
 }  // namespace
 
-struct HistoryLoad::Task {
+struct HistoryLoad::Job {
+  uint64_t generation = 0;
+  QString path;  // absolute
+  QLocale locale;
+  GpxReadLimits limits;
   std::atomic<bool> stopped{false};
+  std::atomic<bool> ended{false};
+  // Handed over under HistoryLoad::mutex_.
+  std::optional<int> progress;
+  std::optional<Outcome> outcome;
 };
 
 QString HistoryOpenFailureText(const QString& path) {
@@ -35,99 +43,124 @@ QString HistoryOpenFailureText(const QString& path) {
   return text;
 }
 
-HistoryLoad::HistoryLoad(QThreadPool* pool, QObject* parent)
-    : QObject(parent), pool_(pool ? pool : QThreadPool::globalInstance()) {
-  qRegisterMetaType<std::shared_ptr<HistoryLines>>();
-}
+HistoryLoad::HistoryLoad(QObject* parent) : QObject(parent) {}
 
 HistoryLoad::~HistoryLoad() {
   Stop();
-  std::unique_lock<std::mutex> lock(mutex_);
-  idle_.wait(lock, [this] { return onThreads_ == 0; });
+  for (auto& [thread, job] : threads_) {
+    job->stopped = true;
+    thread.join();
+  }
 }
 
 void HistoryLoad::Stop() {
-  if (running_) running_->stopped = true;
-  running_.reset();
+  for (auto& entry : threads_) entry.second->stopped = true;
+  running_ = 0;
+}
+
+void HistoryLoad::JoinEnded() {
+  for (auto it = threads_.begin(); it != threads_.end();) {
+    if (!it->second->ended) {
+      ++it;
+      continue;
+    }
+    it->first.join();
+    it = threads_.erase(it);
+  }
 }
 
 void HistoryLoad::Start(const QString& path, const QLocale& locale, const GpxReadLimits& limits) {
   Stop();
-  auto task = std::make_shared<Task>();
-  running_ = task;
-  const QString absolute = QFileInfo(path).absoluteFilePath();
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++onThreads_;
-  }
-  pool_->start([this, task, absolute, locale, limits] {
-    int err = 0;
-    bool gpx = false;
-    QString text;
-    auto lines = std::make_shared<HistoryLines>();
-    const int fd = open(QFile::encodeName(absolute).constData(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-      err = fd < 0 ? errno : EINVAL;
-    } else {
-      const int64_t size = info.st_size;
-      auto reported = std::chrono::steady_clock::now();
-      auto keepGoing = [&](int64_t bytesRead) {
-        if (task->stopped) return false;
-        const auto now = std::chrono::steady_clock::now();
-        if (size > 0 && now - reported >= kProgressInterval) {
-          reported = now;
-          const int percent = static_cast<int>(std::min<int64_t>(100, bytesRead * 100 / size));
-          QMetaObject::invokeMethod(
-              this,
-              [this, task, percent] {
-                if (task == running_) emit Progress(percent);
-              },
-              Qt::QueuedConnection);
-        }
-        return true;
-      };
-      std::string head(kSniffBytes, '\0');
-      size_t got = 0;
-      err = ReadSome(fd, head.data(), head.size(), &got);
-      if (err == 0 && lseek(fd, 0, SEEK_SET) != 0) err = errno;
-      try {
-        if (err == 0 && LooksLikeXml(std::string_view(head.data(), got))) {
-          gpx = true;
-          const GpxReadResult result = ReadGpxHistory(fd, *lines, locale, keepGoing, limits);
-          err = result.err;
-          if (err && err != ECANCELED) text = FromCp1251(GpxLoadFailureText(result, ToCp1251(absolute)));
-        } else if (err == 0) {
-          lines->ReserveBytes(static_cast<size_t>(size));
-          err = ReadHistoryFile(fd, *lines, keepGoing);
-        }
-      } catch (const std::bad_alloc&) {
-        err = ENOMEM;
-      } catch (const std::length_error&) {
-        err = ENOMEM;
-      }
-    }
-    if (fd >= 0) CloseFile(fd);
-    if (err && text.isEmpty()) text = HistoryOpenFailureText(absolute);
-    if (err) lines.reset();
-    if (err != ECANCELED) {
-      QMetaObject::invokeMethod(
-          this, [this, task, err, lines, gpx, text] { Finish(task, err, lines, gpx, text); }, Qt::QueuedConnection);
-    }
-    std::lock_guard<std::mutex> lock(mutex_);
-    --onThreads_;
-    idle_.notify_all();
-  });
+  JoinEnded();
+  auto job = std::make_shared<Job>();
+  job->generation = ++lastGeneration_;
+  job->path = QFileInfo(path).absoluteFilePath();
+  job->locale = locale;
+  job->limits = limits;
+  running_ = job->generation;
+  threads_.emplace_back(std::thread(&HistoryLoad::Read, this, job), job);
 }
 
-void HistoryLoad::Finish(const std::shared_ptr<Task>& task, int err, std::shared_ptr<HistoryLines> lines, bool gpx,
-                         const QString& text) {
-  // A load that was stopped or replaced meanwhile says nothing.
-  if (task != running_) return;
-  running_.reset();
-  if (err) {
-    emit Failed(text);
+void HistoryLoad::Read(HistoryLoad* self, const std::shared_ptr<Job>& job) {
+  Outcome outcome;
+  outcome.lines = std::make_shared<HistoryLines>();
+  const int fd = open(QFile::encodeName(job->path).constData(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  int& err = outcome.err;
+  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    err = fd < 0 ? errno : EINVAL;
   } else {
-    emit Loaded(std::move(lines), gpx);
+    const int64_t size = info.st_size;
+    auto reported = std::chrono::steady_clock::now();
+    auto keepGoing = [&](int64_t bytesRead) {
+      if (job->stopped) return false;
+      const auto now = std::chrono::steady_clock::now();
+      if (size > 0 && now - reported >= kProgressInterval) {
+        reported = now;
+        {
+          std::lock_guard<std::mutex> lock(self->mutex_);
+          job->progress = static_cast<int>(std::min<int64_t>(100, bytesRead * 100 / size));
+        }
+        QMetaObject::invokeMethod(
+            self, [self] { self->Deliver(); }, Qt::QueuedConnection);
+      }
+      return true;
+    };
+    std::string head(kSniffBytes, '\0');
+    size_t got = 0;
+    err = ReadSome(fd, head.data(), head.size(), &got);
+    if (err == 0 && lseek(fd, 0, SEEK_SET) != 0) err = errno;
+    try {
+      if (err == 0 && LooksLikeXml(std::string_view(head.data(), got))) {
+        outcome.gpx = true;
+        const GpxReadResult result = ReadGpxHistory(fd, *outcome.lines, job->locale, keepGoing, job->limits);
+        err = result.err;
+        if (err && err != ECANCELED) outcome.text = FromCp1251(GpxLoadFailureText(result, ToCp1251(job->path)));
+      } else if (err == 0) {
+        outcome.lines->ReserveBytes(static_cast<size_t>(size));
+        err = ReadHistoryFile(fd, *outcome.lines, keepGoing);
+      }
+    } catch (const std::bad_alloc&) {
+      err = ENOMEM;
+    } catch (const std::length_error&) {
+      err = ENOMEM;
+    }
+  }
+  if (fd >= 0) CloseFile(fd);
+  if (err) outcome.lines.reset();
+  if (err && outcome.text.isEmpty()) outcome.text = HistoryOpenFailureText(job->path);
+  if (!job->stopped && err != ECANCELED) {
+    {
+      std::lock_guard<std::mutex> lock(self->mutex_);
+      job->progress.reset();
+      job->outcome = std::move(outcome);
+    }
+    QMetaObject::invokeMethod(
+        self, [self] { self->Deliver(); }, Qt::QueuedConnection);
+  }
+  job->ended = true;
+}
+
+void HistoryLoad::Deliver() {
+  // Only the load that runs is heard; what a stopped or replaced one left
+  // goes with its job.
+  const auto running = std::find_if(threads_.begin(), threads_.end(),
+                                    [this](const auto& entry) { return entry.second->generation == running_; });
+  if (running_ == 0 || running == threads_.end()) return;
+  Job& job = *running->second;
+  std::optional<int> progress;
+  std::optional<Outcome> outcome;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    progress.swap(job.progress);
+    outcome.swap(job.outcome);
+  }
+  if (progress) emit Progress(*progress);
+  if (!outcome) return;
+  running_ = 0;
+  if (outcome->err) {
+    emit Failed(outcome->text);
+  } else {
+    emit Loaded(std::move(outcome->lines), outcome->gpx);
   }
 }

@@ -1,32 +1,31 @@
 #pragma once
-// A history file loaded on a thread of a pool, so that a big or slow file
+// A history file loaded on a thread of its own, so that a big or slow file
 // never holds the window: a list of history lines, or a GPX file of any
 // producer, told apart by its first bytes. The lines arrive all at once when
 // the whole file is read, so a failed or stopped load leaves the caller's list
 // as it was. Signals reach the thread this object lives on (the GUI thread).
 //
-// The owner stops a load with Stop() or by destroying the object, which waits
-// for its task: a load reads regular files only, which never block a read
-// for long.
+// Every load's thread is joined: by the next Start once it has ended, and by
+// the destructor, which stops the load first. A load reads regular files
+// only, which never block a read for long, so that wait is short.
 #include <QLocale>
 #include <QObject>
 #include <QString>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "history/GpxRead.h"
 #include "history/HistoryLines.h"
-
-class QThreadPool;
 
 class HistoryLoad : public QObject {
   Q_OBJECT
 
  public:
-  // pool runs the loads; the global pool when none is given.
-  explicit HistoryLoad(QThreadPool* pool = nullptr, QObject* parent = nullptr);
+  explicit HistoryLoad(QObject* parent = nullptr);
   ~HistoryLoad() override;
 
   // Loads path, replacing a load that runs (whose results never arrive).
@@ -34,10 +33,10 @@ class HistoryLoad : public QObject {
   void Start(const QString& path, const QLocale& locale, const GpxReadLimits& limits = {});
   // Breaks off the load that runs; nothing of it arrives.
   void Stop();
-  bool Running() const { return running_ != nullptr; }
+  bool Running() const { return running_ != 0; }
 
  signals:
-  // Of the file's bytes, when its size is known; at most every 100 ms.
+  // Of the file's bytes; at most every 100 ms.
   void Progress(int percent);
   // Every line of the file, in order.
   void Loaded(std::shared_ptr<HistoryLines> lines, bool gpx);
@@ -45,16 +44,25 @@ class HistoryLoad : public QObject {
   void Failed(const QString& text);
 
  private:
-  struct Task;
-  void Finish(const std::shared_ptr<Task>& task, int err, std::shared_ptr<HistoryLines> lines, bool gpx,
-              const QString& text);
+  struct Outcome {
+    int err = 0;
+    std::shared_ptr<HistoryLines> lines;
+    bool gpx = false;
+    QString text;
+  };
+  struct Job;
+  static void Read(HistoryLoad* self, const std::shared_ptr<Job>& job);
+  // On this object's thread: what the load that runs has to say.
+  void Deliver();
+  void JoinEnded();
 
-  QThreadPool* pool_;
-  std::shared_ptr<Task> running_;
-  // Tasks still on a pool thread, stopped or not: the destructor waits for them.
+  // The generation of the load that runs; 0 for none. Read and written on
+  // this object's thread only.
+  uint64_t running_ = 0;
+  uint64_t lastGeneration_ = 0;
+  std::vector<std::pair<std::thread, std::shared_ptr<Job>>> threads_;
+  // Guards what each job hands over (Job::progress, Job::outcome).
   std::mutex mutex_;
-  std::condition_variable idle_;
-  int onThreads_ = 0;
 };
 
 // The text history's failure, as it has always read: "Cannot open file <path>."

@@ -1,4 +1,4 @@
-// History files loaded on a pool thread: text or GPX told by their first
+// History files loaded on a thread of their own: text or GPX told by their first
 // bytes, all lines at once or a sentence, and a load replaced or stopped
 // saying nothing.
 #include <fcntl.h>
@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QThreadPool>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -57,9 +56,8 @@ class HistoryLoadTest : public ::testing::Test {
   std::string Path(const char* name) const { return work.path() + "/" + name; }
 
   TempWorkDir work;
-  QThreadPool pool;
   Heard heard;
-  HistoryLoad load{&pool};
+  HistoryLoad load;
   const QLocale locale{QLocale::Russian};
 };
 
@@ -131,23 +129,26 @@ TEST_F(HistoryLoadTest, OnlyTheLastLoadStartedIsHeardFrom) {
   for (int i = 0; i < 200000; ++i) big += "<trkpt lat=\"1\" lon=\"2\"/>\n";
   work.write("big.gpx", big + "</trkseg></trk></gpx>");
   work.write("small.txt", "1 2 () 10:00:00\r\n");
+  work.write("other.txt", "3 4 () 11:00:00\r\n");
+
+  // Replaced while it reads: the big file is never heard from.
   load.Start(QString::fromStdString(Path("big.gpx")), locale);
   load.Start(QString::fromStdString(Path("small.txt")), locale);
   ASSERT_TRUE(WaitFor([&] { return heard.Count() > 0; }));
-  // The first may still be winding down: give it the time to say something.
-  pool.waitForDone();
-  QCoreApplication::processEvents();
-  ASSERT_EQ(heard.loaded.size(), 1u);
-  EXPECT_EQ(heard.loaded[0], (std::vector<std::string>{"1 2 () 10:00:00"}));
+  load.Start(QString::fromStdString(Path("other.txt")), locale);
+  ASSERT_TRUE(WaitFor([&] { return heard.Count() > 1; }));
+  EXPECT_EQ(heard.loaded, (std::vector<std::vector<std::string>>{{"1 2 () 10:00:00"}, {"3 4 () 11:00:00"}}));
   EXPECT_TRUE(heard.failed.empty());
 
+  // Stopped before it could say anything: the load after it is the first heard.
   heard = {};
   load.Start(QString::fromStdString(Path("small.txt")), locale);
   load.Stop();
   EXPECT_FALSE(load.Running());
-  pool.waitForDone();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(heard.Count(), 0u);
+  load.Start(QString::fromStdString(Path("big.gpx")), locale);
+  ASSERT_TRUE(WaitFor([&] { return heard.Count() > 0; }));
+  ASSERT_EQ(heard.loaded.size(), 1u);
+  EXPECT_EQ(heard.loaded[0].size(), 200000u);
 }
 
 // How many descriptors of this process have path open.
@@ -168,8 +169,7 @@ TEST(HistoryLoadEnd, DestroyedWhileALoadRunsWaitsForIt) {
   for (int i = 0; i < 200000; ++i) big += "<trkpt lat=\"1\" lon=\"2\"/>\n";
   work.write("big.gpx", big + "</trkseg></trk></gpx>");
   const std::string path = work.path() + "/big.gpx";
-  QThreadPool pool;
-  auto load = std::make_unique<HistoryLoad>(&pool);
+  auto load = std::make_unique<HistoryLoad>();
   load->Start(QString::fromStdString(path), QLocale::c());
   ASSERT_TRUE(WaitFor([&] { return OpenedTimes(path) == 1; }));
   load.reset();
