@@ -21,6 +21,10 @@ inline constexpr char kMainTrackerId[] = "main";
 // the country code, the trunk prefix 8 or neither.
 inline constexpr size_t kComparedNumberDigits = 10;
 
+// Whether id may name a tracker and the folder of its history: 1 to 32
+// letters, digits, "_" and "-".
+bool IsSafeTrackerId(const std::string& id);
+
 // The digits of number, the last kComparedNumberDigits of them.
 std::string TrackerNumberKey(const std::string& number);
 

@@ -9,30 +9,22 @@
 #include "common/Cp1251.h"
 #include "common/TrackerAddress.h"
 #include "history/GpxRead.h"
+#include "history/TrackLog.h"
 
 namespace {
 
 constexpr int64_t kSecondsPerDay = 24 * 60 * 60;
 
-bool IsFolderId(const std::string& id) {
-  if (id.empty() || id.size() > 32) return false;
-  for (char c : id) {
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-')) {
-      return false;
-    }
-  }
-  return true;
-}
-
+// The day file of a local day, named by the track log's own rule.
 std::string DayFile(const std::string& folder, const QDate& day) {
-  return folder + "/track-" + day.toString(QStringLiteral("yyyy-MM-dd")).toStdString() + ".gpx";
+  return TrackLog(folder).PathFor(QDateTime(day, QTime(12, 0)).toSecsSinceEpoch());
 }
 
 }  // namespace
 
 std::string TrackLogFolderOf(const std::string& historyRoot, const std::string& trackerId) {
   if (trackerId == kMainTrackerId) return historyRoot;
-  if (!IsFolderId(trackerId)) return {};
+  if (!IsSafeTrackerId(trackerId)) return {};
   return historyRoot + "/" + trackerId;
 }
 

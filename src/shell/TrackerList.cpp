@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr size_t kMaxIdLength = 32;
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 const char kHeader[] =
     "# Plover: список трекеров. Строка на трекер: код, имя, номер, цвет, файл команд — через табуляцию; "
@@ -74,15 +73,6 @@ std::string LineNumbers(const std::vector<int>& numbers) {
 }
 
 }  // namespace
-
-bool IsSafeTrackerId(const std::string& id) {
-  if (id.empty() || id.size() > kMaxIdLength) return false;
-  for (char c : id) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    if (!ok) return false;
-  }
-  return true;
-}
 
 std::string CheckTrackerName(const QString& name) {
   const QString trimmed = name.trimmed();

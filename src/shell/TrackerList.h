@@ -85,8 +85,6 @@ std::string EncodeTrackerList(const Tracker& main, const std::vector<Tracker>& o
 std::string CheckTrackerName(const QString& name);
 // first: the number of the first tracker, which may be left not entered.
 std::string CheckTrackerNumber(const std::string& number, bool first);
-// Whether id may name a tracker and its folder.
-bool IsSafeTrackerId(const std::string& id);
 
 // "#0066ff"; and back, false for any other text.
 std::string ColourText(uint32_t rgb);
