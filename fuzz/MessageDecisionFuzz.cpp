@@ -1,7 +1,9 @@
 // Read replies as a polling pass takes them: the message the program reads
 // (a UCS2 body decoded) and what the pass decides to show of it, for the
-// design number, an entered number and an empty field.
+// design number, an entered number and an empty field, alone and with two
+// further trackers.
 #include <cmath>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "common/TrackerNumber.h"
@@ -11,6 +13,7 @@
 #include "phone/ReceivedMessage.h"
 #include "phone/SMSUnit.h"
 #include "phone/TrackerMessage.h"
+#include "phone/TrackerRouting.h"
 
 namespace {
 
@@ -50,6 +53,20 @@ void CheckDecision(const ReceivedMessage& m, const std::string& trackerNumber) {
   CheckReport(m, d.report);
 }
 
+// With several trackers a report names the tracker its sender is, and only
+// a listed sender's message is read in the further forms.
+void CheckRouting(const ReceivedMessage& m, const std::vector<TrackerAddress>& trackers) {
+  const MessageDecision d = DecideMessage(m, trackers);
+  if (d.action != MessageDecision::Action::kReport) {
+    FUZZ_CHECK(!d.status.empty());
+    return;
+  }
+  const SenderRoute route = RouteSender(m.sender, trackers);
+  FUZZ_CHECK(route.FromTracker() && d.report.trackerId == trackers[route.index].id);
+  if (!route.FurtherFormsAllowed()) FUZZ_CHECK(HasLayoutMark(m.firstLine));
+  CheckReport(m, d.report);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -57,6 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const ReadSmsResult sms = ReadResultFromReply(reply);
   const ReceivedMessage m = ReceivedFrom(sms);
   CheckMessage(sms, m);
-  for (const char* number : {kDesignTrackerNumber, "+79161234567", ""}) CheckDecision(m, number);
+  for (const char* number : {kDesignTrackerNumber, "+79161234567", ""}) {
+    CheckDecision(m, number);
+    CheckRouting(m, {{kMainTrackerId, number}, {"tcar", "89167654321"}, {"tdog", "9035550011"}});
+  }
   return 0;
 }

@@ -6,6 +6,7 @@
 set(PLOVER_THREADED_TESTS
   app_tests
   common_tests=^Mailbox|^AtomicFile
+  history_track_tests=^GpxStream
   history_window_tests
   map_engine_tests
   map_fault_tests

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QSettings>
+#include <algorithm>
 
 #include "common/Cp1251.h"
 
@@ -26,5 +27,7 @@ AppConfig LoadAppConfig(const std::string& path) {
   bool whole = false;
   const int minutes = ini.value("ReportSilenceMinutes").toInt(&whole);
   if (whole && minutes > 0) c.ReportSilenceMinutes = minutes;
+  const int days = ini.value("TrackDays").toInt(&whole);
+  if (whole && days >= 0) c.TrackDays = std::min(days, kMaxTrackDays);
   return c;
 }

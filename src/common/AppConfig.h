@@ -8,6 +8,7 @@
 //   NominatimBaseUrl=https://nominatim.openstreetmap.org/
 //   TileContact=mailto:someone@example.org
 //   ReportSilenceMinutes=30
+//   TrackDays=1
 #include <string>
 
 struct AppConfig {
@@ -21,7 +22,12 @@ struct AppConfig {
   std::string TileContact;
   // A desktop notification once no report has come for this long; 0: never.
   int ReportSilenceMinutes = 0;
+  // How many days of each tracker's track are read back and drawn at start;
+  // 0: none. At most kMaxTrackDays.
+  int TrackDays = 1;
 };
+
+inline constexpr int kMaxTrackDays = 366;
 
 AppConfig DefaultAppConfig();
 // Reads path (normally "plover.ini"); a missing or unreadable file gives the defaults.

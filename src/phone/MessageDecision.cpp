@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "common/Cp1251.h"
-#include "common/TrackerNumber.h"
-#include "phone/PollingPass.h"
 #include "phone/TrackerMessage.h"
+#include "phone/TrackerRouting.h"
 
 namespace {
 
@@ -31,11 +30,16 @@ MessageDecision Deleted(const ReceivedMessage& message) {
 }  // namespace
 
 MessageDecision DecideMessage(const ReceivedMessage& message, const std::string& trackerNumber) {
-  const bool fromTracker = SenderIsTracker(message.sender, trackerNumber);
-  const bool furtherFormsAllowed = TrackerNumberEntered(trackerNumber) && fromTracker;
-  const TrackerPosition position = ReadTrackerPosition(message.firstLine, message.body, furtherFormsAllowed);
-  if (position.kind == ReportKind::kNone || !fromTracker) return Deleted(message);
+  return DecideMessage(message, MainTrackerOnly(trackerNumber));
+}
+
+MessageDecision DecideMessage(const ReceivedMessage& message, const std::vector<TrackerAddress>& trackers) {
+  const SenderRoute route = RouteSender(message.sender, trackers);
+  const TrackerPosition position = ReadTrackerPosition(message.firstLine, message.body, route.FurtherFormsAllowed());
+  if (position.kind == ReportKind::kNone || !route.FromTracker()) return Deleted(message);
   const std::string text = position.kind == ReportKind::kLayout ? message.firstLine : OneLine(message.body);
   if (!position.ok) return {MessageDecision::Action::kUnrecognised, Ru("Координаты не распознаны: ") + text, {}};
-  return {MessageDecision::Action::kReport, {}, ShowingOf(position, text)};
+  MessageDecision decision{MessageDecision::Action::kReport, {}, ShowingOf(position, text)};
+  decision.report.trackerId = trackers[route.index].id;
+  return decision;
 }

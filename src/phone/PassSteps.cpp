@@ -5,11 +5,12 @@
 #include "phone/ModemPort.h"
 #include "phone/ReceivedMessage.h"
 #include "phone/SMSUnit.h"
+#include "phone/TrackerRouting.h"
 
 namespace {
 
-bool HandleMessage(PollSink& sink, const ReceivedMessage& message, const std::string& trackerNumber) {
-  const MessageDecision decision = DecideMessage(message, trackerNumber);
+bool HandleMessage(PollSink& sink, const ReceivedMessage& message, const std::vector<TrackerAddress>& trackers) {
+  const MessageDecision decision = DecideMessage(message, trackers);
   if (decision.action != MessageDecision::Action::kReport) return sink.ShowStatus(decision.status);
   ShownReport report = decision.report;
   report.smsTimeStamp = message.timeStamp;
@@ -34,6 +35,12 @@ bool EndIfModemLost(const AnswerWatch& watch, const PassControl& control, PollSi
 
 bool HandleMessageCell(ModemPort& port, const PassControl& control, PollSink& sink, SeenMessages& seen,
                        const PollOptions& options, int cell, const std::string& trackerNumber, int* messagesRead) {
+  return HandleMessageCell(port, control, sink, seen, options, cell, MainTrackerOnly(trackerNumber), messagesRead);
+}
+
+bool HandleMessageCell(ModemPort& port, const PassControl& control, PollSink& sink, SeenMessages& seen,
+                       const PollOptions& options, int cell, const std::vector<TrackerAddress>& trackers,
+                       int* messagesRead) {
   // A lost port is shown for every cell still to come; nothing more is sent.
   if (!port.PortIsOpen()) return sink.ShowStatus(PortLostText());
   if (sink.WindowGone() || control.closing) return false;
@@ -58,5 +65,5 @@ bool HandleMessageCell(ModemPort& port, const PassControl& control, PollSink& si
   }
   if (before == SeenMessages::State::kHandled) return true;
   seen.MarkHandled(sms);
-  return HandleMessage(sink, message, trackerNumber);
+  return HandleMessage(sink, message, trackers);
 }

@@ -3,7 +3,9 @@
 // verdict on a modem that stopped answering, and one memory cell read,
 // logged, deleted and shown.
 #include <string>
+#include <vector>
 
+#include "common/TrackerAddress.h"
 #include "phone/AnswerWatch.h"
 #include "phone/PollingPass.h"
 #include "phone/SeenMessages.h"
@@ -25,4 +27,9 @@ bool EndIfModemLost(const AnswerWatch& watch, const PassControl& control, PollSi
 // messagesRead, when given, counts the cells that held a message.
 bool HandleMessageCell(ModemPort& port, const PassControl& control, PollSink& sink, SeenMessages& seen,
                        const PollOptions& options, int cell, const std::string& trackerNumber,
+                       int* messagesRead = nullptr);
+// The same with several trackers, trackers[0] the one of the number field;
+// each report names its tracker.
+bool HandleMessageCell(ModemPort& port, const PassControl& control, PollSink& sink, SeenMessages& seen,
+                       const PollOptions& options, int cell, const std::vector<TrackerAddress>& trackers,
                        int* messagesRead = nullptr);

@@ -20,6 +20,8 @@ struct ShownReport {
   std::string status;
   // The network's time stamp of the message, as the modem gives it; may be empty.
   std::string smsTimeStamp;
+  // The tracker it came from (TrackerAddress::id).
+  std::string trackerId;
 };
 
 // "нет GPS-фикса"

@@ -42,3 +42,16 @@ TEST(AppConfig, ReportSilenceIsOffUnlessAPositiveWholeNumberOfMinutes) {
     EXPECT_EQ(LoadAppConfig().ReportSilenceMinutes, c.minutes) << c.value;
   }
 }
+
+TEST(AppConfig, TrackDaysAreOneUnlessAWholeNumberFromNoneToAYear) {
+  EXPECT_EQ(DefaultAppConfig().TrackDays, 1);
+  struct Case {
+    const char* value;
+    int days;
+  } cases[] = {{"7", 7}, {"0", 0}, {"366", 366}, {"10000", kMaxTrackDays}, {"-1", 1}, {"a week", 1}, {"1.5", 1}};
+  for (const Case& c : cases) {
+    TempWorkDir dir;
+    dir.write("plover.ini", std::string("[General]\nTrackDays=") + c.value + "\n");
+    EXPECT_EQ(LoadAppConfig().TrackDays, c.days) << c.value;
+  }
+}

@@ -9,7 +9,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "common/Workers.h"
 #include "map/MapViewHarness.h"
 #include "map/TileGeometry.h"
 #include "ui/Form1.h"

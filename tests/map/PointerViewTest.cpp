@@ -13,7 +13,6 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "common/Workers.h"
 #include "coords/CoordText.h"
 #include "map/MapViewHarness.h"
 #include "map/TileGeometry.h"

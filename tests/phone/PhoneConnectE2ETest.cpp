@@ -4,7 +4,6 @@
 #include <QTimer>
 
 #include "PhoneWindowFixture.h"
-#include "common/Workers.h"
 #include "ui/Form2.h"
 #include "ui/MapTab.h"
 #include "ui/SettingsTab.h"

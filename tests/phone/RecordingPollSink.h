@@ -85,9 +85,12 @@ class RecordingPollSink : public PollSink {
     if (!Reach("report")) return false;
     events.push_back(Report(report.historyLat, report.historyLon, report.historyExtra, report.status));
     marks.push_back(Marks(report));
+    trackers.push_back(report.trackerId);
     if (goneAt == "after report") gone = true;
     return true;
   }
+  // The tracker each report names.
+  Texts trackers;
   // What the window takes from each report besides its texts: the field
   // values, the hemisphere letters ('-' for none) and the marker.
   Texts marks;

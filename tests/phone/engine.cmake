@@ -9,6 +9,7 @@ add_executable(phone_engine_tests
   ${CMAKE_CURRENT_LIST_DIR}/PortOpenFailureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReplyFramingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SimLockTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TrackerCellTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrackerSenderTest.cpp
 )
 target_link_libraries(phone_engine_tests PRIVATE plover_phone plover_test_support GTest::gtest_main)

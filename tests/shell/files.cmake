@@ -5,6 +5,7 @@ add_executable(shell_files_tests
   ${CMAKE_CURRENT_LIST_DIR}/PositionFileTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileErrorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StaleTemporariesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TrackerListTest.cpp
 )
 target_link_libraries(shell_files_tests PRIVATE plover_shell plover_test_support GTest::gtest_main)
 target_compile_definitions(shell_files_tests PRIVATE PLOVER_SHELL_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures")

@@ -172,10 +172,14 @@ class StallMeter {
 
 void Connect(Window& window) {
   window.form.mapTab->CheckBox2->click();
-  Require(ServeUntil([&window] {
-            return window.program.phone().Connected() && window.form.mapTab->CheckBox2->isEnabled();
-          }),
-          "connect");
+  const bool connected = ServeUntil([&window] {
+    return window.program.phone().Connected() && window.form.mapTab->CheckBox2->isEnabled();
+  });
+  if (!connected) {
+    std::fprintf(stderr, "plover-bench-link: the connect ended with: %s\n",
+                 window.form.StatusBar1->PanelText(kMessagePanel).c_str());
+  }
+  Require(connected, "connect");
 }
 
 void Disconnect(Window& window) {
@@ -290,6 +294,7 @@ SendFigures MeasureSend(modem_sim::ModemSim& sim, int runs) {
       figures.send.took.seconds.push_back(SecondsBetween(start, Clock::now()));
       figures.send.stalled.seconds.push_back(meter.LongestSeconds());
       Disconnect(window);
+      sim.ClearFaults();
     }
     {
       Window window;
@@ -302,6 +307,7 @@ SendFigures MeasureSend(modem_sim::ModemSim& sim, int runs) {
       ServeFor(milliseconds(200));
       figures.untick.stalled.seconds.push_back(meter.LongestSeconds());
       Require(ServeUntil([&window] { return window.Idle(); }), "untick");
+      sim.ClearFaults();
     }
     {
       Window window;
