@@ -47,26 +47,18 @@ HistoryLoad::HistoryLoad(QObject* parent) : QObject(parent) {}
 
 HistoryLoad::~HistoryLoad() {
   Stop();
-  for (auto& [thread, job] : threads_) {
-    job->stopped = true;
-    thread.join();
-  }
+  threads_.Join();
 }
 
 void HistoryLoad::Stop() {
-  for (auto& entry : threads_) entry.second->stopped = true;
+  for (const auto& job : jobs_) job->stopped = true;
   running_ = 0;
 }
 
 void HistoryLoad::JoinEnded() {
-  for (auto it = threads_.begin(); it != threads_.end();) {
-    if (!it->second->ended) {
-      ++it;
-      continue;
-    }
-    it->first.join();
-    it = threads_.erase(it);
-  }
+  // The threads themselves are joined by threads_ as they end.
+  jobs_.erase(std::remove_if(jobs_.begin(), jobs_.end(), [](const auto& job) { return job->ended.load(); }),
+              jobs_.end());
 }
 
 void HistoryLoad::Start(const QString& path, const QLocale& locale, const GpxReadLimits& limits) {
@@ -78,7 +70,8 @@ void HistoryLoad::Start(const QString& path, const QLocale& locale, const GpxRea
   job->locale = locale;
   job->limits = limits;
   running_ = job->generation;
-  threads_.emplace_back(std::thread(&HistoryLoad::Read, this, job), job);
+  jobs_.push_back(job);
+  threads_.Start([this, job] { Read(this, job); });
 }
 
 void HistoryLoad::Read(HistoryLoad* self, const std::shared_ptr<Job>& job) {
@@ -101,8 +94,7 @@ void HistoryLoad::Read(HistoryLoad* self, const std::shared_ptr<Job>& job) {
           std::lock_guard<std::mutex> lock(self->mutex_);
           job->progress = static_cast<int>(std::min<int64_t>(100, bytesRead * 100 / size));
         }
-        QMetaObject::invokeMethod(
-            self, [self] { self->Deliver(); }, Qt::QueuedConnection);
+        self->mailbox_.Post([self] { self->Deliver(); });
       }
       return true;
     };
@@ -135,8 +127,7 @@ void HistoryLoad::Read(HistoryLoad* self, const std::shared_ptr<Job>& job) {
       job->progress.reset();
       job->outcome = std::move(outcome);
     }
-    QMetaObject::invokeMethod(
-        self, [self] { self->Deliver(); }, Qt::QueuedConnection);
+    self->mailbox_.Post([self] { self->Deliver(); });
   }
   job->ended = true;
 }
@@ -144,10 +135,10 @@ void HistoryLoad::Read(HistoryLoad* self, const std::shared_ptr<Job>& job) {
 void HistoryLoad::Deliver() {
   // Only the load that runs is heard; what a stopped or replaced one left
   // goes with its job.
-  const auto running = std::find_if(threads_.begin(), threads_.end(),
-                                    [this](const auto& entry) { return entry.second->generation == running_; });
-  if (running_ == 0 || running == threads_.end()) return;
-  Job& job = *running->second;
+  const auto running =
+      std::find_if(jobs_.begin(), jobs_.end(), [this](const auto& job) { return job->generation == running_; });
+  if (running_ == 0 || running == jobs_.end()) return;
+  Job& job = **running;
   std::optional<int> progress;
   std::optional<Outcome> outcome;
   {

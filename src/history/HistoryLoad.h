@@ -15,9 +15,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
+#include "common/Mailbox.h"
+#include "common/Workers.h"
 #include "history/GpxRead.h"
 #include "history/HistoryLines.h"
 
@@ -60,9 +61,13 @@ class HistoryLoad : public QObject {
   // this object's thread only.
   uint64_t running_ = 0;
   uint64_t lastGeneration_ = 0;
-  std::vector<std::pair<std::thread, std::shared_ptr<Job>>> threads_;
+  // The loads not known to have ended, the one that runs among them.
+  std::vector<std::shared_ptr<Job>> jobs_;
   // Guards what each job hands over (Job::progress, Job::outcome).
   std::mutex mutex_;
+  // How a load tells this object's thread that it has something to say.
+  Mailbox mailbox_{this};
+  Workers threads_;
 };
 
 // The text history's failure, as it has always read: "Cannot open file <path>."
