@@ -1,0 +1,93 @@
+#pragma once
+// One tile source edited as fields: the kind of address (a URL template, an
+// MBTiles file, a prefix in the original form), its name, address, credit
+// and zoom range. The line is made by the list line parser's rules
+// (TileSourceEdit.h): while the fields make no line, the reason shows and OK
+// stays off, so a template the parser refuses is never kept. «Проверить»
+// asks for one tile of the view through the source the line makes, on a
+// worker, and shows the tile or why there is none.
+//
+// Object names: KindBox, NameEdit, AddressEdit, BrowseButton, AttributionEdit,
+// ZoomLimited, ZoomFrom, ZoomTo, ProblemLabel, CheckButton, CheckPicture,
+// CheckResult, OkButton.
+#include <QDialog>
+#include <QFutureWatcher>
+#include <functional>
+#include <string>
+
+#include "map/SourceCheck.h"
+#include "map/TileSourceEdit.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QThreadPool;
+
+// How «Проверить» asks: every input of a check but the line, as the settings
+// stand when the dialog opens (the program's HTTP client, proxy, contact, the
+// layer's form, the tile at the centre of the view), and the pool it runs on,
+// whose owner waits for it at close; the application's pool when none.
+struct SourceCheckSetup {
+  SourceCheckInputs inputs;
+  QThreadPool* pool = nullptr;
+};
+
+class SourceEditDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // line: the list line edited, cp1251; empty for a new source.
+  SourceEditDialog(const std::string& line, SourceCheckSetup check, QWidget* parent = nullptr);
+
+  // The line to keep, cp1251: the line as it was when the fields still say
+  // the same source (so a line nobody changed keeps its bytes), else the
+  // line the fields make; empty while they make none.
+  std::string Line() const;
+  // Why the fields make no line, as shown; empty when they make one.
+  QString Problem() const;
+  bool CheckRunning() const { return checkWatcher_.isRunning(); }
+
+  // Asks for an MBTiles file; the default is a file dialog. An empty text: none chosen.
+  std::function<QString()> chooseMbtilesFile;
+
+ signals:
+  // The bytes a check received, for the traffic counter.
+  void trafficUsed(qint64 bytes);
+  // A check's result is on show.
+  void checkShown();
+
+ private:
+  void Build();
+  void KindChanged();
+  void FieldsChanged();
+  void Browse();
+  void StartCheck();
+  void ShowCheck();
+  TileSourceFields CurrentFields(QString& outsideCp1251) const;
+
+  std::string original_;
+  SourceCheckSetup check_;
+  ComposedLine composed_;
+  QString problem_;
+  int generation_ = 0;  // of the fields; a check of older fields is not shown
+  int checkGeneration_ = 0;
+  QFutureWatcher<SourceCheckResult> checkWatcher_;
+
+  QComboBox* kind_;
+  QLabel* kindHint_;
+  QLineEdit* name_;
+  QLineEdit* address_;
+  QPushButton* browse_;
+  QLineEdit* attribution_;
+  QCheckBox* zoomLimited_;
+  QSpinBox* zoomFrom_;
+  QSpinBox* zoomTo_;
+  QLabel* problemLabel_;
+  QPushButton* checkButton_;
+  QLabel* checkPicture_;
+  QLabel* checkResult_;
+  QPushButton* ok_;
+};
