@@ -5,6 +5,7 @@
 # An entry is a target, or target=REGEX to label only the tests whose names match.
 set(PLOVER_THREADED_TESTS
   common_tests=^UiBridge|^AtomicFile
+  ui_window_tests=^SourceDialogs|^SerialDeviceBox
   history_window_tests
   map_engine_tests
   map_fault_tests

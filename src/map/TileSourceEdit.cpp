@@ -23,6 +23,9 @@ bool IsFullRange(const ZoomRange& zoom) {
 
 ComposedLine Refused(const char* why) { return {{}, Ru(why)}; }
 
+// The parser's reason is a clause: "неизвестная подстановка {w}".
+ComposedLine RefusedByParser(const TileSourceEntry& entry) { return {{}, Ru("Строка не годится: ") + entry.reason + "."}; }
+
 ComposedLine ComposeOriginalForm(const TileSourceFields& f) {
   if (f.address.empty()) return Refused("Укажите адрес сервера.");
   if (HasBlankAtAnEnd(f.address)) return Refused("Адрес сервера начинается или кончается пробелом: уберите его.");
@@ -83,18 +86,18 @@ ComposedLine ComposeTileSourceLine(const TileSourceFields& given) {
 
   const TileSourceEntry entry = ParseTileSourceLine(line);
   if (f.kind == TileSourceKind::kUrlTemplate) {
-    if (entry.kind == TileSourceKind::kUrlTemplate && !entry.Usable()) return {{}, entry.reason};
+    if (entry.kind == TileSourceKind::kUrlTemplate && !entry.Usable()) return RefusedByParser(entry);
     if (entry.kind != TileSourceKind::kUrlTemplate || !HasTemplatePlaceholder(f.address))
       return Refused("В шаблоне нет {z}, {x} и {y} (или {-y}), нет и {q}.");
   } else {
-    if (!entry.Usable() && entry.kind == TileSourceKind::kMbtilesFile) return {{}, entry.reason};
+    if (!entry.Usable() && entry.kind == TileSourceKind::kMbtilesFile) return RefusedByParser(entry);
     if (entry.kind != TileSourceKind::kMbtilesFile) {
       if (entry.kind == TileSourceKind::kUrlTemplate)
         return Refused("В полях файла MBTiles не может быть подстановок вида {z}, {x}, {y}, {-y} или {q}.");
       return Refused("Имя файла MBTiles должно оканчиваться на .mbtiles.");
     }
   }
-  if (!entry.Usable()) return {{}, entry.reason};
+  if (!entry.Usable()) return RefusedByParser(entry);
   // A placeholder in the name or the credit would make the parser read the line otherwise.
   if (entry.address != f.address || entry.name != f.name || entry.attribution != f.attribution)
     return Refused("Строка читалась бы не так, как заданы поля: уберите {…} из названия и подписи.");

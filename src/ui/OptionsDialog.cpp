@@ -109,6 +109,8 @@ void OptionsDialog::Build() {
   language_ = new QComboBox(this);
   language_->setObjectName("LanguageBox");
   for (const Language& l : kLanguages) language_->addItem(U(l.name), QString::fromLatin1(l.code));
+  // Russian is also what no Language= at all means: a file without the key keeps it so.
+  if (options_.language.isEmpty()) language_->setItemData(0, QString());
   form->addRow(U("Язык:"), language_);
   form->addRow(Explanation(this, "Язык надписей и сообщений программы; действует со следующего запуска."));
   layout->addLayout(form);
