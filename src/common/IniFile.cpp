@@ -155,6 +155,9 @@ void Apply(std::vector<Line>& lines, const std::string& eol, const IniChange& ch
       const Insertion insertion = InsertionFor(entries, lines, section);
       if (insertion.at == lines.size() && !lines.empty() && lines.back().end.empty()) lines.back().end = eol;
       std::vector<Line> added;
+      // A line ending in a backslash goes on on the next one: a blank line
+      // ends it, or the new key would become part of its value.
+      if (insertion.at > 0 && EndsInOddBackslashes(lines[insertion.at - 1].text)) added.push_back({"", eol});
       for (const std::string& l : insertion.before) added.push_back({l, eol});
       added.push_back({text, eol});
       for (const std::string& l : insertion.after) added.push_back({l, eol});

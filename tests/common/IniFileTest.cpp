@@ -46,6 +46,8 @@ TEST(IniFile, ChangesOnlyTheLinesOfTheKeysChanged) {
        "[General]\nB=x\nA=3\n"},
       {"a value continued on the next line is replaced whole", "[General]\nA=one\\\ntwo\nB=1\n", {Set("A", "3")},
        "[General]\nA=3\nB=1\n"},
+      {"a value that goes on at the very end is ended first", "[General]\nA=one\\", {Set("B", "2")},
+       "[General]\nA=one\\\n\nB=2\n"},
       {"removal takes every line of the key", "[General]\nA=1\nB=2\nA=3\n", {Remove("A")}, "[General]\nB=2\n"},
       {"removing an absent key changes nothing", "; c\n[General]\nB=2\n", {Remove("A")}, "; c\n[General]\nB=2\n"},
   };
