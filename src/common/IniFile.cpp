@@ -44,18 +44,19 @@ bool IsGeneral(std::string_view section) {
   return true;
 }
 
+// Lines end at LF, CR LF or a lone CR, as QSettings reads them.
 std::vector<Line> SplitIniLines(std::string_view text) {
   std::vector<Line> lines;
   size_t start = 0;
   while (start < text.size()) {
-    const size_t lf = text.find('\n', start);
-    if (lf == std::string_view::npos) {
+    const size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
       lines.push_back({std::string(text.substr(start)), {}});
       break;
     }
-    const bool crlf = lf > start && text[lf - 1] == '\r';
-    lines.push_back({std::string(text.substr(start, lf - start - (crlf ? 1 : 0))), crlf ? "\r\n" : "\n"});
-    start = lf + 1;
+    const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+    lines.push_back({std::string(text.substr(start, end - start)), crlf ? "\r\n" : std::string(1, text[end])});
+    start = end + (crlf ? 2 : 1);
   }
   return lines;
 }
@@ -154,18 +155,25 @@ void Apply(std::vector<Line>& lines, const std::string& eol, const IniChange& ch
     } else {
       const Insertion insertion = InsertionFor(entries, lines, section);
       if (insertion.at == lines.size() && !lines.empty() && lines.back().end.empty()) lines.back().end = eol;
+      // New lines end as the line before them does: after a lone CR, an LF
+      // would join it into one CR LF and a blank line would vanish.
+      const std::string& end = insertion.at > 0 ? lines[insertion.at - 1].end : eol;
       std::vector<Line> added;
       // A line ending in a backslash goes on on the next one: a blank line
       // ends it, or the new key would become part of its value.
-      if (insertion.at > 0 && EndsInOddBackslashes(lines[insertion.at - 1].text)) added.push_back({"", eol});
-      for (const std::string& l : insertion.before) added.push_back({l, eol});
-      added.push_back({text, eol});
-      for (const std::string& l : insertion.after) added.push_back({l, eol});
+      if (insertion.at > 0 && EndsInOddBackslashes(lines[insertion.at - 1].text)) added.push_back({"", end});
+      for (const std::string& l : insertion.before) added.push_back({l, end});
+      added.push_back({text, end});
+      for (const std::string& l : insertion.after) added.push_back({l, end});
       lines.insert(lines.begin() + static_cast<long>(insertion.at), added.begin(), added.end());
     }
   }
   for (auto it = found.rbegin(); it != found.rend(); ++it) {
-    lines.erase(lines.begin() + static_cast<long>((*it)->first), lines.begin() + static_cast<long>((*it)->last));
+    const size_t at = (*it)->first;
+    lines.erase(lines.begin() + static_cast<long>(at), lines.begin() + static_cast<long>((*it)->last));
+    // A lone CR now followed by the LF of a blank line would read as one CR LF.
+    if (at > 0 && at < lines.size() && lines[at - 1].end == "\r" && lines[at].text.empty() && lines[at].end == "\n")
+      lines[at].end = "\r";
   }
 }
 

@@ -48,7 +48,12 @@ TEST(IniFile, ChangesOnlyTheLinesOfTheKeysChanged) {
        "[General]\nA=3\nB=1\n"},
       {"a value that goes on at the very end is ended first", "[General]\nA=one\\", {Set("B", "2")},
        "[General]\nA=one\\\n\nB=2\n"},
+      {"a last line cut after its CR", "[General]\r\nA=one\\\r", {Set("B", "2")},
+       "[General]\r\nA=one\\\r\rB=2\r"},
+      {"lone CRs end lines too", "[General]\rA=1\r", {Set("B", "2")}, "[General]\rA=1\rB=2\r"},
       {"removal takes every line of the key", "[General]\nA=1\nB=2\nA=3\n", {Remove("A")}, "[General]\nB=2\n"},
+      {"a removal between a lone CR and a blank line keeps the blank line", "[General]\rA=1\n\n[S]\n",
+       {Remove("A")}, "[General]\r\r[S]\n"},
       {"removing an absent key changes nothing", "; c\n[General]\nB=2\n", {Remove("A")}, "; c\n[General]\nB=2\n"},
   };
   for (const Case& c : cases) {
