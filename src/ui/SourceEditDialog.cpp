@@ -9,15 +9,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QCoreApplication>
 #include <QPixmap>
-#include <QPromise>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QThreadPool>
 #include <QVBoxLayout>
-#include <memory>
 
 #include "common/Cp1251.h"
+#include "common/Workers.h"
 
 namespace {
 
@@ -83,7 +83,6 @@ SourceEditDialog::SourceEditDialog(const std::string& line, SourceCheckSetup che
   connect(zoomTo_, &QSpinBox::valueChanged, this, &SourceEditDialog::FieldsChanged);
   connect(browse_, &QPushButton::clicked, this, &SourceEditDialog::Browse);
   connect(checkButton_, &QPushButton::clicked, this, &SourceEditDialog::StartCheck);
-  connect(&checkWatcher_, &QFutureWatcher<SourceCheckResult>::finished, this, &SourceEditDialog::ShowCheck);
 }
 
 void SourceEditDialog::Build() {
@@ -231,7 +230,7 @@ void SourceEditDialog::Browse() {
 }
 
 void SourceEditDialog::StartCheck() {
-  if (checkWatcher_.isRunning()) return;
+  if (checkRunning_) return;
   checkPicture_->clear();
   if (!composed_.Ok() || composed_.line.empty()) {
     // A line that cannot be kept is not asked for: the reason is the answer.
@@ -241,25 +240,35 @@ void SourceEditDialog::StartCheck() {
   }
   SourceCheckInputs inputs = check_.inputs;
   inputs.line = composed_.line;
-  checkGeneration_ = generation_;
+  // The result comes back through the application object, which outlives any
+  // dialog; it reaches this one only while it is still there.
+  QPointer<SourceEditDialog> self(this);
+  const int generation = generation_;
+  auto job = [self, inputs, generation] {
+    SourceCheckResult result = CheckTileSource(inputs);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, result = std::move(result), generation] {
+          if (self) self->ShowCheck(result, generation);
+        },
+        Qt::QueuedConnection);
+  };
+  const bool started = check_.start ? check_.start(job) : StartWorker(job);
+  if (!started) {
+    checkResult_->setText(U("Проверку не удалось запустить: системе не хватает потоков. Попробуйте ещё раз."));
+    emit checkShown();
+    return;
+  }
+  checkRunning_ = true;
   checkButton_->setEnabled(false);
   checkResult_->setText(U("Запрос снимка…"));
-  auto promise = std::make_shared<QPromise<SourceCheckResult>>();
-  checkWatcher_.setFuture(promise->future());
-  QThreadPool* pool = check_.pool ? check_.pool : QThreadPool::globalInstance();
-  pool->start([promise, inputs] {
-    promise->start();
-    promise->addResult(CheckTileSource(inputs));
-    promise->finish();
-  });
 }
 
-void SourceEditDialog::ShowCheck() {
+void SourceEditDialog::ShowCheck(const SourceCheckResult& result, int generation) {
+  checkRunning_ = false;
   checkButton_->setEnabled(true);
-  if (checkWatcher_.future().resultCount() == 0) return;
-  const SourceCheckResult result = checkWatcher_.result();
   if (result.trafficBytes > 0) emit trafficUsed(result.trafficBytes);
-  if (checkGeneration_ != generation_) {
+  if (generation != generation_) {
     // The fields changed while the tile was on its way: it is not theirs.
     checkResult_->clear();
     return;

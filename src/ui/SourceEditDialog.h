@@ -11,7 +11,6 @@
 // ZoomLimited, ZoomFrom, ZoomTo, ProblemLabel, CheckButton, CheckPicture,
 // CheckResult, OkButton.
 #include <QDialog>
-#include <QFutureWatcher>
 #include <functional>
 #include <string>
 
@@ -24,15 +23,16 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-class QThreadPool;
 
 // How «Проверить» asks: every input of a check but the line, as the settings
 // stand when the dialog opens (the program's HTTP client, proxy, contact, the
-// layer's form, the tile at the centre of the view), and the pool it runs on,
-// whose owner waits for it at close; the application's pool when none.
+// layer's form, the tile at the centre of the view), and how a check is run
+// off the GUI thread: start(job) runs job on a thread whose owner waits for it
+// at close, and returns false when it cannot. Empty: a worker of its own
+// (common/Workers), which the program waits for before it exits.
 struct SourceCheckSetup {
   SourceCheckInputs inputs;
-  QThreadPool* pool = nullptr;
+  std::function<bool(std::function<void()>)> start;
 };
 
 class SourceEditDialog : public QDialog {
@@ -48,7 +48,7 @@ class SourceEditDialog : public QDialog {
   std::string Line() const;
   // Why the fields make no line, as shown; empty when they make one.
   QString Problem() const;
-  bool CheckRunning() const { return checkWatcher_.isRunning(); }
+  bool CheckRunning() const { return checkRunning_; }
 
   // Asks for an MBTiles file; the default is a file dialog. An empty text: none chosen.
   std::function<QString()> chooseMbtilesFile;
@@ -65,7 +65,7 @@ class SourceEditDialog : public QDialog {
   void FieldsChanged();
   void Browse();
   void StartCheck();
-  void ShowCheck();
+  void ShowCheck(const SourceCheckResult& result, int generation);
   TileSourceFields CurrentFields(QString& outsideCp1251) const;
 
   std::string original_;
@@ -73,8 +73,7 @@ class SourceEditDialog : public QDialog {
   ComposedLine composed_;
   QString problem_;
   int generation_ = 0;  // of the fields; a check of older fields is not shown
-  int checkGeneration_ = 0;
-  QFutureWatcher<SourceCheckResult> checkWatcher_;
+  bool checkRunning_ = false;
 
   QComboBox* kind_;
   QLabel* kindHint_;

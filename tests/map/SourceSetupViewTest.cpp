@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QThreadPool>
 
 #include "map/MapViewHarness.h"
 #include "shell/ListFile.h"
@@ -30,11 +29,9 @@ TEST_F(SourceSetupView, ATemplateAddedInTheDialogIsWhatTheNextBuildAsksFor) {
   QComboBox* box = form().settingsTab->ComboBox2;
   ASSERT_EQ(box->currentIndex(), 0);
 
-  QThreadPool pool;
   SourceCheckSetup setup;
   setup.inputs.satelliteLayer = true;
   setup.inputs.http = form().http;
-  setup.pool = &pool;
   SourceListDialog dialog("GoogleServers.txt", QString::fromUtf8("спутник"), box->currentIndex(), setup);
   dialog.runEditor = [this](SourceEditDialog& editor) {
     editor.findChild<QComboBox*>("KindBox")->setCurrentIndex(0);

@@ -13,7 +13,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QThreadPool>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -21,6 +20,7 @@
 
 #include "MbtilesWriter.h"
 #include "common/Cp1251.h"
+#include "common/Workers.h"
 #include "map/HttpClient.h"
 #include "map/RecordingServer.h"
 #include "map/SourcePictures.h"
@@ -81,7 +81,6 @@ class SourceDialogsTest : public ::testing::Test {
     setup.inputs.http = http;
     setup.inputs.tileContact = "mailto:maps@example.org";
     CentreTileOf(52.276246, 104.281969, 18, setup.inputs.x, setup.inputs.y);
-    setup.pool = &pool;
     return setup;
   }
   // Presses «Проверить» and waits for the result on show.
@@ -99,10 +98,12 @@ class SourceDialogsTest : public ::testing::Test {
     return out;
   }
 
+  // A check still on its way uses the server and the client: it ends first.
+  ~SourceDialogsTest() override { EXPECT_TRUE(WaitForWorkers(std::chrono::seconds(20))); }
+
   TempWorkDir work;
   RecordingServer server;
   std::shared_ptr<HttpClient> http = std::make_shared<HttpClient>();
-  QThreadPool pool;  // joined first: the checks on it use the server and the client
 };
 
 TEST_F(SourceDialogsTest, ATemplateSourceAddedThroughTheEditorIsWrittenInTodaysFormat) {
