@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <memory>
+#include <mutex>
 
 #include "common/Cp1251.h"
 #include "common/Workers.h"
@@ -22,6 +24,11 @@
 namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+struct CheckHandOff {
+  std::mutex mutex;
+  SourceCheckResult result;
+};
 
 // The kinds in the order of the box.
 constexpr TileSourceKind kKinds[] = {TileSourceKind::kUrlTemplate, TileSourceKind::kMbtilesFile,
@@ -241,15 +248,27 @@ void SourceEditDialog::StartCheck() {
   SourceCheckInputs inputs = check_.inputs;
   inputs.line = composed_.line;
   // The result comes back through the application object, which outlives any
-  // dialog; it reaches this one only while it is still there.
+  // dialog; it reaches this one only while it is still there. It is handed
+  // over under a lock of its own: the race checker cannot see the order that
+  // Qt's event queue gives, but it sees the lock.
   QPointer<SourceEditDialog> self(this);
   const int generation = generation_;
-  auto job = [self, inputs, generation] {
+  auto handOff = std::make_shared<CheckHandOff>();
+  auto job = [self, inputs, generation, handOff] {
     SourceCheckResult result = CheckTileSource(inputs);
+    {
+      std::lock_guard lock(handOff->mutex);
+      handOff->result = std::move(result);
+    }
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [self, result = std::move(result), generation] {
-          if (self) self->ShowCheck(result, generation);
+        [self, handOff, generation] {
+          SourceCheckResult arrived;
+          {
+            std::lock_guard lock(handOff->mutex);
+            arrived = std::move(handOff->result);
+          }
+          if (self) self->ShowCheck(arrived, generation);
         },
         Qt::QueuedConnection);
   };
