@@ -82,14 +82,18 @@ TEST(IniFile, QSettingsReadsBackEveryValueAsWritten) {
   }
 }
 
-TEST(IniFile, AFileThatCannotBeReadOrWrittenIsLeftAsItIs) {
+TEST(IniFile, AFileThatCannotBeReadOrPlacedIsLeftAsItIs) {
   TempWorkDir dir;
   std::filesystem::create_directory("plover.ini");
   EXPECT_EQ(UpdateIniFile("plover.ini", {Set("A", "1")}), EISDIR);
+  EXPECT_TRUE(std::filesystem::is_directory("plover.ini"));
   EXPECT_EQ(UpdateIniFile("absent/plover.ini", {Set("A", "1")}), ENOENT);
   EXPECT_FALSE(dir.exists("absent"));
+}
 
+TEST(IniFile, AWriteProtectedFileIsLeftAsItIs) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  TempWorkDir dir;
   dir.write("locked.ini", "[General]\nA=0\n");
   chmod("locked.ini", 0444);
   EXPECT_EQ(UpdateIniFile("locked.ini", {Set("A", "1")}), EACCES);
