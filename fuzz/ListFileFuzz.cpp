@@ -1,5 +1,6 @@
 // Item lists (toTracker.txt, GoogleServers.txt, MapServers.txt) split into lines,
 // in one piece and read from a file with a line limit.
+#include <QString>
 #include <algorithm>
 
 #include "FuzzSupport.h"
@@ -29,6 +30,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(
         std::equal(first.begin(), first.end(), lines.begin(), lines.begin() + std::min(first.size(), lines.size())));
     FUZZ_CHECK(ReadListFile(ScratchFilePath()) == lines);
+    // A line is converted only when it is UTF-8 through and through, and then
+    // into as many characters as it holds.
+    const ListFileText read = ReadListFileText(ScratchFilePath());
+    FUZZ_CHECK(read.lines.size() == lines.size());
+    bool converted = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (read.lines[i] == lines[i]) continue;
+      converted = true;
+      const QString decoded = QString::fromUtf8(lines[i].data(), static_cast<qsizetype>(lines[i].size()));
+      FUZZ_CHECK(decoded.toUtf8().toStdString() == lines[i]);
+      FUZZ_CHECK(read.lines[i].size() == static_cast<std::size_t>(decoded.size()));
+    }
+    FUZZ_CHECK(read.readAsUtf8 == converted);
   } catch (const FileError&) {
     FUZZ_CHECK(false);
   }

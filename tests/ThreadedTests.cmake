@@ -7,6 +7,7 @@ set(PLOVER_THREADED_TESTS
   app_tests
   common_tests=^Mailbox|^AtomicFile
   history_track_tests=^GpxStream
+  ui_window_tests=^SourceDialogs|^SerialDeviceBox
   history_window_tests
   map_engine_tests
   map_fault_tests

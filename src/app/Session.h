@@ -25,6 +25,8 @@ class Session {
   const AppConfig& Config() const { return config_; }
   MapBuilds& Builds() { return *builds_; }
   HttpClient& Http() { return *http_; }
+  // For work that may outlive a window, such as a source check.
+  std::shared_ptr<HttpClient> SharedHttp() const { return http_; }
 
   // --- The GUI thread only. ---
   // The view the latest map build set up.

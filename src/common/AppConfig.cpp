@@ -3,8 +3,33 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <algorithm>
+#include <QUrl>
 
 #include "common/Cp1251.h"
+#include "common/IniFile.h"
+
+namespace {
+
+bool IsWebAddress(const QString& text) {
+  const QUrl url(text, QUrl::StrictMode);
+  return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+         !url.host().isEmpty() && text.trimmed() == text;
+}
+
+// What TileUserAgent would leave out of the header.
+bool FitsUserAgent(const QString& contact) {
+  for (QChar c : contact) {
+    if (c.unicode() < 0x20 || c.unicode() >= 0x7F || c == QLatin1Char('(') || c == QLatin1Char(')')) return false;
+  }
+  return true;
+}
+
+std::optional<QString> Kept(const QString& text) {
+  if (text.isEmpty()) return std::nullopt;
+  return text;
+}
+
+}  // namespace
 
 AppConfig DefaultAppConfig() {
   AppConfig c;
@@ -29,5 +54,72 @@ AppConfig LoadAppConfig(const std::string& path) {
   if (whole && minutes > 0) c.ReportSilenceMinutes = minutes;
   const int days = ini.value("TrackDays").toInt(&whole);
   if (whole && days >= 0) c.TrackDays = std::min(days, kMaxTrackDays);
+  if (ini.contains("Language")) c.Language = ToCp1251(ini.value("Language").toString());
   return c;
+}
+
+AppOptions OptionsOf(const AppConfig& config) {
+  AppOptions o;
+  o.addressServiceBaseUrl = FromCp1251(config.AddressServiceBaseUrl);
+  o.nominatimBaseUrl = FromCp1251(config.NominatimBaseUrl);
+  o.addressService = !config.NominatimBaseUrl.empty()        ? AddressServiceKind::kNominatim
+                     : !config.AddressServiceBaseUrl.empty() ? AddressServiceKind::kOriginal
+                                                             : AddressServiceKind::kNone;
+  if (config.TileContact != DefaultAppConfig().TileContact) o.tileContact = FromCp1251(config.TileContact);
+  o.reportSilenceMinutes = config.ReportSilenceMinutes;
+  o.language = FromCp1251(config.Language);
+  return o;
+}
+
+AppConfig WithOptions(AppConfig config, const AppOptions& options) {
+  config.AddressServiceBaseUrl.clear();
+  config.NominatimBaseUrl.clear();
+  if (options.addressService == AddressServiceKind::kOriginal)
+    config.AddressServiceBaseUrl = ToCp1251(options.addressServiceBaseUrl);
+  if (options.addressService == AddressServiceKind::kNominatim) {
+    config.NominatimBaseUrl = ToCp1251(options.nominatimBaseUrl);
+    config.AddressServiceBaseUrl = ToCp1251(options.addressServiceBaseUrl);
+  }
+  config.TileContact =
+      options.tileContact.isEmpty() ? DefaultAppConfig().TileContact : ToCp1251(options.tileContact);
+  config.ReportSilenceMinutes = options.reportSilenceMinutes > 0 ? options.reportSilenceMinutes : 0;
+  config.Language = ToCp1251(options.language);
+  return config;
+}
+
+std::string CheckAppOptions(const AppOptions& options) {
+  if (options.addressService == AddressServiceKind::kOriginal && !IsWebAddress(options.addressServiceBaseUrl))
+    return Ru("Адрес службы адресов должен быть веб-адресом вида http://сервер:порт.");
+  if (options.addressService == AddressServiceKind::kNominatim && !IsWebAddress(options.nominatimBaseUrl))
+    return Ru("Адрес службы Nominatim должен быть веб-адресом вида https://сервер/.");
+  if (!FitsUserAgent(options.tileContact))
+    return Ru("Контакт может состоять только из латинских букв, цифр и знаков без скобок: "
+              "например, mailto:имя@example.org латиницей или адрес сайта.");
+  if (options.reportSilenceMinutes < 0) return Ru("Число минут тишины не может быть отрицательным.");
+  return {};
+}
+
+int SaveAppOptions(const std::string& path, const AppOptions& options) {
+  std::vector<IniChange> changes;
+  switch (options.addressService) {
+    case AddressServiceKind::kNone:
+      changes.push_back({"AddressServiceBaseUrl", std::nullopt});
+      changes.push_back({"NominatimBaseUrl", std::nullopt});
+      break;
+    case AddressServiceKind::kOriginal:
+      changes.push_back({"AddressServiceBaseUrl", options.addressServiceBaseUrl});
+      changes.push_back({"NominatimBaseUrl", std::nullopt});
+      break;
+    case AddressServiceKind::kNominatim:
+      // The original form's address is kept for a later change back.
+      changes.push_back({"NominatimBaseUrl", options.nominatimBaseUrl});
+      changes.push_back({"AddressServiceBaseUrl", Kept(options.addressServiceBaseUrl)});
+      break;
+  }
+  changes.push_back({"TileContact", Kept(options.tileContact)});
+  changes.push_back({"ReportSilenceMinutes", options.reportSilenceMinutes > 0
+                                                 ? std::optional<QString>(QString::number(options.reportSilenceMinutes))
+                                                 : std::nullopt});
+  changes.push_back({"Language", Kept(options.language)});
+  return UpdateIniFile(path, changes);
 }

@@ -9,6 +9,11 @@
 //   TileContact=mailto:someone@example.org
 //   ReportSilenceMinutes=30
 //   TrackDays=1
+//   Language=ru
+//
+// The options window changes the keys of AppOptions (SaveAppOptions below);
+// the file may hold others, which stay as they are.
+#include <QString>
 #include <string>
 
 struct AppConfig {
@@ -25,6 +30,9 @@ struct AppConfig {
   // How many days of each tracker's track are read back and drawn at start;
   // 0: none. At most kMaxTrackDays.
   int TrackDays = 1;
+  // The language of the program's texts: "ru", or another one once a
+  // translation comes with the installation; empty: Russian.
+  std::string Language;
 };
 
 inline constexpr int kMaxTrackDays = 366;
@@ -32,3 +40,32 @@ inline constexpr int kMaxTrackDays = 366;
 AppConfig DefaultAppConfig();
 // Reads path (normally "plover.ini"); a missing or unreadable file gives the defaults.
 AppConfig LoadAppConfig(const std::string& path = "plover.ini");
+
+// What the options window edits, with the texts as typed (QString: they are
+// shown and stored as UTF-8, never sent through code page 1251).
+enum class AddressServiceKind { kNone, kOriginal, kNominatim };
+
+struct AppOptions {
+  AddressServiceKind addressService = AddressServiceKind::kNone;
+  QString addressServiceBaseUrl;  // of the original form
+  QString nominatimBaseUrl;
+  QString tileContact;  // empty: the project's own address
+  int reportSilenceMinutes = 0;
+  QString language;  // "ru", "en"; empty: Russian
+};
+
+AppOptions OptionsOf(const AppConfig& config);
+// The configuration with the options applied, for the rest of the run.
+AppConfig WithOptions(AppConfig config, const AppOptions& options);
+
+// Why an option cannot be kept, in Russian (code page 1251); empty when all can.
+// A base address must be an http or https address with a host; the contact
+// goes into a request header, so it may hold printable ASCII only, without
+// parentheses.
+std::string CheckAppOptions(const AppOptions& options);
+
+// Writes the options into path, keeping every other line of it. The address
+// service not chosen keeps its address only when that does not override the
+// choice: Nominatim wins over the original form, so choosing the original
+// form removes NominatimBaseUrl. Returns 0 or the errno of the failing step.
+int SaveAppOptions(const std::string& path, const AppOptions& options);

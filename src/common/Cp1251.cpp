@@ -55,4 +55,95 @@ std::string ToCp1251(const QString& text) {
   return out;
 }
 
+std::optional<QChar> FirstCharOutsideCp1251(const QString& text) {
+  for (QChar ch : text) {
+    const char16_t u = ch.unicode();
+    if (u < 0x80) continue;
+    bool found = false;
+    for (char16_t high : kHigh) found = found || (high == u && u != 0);
+    if (!found) return ch;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+bool IsUtf8(std::string_view text, bool& beyondAscii) {
+  beyondAscii = false;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      ++p;
+      continue;
+    }
+    beyondAscii = true;
+    int more = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      more = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      more = 2;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      more = 3;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (end - p <= more) return false;
+    for (int i = 1; i <= more; ++i) {
+      const unsigned char next = p[i];
+      if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return false;
+    }
+    p += more + 1;
+  }
+  return true;
+}
+
+// Bytes beyond ASCII that Russian text in code page 1251 is made of: the
+// letters А..я, Ё and ё, and the marks of Russian typography (« » „ “ ” ‘ ’
+// – — … № and the no-break space).
+bool IsRussianCp1251Byte(unsigned char c) {
+  if (c >= 0xC0 || c == 0xA8 || c == 0xB8) return true;
+  switch (c) {
+    case 0xAB:
+    case 0xBB:
+    case 0x84:
+    case 0x93:
+    case 0x94:
+    case 0x91:
+    case 0x92:
+    case 0x96:
+    case 0x97:
+    case 0x85:
+    case 0xB9:
+    case 0xA0:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> Utf8LineAsCp1251(std::string_view line) {
+  bool beyondAscii = false;
+  if (!IsUtf8(line, beyondAscii) || !beyondAscii) return std::nullopt;
+  bool plausibleCp1251 = true;
+  for (unsigned char c : line) {
+    if (c >= 0x80 && !IsRussianCp1251Byte(c)) plausibleCp1251 = false;
+  }
+  if (plausibleCp1251) return std::nullopt;
+  const QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+  bool letter = false;
+  for (QChar ch : text) letter = letter || (ch.unicode() >= 0x80 && ch.isLetter());
+  if (!letter) return std::nullopt;
+  return ToCp1251(text);
+}
+
 std::string Ru(const char* utf8) { return ToCp1251(QString::fromUtf8(utf8)); }

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
+
 #include "common/Cp1251.h"
 
 namespace {
@@ -42,7 +44,9 @@ std::string MbtilesTileSource::MetadataLocked(const char* name) {
 std::string MbtilesTileSource::OpenLocked() {
   if (select_) return {};
   // Read-only: Plover never changes a map file, and one on a read-only medium opens all the same.
-  int rc = sqlite3_open_v2(entry_.address.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  // The line is code page 1251; the file system names files in the locale's coding.
+  const QByteArray path = QFile::encodeName(FromCp1251(entry_.address));
+  int rc = sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, kSelectTile, -1, &select_, nullptr);
   if (rc != SQLITE_OK) {
     // The message says what is wrong: no such file, not a database, no tiles table.

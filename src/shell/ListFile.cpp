@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <limits>
 
+#include "common/Cp1251.h"
 #include "common/FileIo.h"
 #include "shell/FileError.h"
 
@@ -75,4 +76,26 @@ std::vector<std::string> ReadTextLines(const std::string& path, std::size_t maxL
 
 std::vector<std::string> ReadListFile(const std::string& path) {
   return ReadTextLines(path, std::numeric_limits<std::size_t>::max());
+}
+
+ListFileText ReadListFileText(const std::string& path) {
+  ListFileText text;
+  text.lines = ReadListFile(path);
+  for (std::string& line : text.lines) {
+    if (std::optional<std::string> converted = Utf8LineAsCp1251(line)) {
+      line = std::move(*converted);
+      text.readAsUtf8 = true;
+    }
+  }
+  return text;
+}
+
+std::string ListFileBytes(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+void WriteListFile(const std::string& path, const std::vector<std::string>& lines) {
+  ReplaceFile(path, ListFileBytes(lines));
 }

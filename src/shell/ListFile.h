@@ -17,3 +17,20 @@ std::vector<std::string> ReadTextLines(const std::string& path, std::size_t maxL
 
 // Every line of the file. Throws FileError.
 std::vector<std::string> ReadListFile(const std::string& path);
+
+// A list file as the program holds it: lines in code page 1251, and whether
+// any of them was read as UTF-8 (Utf8LineAsCp1251) and converted, so the user
+// can be told once that the file will be saved in code page 1251.
+struct ListFileText {
+  std::vector<std::string> lines;
+  bool readAsUtf8 = false;
+};
+
+// Every line of the file, each in code page 1251. Throws FileError.
+ListFileText ReadListFileText(const std::string& path);
+
+// The bytes of a list file: every line ended by CR LF.
+std::string ListFileBytes(const std::vector<std::string>& lines);
+
+// Replaces the list file whole or not at all (ReplaceFile). Throws FileError.
+void WriteListFile(const std::string& path, const std::vector<std::string>& lines);

@@ -32,9 +32,9 @@ constexpr std::chrono::milliseconds kPasswordStoreTimeout{3000};
 
 // Replaces the items only: a fixed list is left with no selection, and the
 // text of an editable box stays what it was.
-void LoadList(QComboBox* box, const std::string& path) {
+void LoadList(QComboBox* box, const std::vector<std::string>& lines) {
   QStringList items;
-  for (const std::string& line : ReadListFile(path)) items << FromCp1251(line);
+  for (const std::string& line : lines) items << FromCp1251(line);
   const QString text = box->currentText();
   box->clear();
   box->addItems(items);
@@ -61,10 +61,21 @@ void KeepFilePrivate(const char* path) {
 }  // namespace
 
 void TForm1::LoadSettings() {
-  LoadList(mapTab->ComboBox3, "toTracker.txt");
+  // A list another program saved as UTF-8 reads as its author wrote it; the
+  // settings tab says so once, whatever step fails later.
+  QStringList readAsUtf8;
+  auto read = [this, &readAsUtf8](const char* path) {
+    ListFileText text = ReadListFileText(path);
+    if (text.readAsUtf8) {
+      readAsUtf8 << QString::fromLatin1(path);
+      settingsTab->ShowCodingNote(readAsUtf8);
+    }
+    return std::move(text.lines);
+  };
+  LoadList(mapTab->ComboBox3, read("toTracker.txt"));
   const TSettingsRecord r = ReadSettingsFile(kOptionsFile);
-  FillSourceBox(settingsTab->ComboBox2, ReadListFile("GoogleServers.txt"));
-  FillSourceBox(settingsTab->ComboBox5, ReadListFile("MapServers.txt"));
+  FillSourceBox(settingsTab->ComboBox2, read("GoogleServers.txt"));
+  FillSourceBox(settingsTab->ComboBox5, read("MapServers.txt"));
 
   SetItemIndex(mapTab->ComboBox1, r.ZoomIndex);
   mapTab->ComboBox3->setEditText(FromCp1251(r.SmsText));

@@ -6,9 +6,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "ui/DesignLayout.h"
+#include "ui/SerialDeviceBox.h"
 #include "ui/SpinEdit.h"
 
 using namespace design;
@@ -18,6 +20,7 @@ SettingsTab::SettingsTab(QWidget* parent) : QWidget(parent) {
   BuildModemGroup();
   BuildServerGroup();
   BuildMiscGroups();
+  BuildSetupControls();
 }
 
 void SettingsTab::BuildConnectionGroups() {
@@ -97,4 +100,45 @@ void SettingsTab::BuildMiscGroups() {
   coordGroup_->addButton(RadioButton2);
   coordGroup_->addButton(RadioButton3);
   RadioButton1->setChecked(true);
+}
+
+void SettingsTab::BuildSetupControls() {
+  // Placed where the design left room: beside the port number, under each
+  // server box beside its version, and in the miscellany.
+  PortDevices = Make<SerialDeviceBox>(GroupBox4, "PortDeviceBox", 136, 16, 185, 22);
+  PortDevices->setAccessibleName(U("Устройство COM-порта"));
+  PortDevices->SetPortNumber(SpinEdit3->Value());
+  if (auto* text = SpinEdit3->findChild<QLineEdit*>())
+    connect(text, &QLineEdit::textChanged, PortDevices, [this] { PortDevices->SetPortNumber(SpinEdit3->Value()); });
+
+  SatSourcesButton = MakeButton(GroupBox3, "SatSourcesButton", U("Список…"), 232, 48, 81, 22);
+  SatSourcesButton->setAccessibleName(U("Источники спутниковых снимков"));
+  SatSourcesButton->setToolTip(U("Добавить, изменить или проверить источники спутниковых снимков"));
+  MapSourcesButton = MakeButton(GroupBox3, "MapSourcesButton", U("Список…"), 232, 112, 81, 21);
+  MapSourcesButton->setAccessibleName(U("Источники карт"));
+  MapSourcesButton->setToolTip(U("Добавить, изменить или проверить источники карт"));
+  OptionsButton = MakeButton(GroupBox7, "OptionsButton", U("Параметры…"), 8, 64, 193, 25);
+  OptionsButton->setToolTip(U("Служба адресов, контакт для серверов, сигнал тишины, язык"));
+
+  CodingNote = Make<QLabel>(this, "CodingNote", 0, 392, 657, 34);
+  CodingNote->setWordWrap(true);
+  CodingNote->hide();
+}
+
+void SettingsTab::ShowCodingNote(const QStringList& files) {
+  if (files.isEmpty()) {
+    CodingNote->clear();
+    CodingNote->hide();
+    return;
+  }
+  if (files.size() == 1) {
+    CodingNote->setText(U("Файл ") + files[0] +
+                        U(" записан в UTF-8, а не в кодировке Windows-1251: программа прочла его в UTF-8. "
+                          "Сохранённый из окна «Список…», он будет записан в Windows-1251."));
+  } else {
+    CodingNote->setText(U("Файлы ") + files.join(U(", ")) +
+                        U(" записаны в UTF-8, а не в кодировке Windows-1251: программа прочла их в UTF-8. "
+                          "Сохранённые из окна «Список…», они будут записаны в Windows-1251."));
+  }
+  CodingNote->show();
 }

@@ -10,7 +10,9 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
+class SerialDeviceBox;
 class SpinEdit;
 
 class SettingsTab : public QWidget {
@@ -59,11 +61,25 @@ class SettingsTab : public QWidget {
   QRadioButton* RadioButton2;  // degrees and minutes
   QRadioButton* RadioButton3;  // degrees, minutes and seconds
 
+  // Setting up without editing files. The buttons open their dialogs
+  // (SourceListDialog, OptionsDialog) when the window connects them; the
+  // device box follows SpinEdit3 and writes the COMn link itself once started.
+  SerialDeviceBox* PortDevices;       // "PortDeviceBox": the device port SpinEdit3 opens
+  QPushButton* SatSourcesButton;      // the satellite list's sources
+  QPushButton* MapSourcesButton;      // the street list's sources
+  QPushButton* OptionsButton;         // the options of plover.ini
+  QLabel* CodingNote;                 // which list files were read as UTF-8
+
+  // Says once that files (their names) were read as UTF-8 and will be saved
+  // in code page 1251; an empty list hides the note.
+  void ShowCodingNote(const QStringList& files);
+
  private:
   void BuildConnectionGroups();
   void BuildModemGroup();
   void BuildServerGroup();
   void BuildMiscGroups();
+  void BuildSetupControls();
 
   QButtonGroup* coordGroup_;
 };

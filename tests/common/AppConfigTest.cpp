@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/AppConfig.h"
+#include "common/Cp1251.h"
 #include "support/TempWorkDir.h"
 
 TEST(AppConfig, MissingFileGivesDefaultsWithoutAddressService) {
@@ -53,5 +54,107 @@ TEST(AppConfig, TrackDaysAreOneUnlessAWholeNumberFromNoneToAYear) {
     TempWorkDir dir;
     dir.write("plover.ini", std::string("[General]\nTrackDays=") + c.value + "\n");
     EXPECT_EQ(LoadAppConfig().TrackDays, c.days) << c.value;
+  }
+}
+
+TEST(AppConfig, LanguageIsReadAsWritten) {
+  TempWorkDir dir;
+  EXPECT_EQ(LoadAppConfig().Language, "");
+  dir.write("plover.ini", "[General]\nLanguage=en\n");
+  EXPECT_EQ(LoadAppConfig().Language, "en");
+}
+
+TEST(AppConfig, SavedOptionsAreReadBackAndTheRestOfTheFileStays) {
+  const std::string before =
+      "; written by hand\n[General]\nDeveloperSiteAddress=http://dev.example\nAddressServiceBaseUrl=http://old:1\n"
+      "[Forwarding]\nTarget=mqtt://127.0.0.1\n";
+  struct Case {
+    const char* name;
+    AddressServiceKind kind;
+    const char* original;
+    const char* expectOriginal;  // what LoadAppConfig then reads
+    const char* expectNominatim;
+  } const cases[] = {
+      {"none", AddressServiceKind::kNone, "http://old:1", "", ""},
+      {"the original form", AddressServiceKind::kOriginal, "http://new:8080", "http://new:8080", ""},
+      {"Nominatim keeps the original form's address", AddressServiceKind::kNominatim, "http://old:1", "http://old:1",
+       "https://nominatim.example.org/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempWorkDir dir;
+    dir.write("plover.ini", before);
+    AppOptions o = OptionsOf(LoadAppConfig());
+    EXPECT_EQ(o.addressService, AddressServiceKind::kOriginal);
+    o.addressService = c.kind;
+    o.addressServiceBaseUrl = QString::fromUtf8(c.original);
+    o.nominatimBaseUrl = QStringLiteral("https://nominatim.example.org/");
+    o.tileContact = QStringLiteral("mailto:maps@example.org");
+    o.reportSilenceMinutes = 45;
+    o.language = QStringLiteral("ru");
+    ASSERT_EQ(CheckAppOptions(o), "");
+    ASSERT_EQ(SaveAppOptions("plover.ini", o), 0);
+
+    const AppConfig read = LoadAppConfig();
+    EXPECT_EQ(read.AddressServiceBaseUrl, c.expectOriginal);
+    EXPECT_EQ(read.NominatimBaseUrl, c.expectNominatim);
+    EXPECT_EQ(read.TileContact, "mailto:maps@example.org");
+    EXPECT_EQ(read.ReportSilenceMinutes, 45);
+    EXPECT_EQ(read.Language, "ru");
+    EXPECT_EQ(read.DeveloperSiteAddress, "http://dev.example");
+    EXPECT_EQ(OptionsOf(read).addressService, c.kind);
+    EXPECT_EQ(WithOptions(DefaultAppConfig(), o).NominatimBaseUrl, read.NominatimBaseUrl);
+    EXPECT_EQ(WithOptions(DefaultAppConfig(), o).AddressServiceBaseUrl, read.AddressServiceBaseUrl);
+    const std::string after = dir.read("plover.ini");
+    EXPECT_EQ(after.rfind("; written by hand\n[General]\nDeveloperSiteAddress=http://dev.example\n", 0), 0u) << after;
+    EXPECT_NE(after.find("[Forwarding]\nTarget=mqtt://127.0.0.1\n"), std::string::npos) << after;
+  }
+}
+
+TEST(AppConfig, ClearedOptionsGoBackToTheirDefaults) {
+  TempWorkDir dir;
+  dir.write("plover.ini", "[General]\nTileContact=mailto:a@b.org\nReportSilenceMinutes=30\nLanguage=en\n");
+  AppOptions o = OptionsOf(LoadAppConfig());
+  EXPECT_EQ(o.tileContact, QStringLiteral("mailto:a@b.org"));
+  o.tileContact.clear();
+  o.reportSilenceMinutes = 0;
+  o.language.clear();
+  ASSERT_EQ(SaveAppOptions("plover.ini", o), 0);
+  EXPECT_EQ(dir.read("plover.ini"), "[General]\n");
+  const AppConfig read = LoadAppConfig();
+  EXPECT_EQ(read.TileContact, DefaultAppConfig().TileContact);
+  EXPECT_EQ(read.ReportSilenceMinutes, 0);
+  EXPECT_EQ(OptionsOf(read).tileContact, QString()) << "the default is shown as no contact of one's own";
+}
+
+TEST(AppConfig, OptionsThatCannotBeKeptAreRefusedWithTheirReason) {
+  struct Case {
+    const char* name;
+    AddressServiceKind kind;
+    const char* url;
+    const char* contact;
+    const char* refusalStart;  // empty: kept
+  } const cases[] = {
+      {"original form", AddressServiceKind::kOriginal, "http://127.0.0.1:8080", "mailto:a@b.org", ""},
+      {"no scheme", AddressServiceKind::kOriginal, "127.0.0.1:8080", "", "Адрес службы адресов"},
+      {"not the web", AddressServiceKind::kNominatim, "ftp://n.example/", "", "Адрес службы Nominatim"},
+      {"no host", AddressServiceKind::kNominatim, "https://", "", "Адрес службы Nominatim"},
+      {"blank at the end", AddressServiceKind::kOriginal, "http://a.example ", "", "Адрес службы адресов"},
+      {"an address not used needs no check", AddressServiceKind::kNone, "junk", "", ""},
+      {"contact with parentheses", AddressServiceKind::kNone, "", "me (home)", "Контакт"},
+      {"contact in Cyrillic", AddressServiceKind::kNone, "", "почта@пример.рф", "Контакт"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppOptions o;
+    o.addressService = c.kind;
+    o.addressServiceBaseUrl = o.nominatimBaseUrl = QString::fromUtf8(c.url);
+    o.tileContact = QString::fromUtf8(c.contact);
+    const std::string refusal = CheckAppOptions(o);
+    if (*c.refusalStart == '\0') {
+      EXPECT_EQ(refusal, "");
+    } else {
+      EXPECT_EQ(refusal.rfind(Ru(c.refusalStart), 0), 0u) << FromCp1251(refusal).toStdString();
+    }
   }
 }

@@ -107,6 +107,16 @@ TEST(MbtilesTileSource, TheLineNamesWinOverTheFile) {
   EXPECT_EQ(source.Attribution(), "(c) Mine");
 }
 
+TEST(MbtilesTileSource, AFileInAFolderOfARussianNameOpens) {
+  // The list holds the path in code page 1251, the file system in UTF-8.
+  TempWorkDir dir;
+  std::filesystem::create_directory("карты");
+  WriteNineTiles("карты/region.mbtiles");
+  MbtilesTileSource source = Source(Ru("карты/region.mbtiles"));
+  const TileReply reply = source.Fetch(kX, kY, kLevel, {});
+  EXPECT_TRUE(reply.Ok()) << FromCp1251(reply.reason).toStdString();
+}
+
 TEST(MbtilesTileSource, MissingTilesAndLevelsGiveReasons) {
   TempWorkDir dir;
   WriteNineTiles("region.mbtiles");

@@ -96,4 +96,48 @@ TEST(ListFile, ErrorsNameTheirCause) {
   }
 }
 
+TEST(ListFile, LinesSavedAsUtf8AreConvertedAndTheFileSaysSo) {
+  TempWorkDir dir;
+  const std::string cp1251Name = "\xD1\xEF\xF3\xF2\xED\xE8\xEA";  // "Спутник"
+  const std::string utf8Name = "\xD0\xA1\xD0\xBF\xD1\x83\xD1\x82\xD0\xBD\xD0\xB8\xD0\xBA";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Lines lines;
+    bool readAsUtf8;
+  } const cases[] = {
+      {"code page 1251 as today", cp1251Name + "|https://a/{z}/{x}/{y}.png\r\n", {cp1251Name + "|https://a/{z}/{x}/{y}.png"},
+       false},
+      {"UTF-8", utf8Name + "|https://a/{z}/{x}/{y}.png\n", {cp1251Name + "|https://a/{z}/{x}/{y}.png"}, true},
+      {"an ASCII line beside a UTF-8 one", "http://127.0.0.1/sat/\r\n" + utf8Name + "\r\n",
+       {"http://127.0.0.1/sat/", cp1251Name}, true},
+      {"a line in each", cp1251Name + "\r\n" + utf8Name + "\r\n", {cp1251Name, cp1251Name}, true},
+      {"neither is read as it is", "\xFF\xD0\r\n", {"\xFF\xD0"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write("GoogleServers.txt", c.bytes);
+    const ListFileText text = ReadListFileText("GoogleServers.txt");
+    EXPECT_EQ(text.lines, c.lines);
+    EXPECT_EQ(text.readAsUtf8, c.readAsUtf8);
+  }
+}
+
+TEST(ListFile, WrittenListsEndEveryLineWithCrLfAndReadBackTheSame) {
+  TempWorkDir dir;
+  const Lines lines = {"http://127.0.0.1:8088/sat/", "", "\xCA\xE0\xF0\xF2\xE0|maps/region.mbtiles"};
+  WriteListFile("MapServers.txt", lines);
+  EXPECT_EQ(dir.read("MapServers.txt"),
+            "http://127.0.0.1:8088/sat/\r\n\r\n\xCA\xE0\xF0\xF2\xE0|maps/region.mbtiles\r\n");
+  EXPECT_EQ(ReadListFile("MapServers.txt"), lines);
+  WriteListFile("MapServers.txt", {});
+  EXPECT_EQ(dir.read("MapServers.txt"), "");
+  try {
+    WriteListFile("absent/MapServers.txt", lines);
+    ADD_FAILURE() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.kind(), FileErrorKind::NotFound);
+  }
+}
+
 }  // namespace

@@ -6,10 +6,11 @@ add_executable(shell_files_tests
   ${CMAKE_CURRENT_LIST_DIR}/FileErrorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StaleTemporariesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrackerListTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditedListTest.cpp
 )
 target_link_libraries(shell_files_tests PRIVATE plover_shell plover_test_support GTest::gtest_main)
 target_compile_definitions(shell_files_tests PRIVATE PLOVER_SHELL_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures")
-gtest_discover_tests(shell_files_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+gtest_discover_tests(shell_files_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 60)
 
 # The password store against a real Secret Service: each test process gets its
 # own D-Bus session and unlocked keyring, also during discovery.
