@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QSettings>
+#include <algorithm>
 
 #include "common/Cp1251.h"
 
@@ -26,5 +27,9 @@ AppConfig LoadAppConfig(const std::string& path) {
   bool whole = false;
   const int minutes = ini.value("ReportSilenceMinutes").toInt(&whole);
   if (whole && minutes > 0) c.ReportSilenceMinutes = minutes;
+  c.SmsPduMode = ini.value("SmsMode").toString().trimmed().compare(u"PDU", Qt::CaseInsensitive) == 0;
+  bool number = false;
+  const qlonglong hours = ini.value("LongSmsWaitHours").toLongLong(&number);
+  if (number) c.LongSmsWaitHours = static_cast<int>(std::clamp<qlonglong>(hours, 1, 30 * 24));
   return c;
 }

@@ -8,6 +8,8 @@
 //   NominatimBaseUrl=https://nominatim.openstreetmap.org/
 //   TileContact=mailto:someone@example.org
 //   ReportSilenceMinutes=30
+//   SmsMode=PDU
+//   LongSmsWaitHours=24
 #include <string>
 
 struct AppConfig {
@@ -21,6 +23,12 @@ struct AppConfig {
   std::string TileContact;
   // A desktop notification once no report has come for this long; 0: never.
   int ReportSilenceMinutes = 0;
+  // "PDU": the phone is set to PDU mode from the start. Otherwise text mode,
+  // and PDU mode only when the phone refuses text mode.
+  bool SmsPduMode = false;
+  // How long the parts of a long message wait for a missing one before the
+  // message is handled with what came: 1 hour to 30 days.
+  int LongSmsWaitHours = 24;
 };
 
 AppConfig DefaultAppConfig();

@@ -22,10 +22,20 @@ std::string OneLine(const std::string& body) {
   return line;
 }
 
+// The text with what could not be read of the message beside it.
+std::string WithNote(const std::string& text, const std::string& note) {
+  if (note.empty()) return text;
+  return text.empty() ? note : text + " (" + note + ")";
+}
+
 MessageDecision Deleted(const ReceivedMessage& message) {
   std::string text = message.firstLine;
-  if (IsDeliveryReport(text, message.cleaned)) text = Ru("Отчет о доставке СМС - доставлено успешно.");
-  return {MessageDecision::Action::kDeleted, Ru("Удалено: ") + text, {}};
+  if (!message.deliveryReport.empty()) {
+    text = message.deliveryReport;
+  } else if (IsDeliveryReport(text, message.cleaned)) {
+    text = Ru("Отчет о доставке СМС - доставлено успешно.");
+  }
+  return {MessageDecision::Action::kDeleted, Ru("Удалено: ") + WithNote(text, message.note), {}};
 }
 
 }  // namespace
@@ -36,6 +46,9 @@ MessageDecision DecideMessage(const ReceivedMessage& message, const std::string&
   const TrackerPosition position = ReadTrackerPosition(message.firstLine, message.body, furtherFormsAllowed);
   if (position.kind == ReportKind::kNone || !fromTracker) return Deleted(message);
   const std::string text = position.kind == ReportKind::kLayout ? message.firstLine : OneLine(message.body);
-  if (!position.ok) return {MessageDecision::Action::kUnrecognised, Ru("Координаты не распознаны: ") + text, {}};
-  return {MessageDecision::Action::kReport, {}, ShowingOf(position, text)};
+  if (!position.ok) {
+    return {
+        MessageDecision::Action::kUnrecognised, Ru("Координаты не распознаны: ") + WithNote(text, message.note), {}};
+  }
+  return {MessageDecision::Action::kReport, {}, ShowingOf(position, WithNote(text, message.note))};
 }

@@ -1,8 +1,10 @@
 #include "phone/PassSteps.h"
 
 #include "common/Cp1251.h"
+#include "phone/LongMessages.h"
 #include "phone/MessageDecision.h"
 #include "phone/ModemPort.h"
+#include "phone/PartStore.h"
 #include "phone/ReceivedMessage.h"
 #include "phone/SMSUnit.h"
 
@@ -17,7 +19,28 @@ bool HandleMessage(PollSink& sink, const ReceivedMessage& message, const std::st
   return !sink.WindowGone();
 }
 
+std::string CutAtLimitStatus(int cell) {
+  return Ru("SMS в ячейке ") + std::to_string(cell) +
+         Ru(": ответ телефона длиннее 16 КБ, в журнал SMS.txt записано только его начало. SMS удалено из телефона.");
+}
+
 }  // namespace
+
+bool HandleReadyMessages(PollSink& sink, const PollOptions& options, const std::string& trackerNumber) {
+  if (options.parts == nullptr) return true;
+  const std::vector<JoinedMessage> ready = options.parts->TakeReady();
+  // Every joined text reaches the log before any is shown, so that a window
+  // that goes meanwhile loses none of them.
+  bool logged = true;
+  for (const JoinedMessage& joined : ready) logged = LogSmsTo(options.smsLogPath, JoinedLogText(joined)) && logged;
+  if (!logged && !sink.ShowStatus(Ru("Не удалось записать в журнал SMS.txt текст сообщения, собранного из частей."))) {
+    return false;
+  }
+  for (const JoinedMessage& joined : ready) {
+    if (!HandleMessage(sink, ReceivedFromJoined(joined), trackerNumber)) return false;
+  }
+  return true;
+}
 
 std::string PortLostText() { return Ru("Соединение с портом разорвано."); }
 
@@ -37,7 +60,9 @@ bool HandleMessageCell(ModemPort& port, const RunState& state, PollSink& sink, S
   // A lost port is shown for every cell still to come; nothing more is sent.
   if (!port.PortIsOpen()) return sink.ShowStatus(PortLostText());
   if (sink.WindowGone() || state.LinkClosing) return false;
-  const ReadSmsResult sms = ReadSms(port, cell, options.atWaitMs);
+  // A long message whose wait ran out is handed on at the next cell.
+  if (!HandleReadyMessages(sink, options, trackerNumber)) return false;
+  const ReadSmsResult sms = ReadSms(port, cell, options.atWaitMs, options.smsMode);
   if (!sms.ok) return true;
   if (messagesRead != nullptr) ++*messagesRead;
   const ReceivedMessage message = ReceivedFrom(sms);
@@ -50,6 +75,16 @@ bool HandleMessageCell(ModemPort& port, const RunState& state, PollSink& sink, S
     }
     seen.MarkLogged(sms);
   }
+  // A part is kept for the rest of its message before its copy in the phone goes.
+  const bool keepsPart = message.part && options.parts != nullptr;
+  PartStore::Kept kept = PartStore::Kept::kRepeated;
+  if (keepsPart && before != SeenMessages::State::kHandled) {
+    kept = options.parts->Keep(PartOf(message));
+    if (kept == PartStore::Kept::kNotSaved) {
+      return sink.ShowStatus(Ru("Не удалось сохранить часть длинного SMS в файл ") + kPartStoreFile +
+                             Ru(". SMS оставлено в телефоне."));
+    }
+  }
   // Logged and still in the phone: the next pass reads it again.
   if (state.LinkClosing) return false;
   if (!DeleteSms(port, cell, options.atWaitMs)) {
@@ -58,5 +93,9 @@ bool HandleMessageCell(ModemPort& port, const RunState& state, PollSink& sink, S
   }
   if (before == SeenMessages::State::kHandled) return true;
   seen.MarkHandled(sms);
-  return HandleMessage(sink, message, trackerNumber);
+  if (sms.cutAtLimit) return sink.ShowStatus(CutAtLimitStatus(cell));
+  if (!keepsPart) return HandleMessage(sink, message, trackerNumber);
+  const bool again = kept == PartStore::Kept::kRepeated && before == SeenMessages::State::kNew;
+  if (!sink.ShowStatus(again ? PartRepeatedText(message) : PartKeptText(message))) return false;
+  return HandleReadyMessages(sink, options, trackerNumber);
 }

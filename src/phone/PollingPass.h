@@ -15,6 +15,7 @@
 #include "phone/SmsLog.h"
 
 class ModemPort;
+class PartStore;
 
 // What a pass reads of the settings, at the moment it is about to use the port.
 struct PassSettings {
@@ -48,6 +49,11 @@ struct PollOptions {
   int atWaitMs = kAtWaitMs;
   // One step of a pass's wait for another that holds the port.
   std::function<void()> waitStep = [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); };
+  // The mode the connect sequence found.
+  SmsMode smsMode = SmsMode::kText;
+  // Where the parts of long messages wait for the rest, shared by the
+  // passes of the link; none: each part is handled on its own.
+  PartStore* parts = nullptr;
 };
 
 // A whole pass: the tick's time, then, unless a pass runs already

@@ -5,6 +5,7 @@ add_executable(phone_engine_tests
   ${CMAKE_CURRENT_LIST_DIR}/AtLinkTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConnectPhoneTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IndicationPassTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LongMessageTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PollingPassEngineTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PortOpenFailureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReplyFramingTest.cpp
