@@ -228,7 +228,7 @@ std::string PartStore::Encode() const {
   return out.str();
 }
 
-void PartStore::Decode(const std::string& bytes) {
+void PartStore::Decode(const std::string& bytes, int64_t now) {
   State state;
   std::vector<std::string> lines = Split(bytes, '\n');
   if (lines.empty() || lines.front() != kMagic) return;
@@ -249,7 +249,9 @@ void PartStore::Decode(const std::string& bytes) {
       int64_t flag = 0;
       Set set;
       set.key = key;
-      set.firstSeen = time;
+      // A time beyond the clock (the clock was set back, or the file was
+      // edited) counts from now, so that nothing waits for ever.
+      set.firstSeen = std::min(time, now);
       good = f.size() >= 8 && ToNumber(f[6], 0, kFlagPushedOut | kFlagOverflow, flag);
       set.pushedOut = (flag & kFlagPushedOut) != 0;
       set.overflow = (flag & kFlagOverflow) != 0;
@@ -263,7 +265,7 @@ void PartStore::Decode(const std::string& bytes) {
       }
       if (good) state.sets.push_back(std::move(set));
     } else {
-      Joined joined{key, time, {}};
+      Joined joined{key, std::min(time, now + waitSeconds_), {}};
       for (size_t k = 6; good && k < f.size(); ++k) {
         const std::vector<std::string> p = Split(f[k], ':');
         int64_t number = 0;
@@ -278,7 +280,7 @@ void PartStore::Decode(const std::string& bytes) {
 
 void PartStore::Load() {
   std::string bytes;
-  if (ReadWhole(path_, bytes)) Decode(bytes);
+  if (ReadWhole(path_, bytes)) Decode(bytes, Now());
 }
 
 bool PartStore::Save() const { return WriteFileAtomically(path_, Encode()) == 0; }

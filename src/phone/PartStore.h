@@ -112,7 +112,7 @@ class PartStore {
   void Load();
   bool Save() const;
   std::string Encode() const;
-  void Decode(const std::string& bytes);
+  void Decode(const std::string& bytes, int64_t now);
   static JoinedMessage Join(const Set& set, int64_t now);
 
   const std::string path_;

@@ -134,6 +134,8 @@ UserData DecodeUserData(std::string_view octets, int udl, SmsCoding coding, bool
     case SmsCoding::kUnknown:
       break;
   }
+  // A part whose text cannot be read joins no message.
+  out.part.reset();
   out.fault = UserData::Fault::kUnknownCoding;
   return out;
 }

@@ -185,6 +185,18 @@ TEST_F(PartStoreTest, LinesItCannotReadAreLeftOut) {
   EXPECT_EQ(Store().Waiting(), 0u);
 }
 
+TEST_F(PartStoreTest, ATimeBeyondTheClockCountsFromNow) {
+  // Written by a clock a year ahead: the message still waits one wait only.
+  dir.write(kPartStoreFile, "PloverParts 1\nS 2B37 0 5 2 " + std::to_string(now + 365 * 86400) + " 0 1:-:41\n");
+  PartStore store = Store();
+  EXPECT_TRUE(store.TakeReady().empty());
+  now += PartStore::kDefaultWaitSeconds;
+  const std::vector<JoinedMessage> ready = store.TakeReady();
+  ASSERT_EQ(ready.size(), 1u);
+  EXPECT_EQ(ready[0].why, JoinedMessage::Why::kOverdue);
+  EXPECT_EQ(ready[0].text, "A");
+}
+
 // --- The pass -----------------------------------------------------------------------------------
 // 8-bit parts in text mode with the full header: <fo> 68 says a user-data
 // header leads, <length> is the octets of header and text.

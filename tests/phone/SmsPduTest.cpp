@@ -4,6 +4,9 @@
 // and 27.005.
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <string>
 #include <vector>
 
@@ -369,6 +372,16 @@ TEST(DecodeUserData, HeadersThatLieAndElementsToSkip) {
        9, SmsCoding::kUcs2, Fault::kNone, Concatenation{0x7A, false, 2, 1}, "H", true},
       {"NUL in 8-bit data", !kHeader, "480049", 3, SmsCoding::kEightBit, Fault::kNone, {}, "H?I", false},
       {"unknown coding", !kHeader, "48", 1, SmsCoding::kUnknown, Fault::kUnknownCoding, {}, "", false},
+      {"a part in an unknown coding joins nothing",
+       kHeader,
+       "0500037A0201"
+       "48",
+       7,
+       SmsCoding::kUnknown,
+       Fault::kUnknownCoding,
+       {},
+       "",
+       false},
   };
   for (const auto& c : cases) {
     const UserData d = DecodeUserData(Bytes(c.hex), c.udl, c.coding, c.header);
@@ -531,6 +544,69 @@ TEST(BuildSubmitPdu, CutsToOneMessageAndRefusesOtherNumbers) {
   for (const std::string& number :
        std::vector<std::string>{"", "+", "+7 916", "7916\"", "*100#", std::string(21, '1')}) {
     EXPECT_FALSE(BuildSubmitPdu(number, "x", true, pdu)) << number;
+  }
+}
+
+// --- Against an independent decoder ------------------------------------------------------------
+// python3-gammu decodes the same PDUs: the texts, numbers, concatenation
+// elements and time stamps must agree. (Its 7-bit decoder appends stray
+// characters after extension characters, so none are sent to it.)
+std::vector<QJsonObject> GammuDecode(const std::vector<std::string>& pdus) {
+  QProcess python;
+  python.start("/usr/bin/python3", {PLOVER_GAMMU_DECODE_PY});
+  if (!python.waitForStarted(10000)) return {};
+  for (const std::string& pdu : pdus) python.write((pdu + "\n").c_str());
+  python.closeWriteChannel();
+  if (!python.waitForFinished(30000)) return {};
+  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString()
+                                  << "(python3-gammu comes with scripts/install-deps.sh)";
+  std::vector<QJsonObject> decoded;
+  for (const QByteArray& line : python.readAllStandardOutput().split('\n')) {
+    if (!line.isEmpty()) decoded.push_back(QJsonDocument::fromJson(line).object());
+  }
+  return decoded;
+}
+
+std::string Utf8(const std::string& cp1251) { return FromCp1251(cp1251).toStdString(); }
+
+TEST(ReadPdu, AgreesWithAnIndependentDecoder) {
+  std::vector<std::string> pdus;
+  for (const PartCase& c : kParts) pdus.push_back(c.pdu);
+  pdus.push_back(kCentre +
+                 "040DD0C272999D769701"
+                 "0000" +
+                 kStamp + "0AC2303BEC1E97413118");
+  pdus.push_back(kCentre + "062A" + kFrom + kStamp + "42215141500221" + "00");
+  for (const std::string& text :
+       {std::string("WHERE#"), std::string("pass 123456, apn internet"), Ru("Привет і"), std::string(200, 'x')}) {
+    SubmitPdu submit;
+    ASSERT_TRUE(BuildSubmitPdu("+79161234567", text, true, submit));
+    pdus.push_back(submit.hex);
+  }
+  const std::vector<QJsonObject> gammu = GammuDecode(pdus);
+  ASSERT_EQ(gammu.size(), pdus.size());
+  for (size_t i = 0; i < pdus.size(); ++i) {
+    PduMessage m;
+    ASSERT_EQ(ReadPdu(pdus[i], true, m), PduFault::kNone) << pdus[i];
+    const QJsonObject& g = gammu[i];
+    const char* type = m.type == PduType::kDeliver  ? "Deliver"
+                       : m.type == PduType::kSubmit ? "Submit"
+                                                    : "Status_Report";
+    EXPECT_EQ(g["type"].toString().toStdString(), type) << pdus[i];
+    EXPECT_EQ(g["number"].toString().toStdString(), Utf8(m.address)) << pdus[i];
+    if (m.type == PduType::kStatusReport) {
+      EXPECT_EQ(g["status"].toInt(), m.status) << pdus[i];
+      continue;
+    }
+    EXPECT_EQ(g["text"].toString().toStdString(), Utf8(m.userData.text)) << pdus[i];
+    if (m.type == PduType::kDeliver) EXPECT_EQ(g["stamp"].toString().toStdString(), m.timeStamp.substr(0, 17));
+    if (!m.userData.part) {
+      EXPECT_EQ(g["part"].toInt(), -1) << pdus[i];
+      continue;
+    }
+    EXPECT_EQ(g["part"].toInt(), m.userData.part->number) << pdus[i];
+    EXPECT_EQ(g["parts"].toInt(), m.userData.part->count) << pdus[i];
+    EXPECT_EQ(g[m.userData.part->wideReference ? "id16" : "id8"].toInt(), m.userData.part->reference) << pdus[i];
   }
 }
 
