@@ -115,7 +115,10 @@ ReceivedMessage ReceivedFrom(const ReadSmsResult& sms) {
     TakeUserData(m, DecodeUserData(octets, facts.length, sms.coding, true), sms.cleaned);
     return m;
   }
-  if (sms.coding == SmsCoding::kEightBit && facts.length >= 0 && HexToBytes(sms.body, octets)) {
+  // 8-bit data comes as hexadecimal digits too; a modem that shows it as it
+  // is gives a body whose length is not twice the header's.
+  if (sms.coding == SmsCoding::kEightBit && facts.length >= 0 && HexToBytes(sms.body, octets) &&
+      octets.size() == static_cast<size_t>(facts.length)) {
     TakeUserData(m, DecodeUserData(octets, facts.length, sms.coding, false), sms.cleaned);
     return m;
   }

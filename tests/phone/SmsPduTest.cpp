@@ -225,6 +225,19 @@ TEST(ReceivedFrom, PartsInTextModeReadAsTheirPdus) {
   }
 }
 
+TEST(ReceivedFrom, EightBitBodiesAreReadWhenTheyAreTheDigitsTheHeaderCounts) {
+  const auto read = [](const std::string& body, int length) {
+    const std::string header =
+        "+CMGR: \"REC UNREAD\",\"+7\",,\"24/12/15,14:05:09+12\",145,4,0,4,\"+7\",145," + std::to_string(length);
+    return ReceivedFrom(ReadResultFromReply("\r\n" + header + "\r\n" + body + "\r\n\r\nOK\r\n"));
+  };
+  EXPECT_EQ(read("4869", 2).body, "Hi");
+  EXPECT_EQ(read("4869", 2).logText.substr(read("4869", 2).logText.rfind("\r\n") + 2), Ru("Текст: Hi"));
+  // Shown as it is by the modem: digits that merely look like hexadecimal stay.
+  EXPECT_EQ(read("CAFE", 4).body, "CAFE");
+  EXPECT_EQ(read("Hi", 2).body, "Hi");
+}
+
 // --- User data that is not what it says ---------------------------------------------------
 TEST(DecodeUserData, HeadersThatLieAndElementsToSkip) {
   using Fault = UserData::Fault;
