@@ -187,15 +187,15 @@ StorageUse StorageUseFromReply(const std::string& reply) {
 }
 
 ReadSmsResult ReadResultFromReply(const std::string& received) {
+  ReadSmsResult r;
+  r.cleaned = received;
+  if (Contains(received, "CMS ERROR")) return r;
+  bool hasStatus = false;
+  for (const char* word : kStatusWords) hasStatus = hasStatus || Contains(received, word);
+  if (!hasStatus) return r;
   // A line the modem put between the header and the body is no part of the
   // message, and where the full header tells the body's length it can be told.
   const std::string reply = WithoutStrayLines(received);
-  ReadSmsResult r;
-  r.cleaned = reply;
-  if (Contains(reply, "CMS ERROR")) return r;
-  bool hasStatus = false;
-  for (const char* word : kStatusWords) hasStatus = hasStatus || Contains(reply, word);
-  if (!hasStatus) return r;
 
   // +CMGR: "<status>","<sender>",<name>,"<yy/MM/dd,hh:mm:ss+zz>"
   long long third = NthPos("\"", reply, 3);
