@@ -18,9 +18,13 @@ constexpr char kLf = '\n';
 constexpr char kCtrlZ = 26;
 constexpr char kEsc = 27;
 constexpr size_t kSmsLength = 160;
+// The reads one read reply may take: 16 of a whole 1 KB each reach the limit,
+// and a few more allow for reads that came back short. A modem that trickles
+// its reply is given no more than that.
+constexpr int kMaxReadsPerMessage = 24;
 // How much of a reply beyond kReadReplyLimit is read and let go, so that the
-// delete that follows finds the line in step: 64 reads of at most 1 KB.
-constexpr int kMaxDrainReads = 64;
+// delete that follows finds the line in step: 16 reads of at most 1 KB.
+constexpr int kMaxDrainReads = 16;
 // A time stamp's date and time, "yy/MM/dd,hh:mm:ss".
 constexpr long long kStampDateTime = 17;
 constexpr int kHighestPduStatus = 3;  // 0 REC UNREAD .. 3 STO SENT
@@ -338,7 +342,8 @@ ReadSmsResult ReadSms(ModemPort& port, int cell, int wait, SmsMode mode) {
   const ModemReply first = Exchange(port, "AT+CMGR=" + std::to_string(cell) + kCr, wait);
   std::string reply = first.text;
   ReplyEnd end = first.end;
-  while (reply.size() < kReadReplyLimit && MoreToCome(reply, end)) {
+  for (int reads = 1; reads < kMaxReadsPerMessage && reply.size() < kReadReplyLimit && MoreToCome(reply, end);
+       ++reads) {
     const ModemReply more = port.Continue();
     if (more.end == ReplyEnd::kPortError || more.text.empty()) break;
     reply += more.text;

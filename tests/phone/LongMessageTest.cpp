@@ -381,6 +381,18 @@ TEST_F(LongMessagePass, AReadReplyPastTheLimitIsLoggedAsFarAsItCameThenDeleted) 
                        std::to_string(cleaned.size()) + Ru(" байт).") + "\r\n" + kDashes + "\r\n");
 }
 
+TEST_F(LongMessagePass, AReplyThatTricklesIsNoReadAndStaysInThePhone) {
+  sink.settings.cells = 1;
+  port.Answer("AT+CMGR=1", "\r\n+CMGR: \"REC UNREAD\",\"+79990000000\",,\"" + kStamp + "\"\r\n");
+  for (int i = 0; i < 40; ++i) port.morePieces.push_back(std::string(10, 'b'));
+  Run();
+  EXPECT_EQ(port.commands, (Texts{"AT+CPMS=\"ME\"", "AT+CMGR=1"}));
+  EXPECT_EQ(sink.events, (Texts{kTick, kSettings}));
+  EXPECT_FALSE(dir.exists("SMS.txt"));
+  // The reads stopped at their bound, well before the reply's end.
+  EXPECT_FALSE(port.morePieces.empty());
+}
+
 TEST_F(LongMessagePass, AReplyJustWithinTheLimitIsAMessageAsAnyOther) {
   sink.settings.cells = 1;
   const std::string header = "+CMGR: \"REC UNREAD\",\"+79990000000\",,\"" + kStamp + "\"";
