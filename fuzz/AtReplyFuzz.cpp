@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (StorageCountFromReply(reply) != -1) FUZZ_CHECK(ReplyHasOk(reply));
 
   const ReadSmsResult read = ReadResultFromReply(reply);
-  FUZZ_CHECK(read.timeStamp.size() <= 17);
+  // The date and time, then the zone: a sign and at most two digits.
+  FUZZ_CHECK(read.timeStamp.size() <= 20);
   FUZZ_CHECK(read.sender.size() <= reply.size() && read.text.size() <= reply.size());
   FUZZ_CHECK(read.cleaned.size() <= reply.size());
   if (!read.ok) FUZZ_CHECK(read.cleaned == reply);

@@ -79,6 +79,8 @@ class PhoneService::Sink : public PollSink {
 PhoneService::PhoneService(Options options, QObject* parent)
     : QObject(parent), options_(std::move(options)), sendAnswerBound_(options_.send.answerBound.count()) {
   port_ = options_.makePort ? options_.makePort() : std::make_unique<ComPort>();
+  if (!options_.partStorePath.empty())
+    parts_ = std::make_unique<PartStore>(options_.partStorePath, options_.longMessageWaitSeconds);
   jobPort_ = std::make_unique<ClosingPort>(*this, *port_);
   thread_.Start([this] { Loop(); });
 }
@@ -280,8 +282,9 @@ void PhoneService::RunConnect(const Job& job) {
     std::optional<bool> given = mailbox_.Ask<bool>([this, &pin] { return reads_.askPin(pin); });
     return given.value_or(false);
   };
-  const ConnectOutcome outcome =
-      RunConnectSequence(*jobPort_, job.portNumber, job.baud, show, askPin, options_.pacing);
+  const LinkSetup setup = SetUpLink(*jobPort_, job.portNumber, job.baud, show, askPin, options_.pacing);
+  const ConnectOutcome outcome = setup.outcome;
+  mode_ = setup.mode;
   if (outcome == ConnectOutcome::kConnected && !control_.linkEnding) LinkUp();
   ToWindow([this, outcome, link = job.link] {
     // A disconnect asked for meanwhile has the last word.
@@ -293,6 +296,7 @@ void PhoneService::RunConnect(const Job& job) {
 
 void PhoneService::RunConnectPortOnly(const Job& job) {
   control_.linkEnding = false;
+  mode_ = options_.pacing.modes == LinkPacing::Modes::kPduOnly ? SmsMode::kPdu : SmsMode::kText;
   const bool up = jobPort_->OpenPort(job.portNumber) && jobPort_->ConfigurePort(job.baud);
   if (up) LinkUp();
   ToWindow([this, up, link = job.link] {
@@ -313,10 +317,13 @@ void PhoneService::RunPass(JobKind kind) {
     emit PassRunningChanged(true);
   });
   Sink sink(*this);
+  PollOptions options = options_.poll;
+  options.smsMode = mode_;
+  options.parts = parts_.get();
   if (kind == JobKind::kTimerPass) {
-    RunPollingPass(*jobPort_, control_, sink, seen_, options_.poll);
+    RunPollingPass(*jobPort_, control_, sink, seen_, options);
   } else {
-    RunIndicationPass(*jobPort_, control_, sink, seen_, options_.poll);
+    RunIndicationPass(*jobPort_, control_, sink, seen_, options);
   }
   ToWindow([this] {
     passRunning_ = false;
@@ -331,6 +338,7 @@ void PhoneService::RunSend(const Job& job) {
   };
   SendOptions options = options_.send;
   options.answerBound = std::chrono::milliseconds(sendAnswerBound_.load());
+  options.smsMode = mode_;
   const bool sent = SendTrackerCommand(*jobPort_, job.command, show, options);
   ToWindow([this, id = job.id, sent] { emit SendFinished(id, sent); });
 }

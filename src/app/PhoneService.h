@@ -22,23 +22,30 @@
 #include "common/Workers.h"
 #include "phone/ModemPort.h"
 #include "phone/PhoneLink.h"
+#include "phone/PartStore.h"
 #include "phone/PollingPass.h"
 #include "phone/SeenMessages.h"
 #include "phone/ShownReport.h"
 #include "phone/TrackerSend.h"
 
+struct PhoneServiceOptions {
+  // The port the jobs talk through; the serial port by default. A test
+  // gives one with a short read bound.
+  std::function<std::unique_ptr<ModemPort>()> makePort;
+  LinkPacing pacing;
+  PollOptions poll;
+  SendOptions send;
+  // Where the parts of long messages wait for the rest, across passes and
+  // runs; empty: each part is handled on its own.
+  std::string partStorePath = kPartStoreFile;
+  int64_t longMessageWaitSeconds = PartStore::kDefaultWaitSeconds;
+};
+
 class PhoneService : public QObject {
   Q_OBJECT
 
  public:
-  struct Options {
-    // The port the jobs talk through; the serial port by default. A test
-    // gives one with a short read bound.
-    std::function<std::unique_ptr<ModemPort>()> makePort;
-    LinkPacing pacing;
-    PollOptions poll;
-    SendOptions send;
-  };
+  using Options = PhoneServiceOptions;
 
   // What the window lends the service. Each runs on the GUI thread while the
   // job that needs it waits on the service's thread.
@@ -174,7 +181,9 @@ class PhoneService : public QObject {
   std::unique_ptr<ModemPort> port_;
   std::unique_ptr<ClosingPort> jobPort_;
   bool linkUp_ = false;
+  SmsMode mode_ = SmsMode::kText;  // what the connect sequence set the phone to
   SeenMessages seen_;
+  std::unique_ptr<PartStore> parts_;
 
   // Counts connects and disconnects, written on the GUI thread: what a job
   // found of a link asked for before the latest of them is stale.

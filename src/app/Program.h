@@ -11,6 +11,8 @@
 
 struct ProgramOptions {
   PhoneService::Options phone;
+  // phone.pacing.modes holds what a test chose; otherwise plover.ini chooses.
+  bool phoneModesGiven = false;
   // Where the track log's day files go; empty: "history" of the working directory.
   std::string trackLogFolder;
 };

@@ -55,6 +55,10 @@ AppConfig LoadAppConfig(const std::string& path) {
   const int days = ini.value("TrackDays").toInt(&whole);
   if (whole && days >= 0) c.TrackDays = std::min(days, kMaxTrackDays);
   if (ini.contains("Language")) c.Language = ToCp1251(ini.value("Language").toString());
+  c.SmsPduMode = ini.value("SmsMode").toString().trimmed().compare(u"PDU", Qt::CaseInsensitive) == 0;
+  bool number = false;
+  const qlonglong hours = ini.value("LongSmsWaitHours").toLongLong(&number);
+  if (number) c.LongSmsWaitHours = static_cast<int>(std::clamp<qlonglong>(hours, 1, 30 * 24));
   return c;
 }
 

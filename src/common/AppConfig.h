@@ -10,6 +10,8 @@
 //   ReportSilenceMinutes=30
 //   TrackDays=1
 //   Language=ru
+//   SmsMode=PDU
+//   LongSmsWaitHours=24
 //
 // The options window changes the keys of AppOptions (SaveAppOptions below);
 // the file may hold others, which stay as they are.
@@ -33,6 +35,12 @@ struct AppConfig {
   // The language of the program's texts: "ru", or another one once a
   // translation comes with the installation; empty: Russian.
   std::string Language;
+  // "PDU": the phone is set to PDU mode from the start. Otherwise text mode,
+  // and PDU mode only when the phone refuses text mode.
+  bool SmsPduMode = false;
+  // How long the parts of a long message wait for a missing one before the
+  // message is handled with what came: 1 hour to 30 days.
+  int LongSmsWaitHours = 24;
 };
 
 inline constexpr int kMaxTrackDays = 366;

@@ -21,10 +21,20 @@ std::string OneLine(const std::string& body) {
   return line;
 }
 
+// The text with what could not be read of the message beside it.
+std::string WithNote(const std::string& text, const std::string& note) {
+  if (note.empty()) return text;
+  return text.empty() ? note : text + " (" + note + ")";
+}
+
 MessageDecision Deleted(const ReceivedMessage& message) {
   std::string text = message.firstLine;
-  if (IsDeliveryReport(text, message.cleaned)) text = Ru("Отчет о доставке СМС - доставлено успешно.");
-  return {MessageDecision::Action::kDeleted, Ru("Удалено: ") + text, {}};
+  if (!message.deliveryReport.empty()) {
+    text = message.deliveryReport;
+  } else if (IsDeliveryReport(text, message.cleaned)) {
+    text = Ru("Отчет о доставке СМС - доставлено успешно.");
+  }
+  return {MessageDecision::Action::kDeleted, Ru("Удалено: ") + WithNote(text, message.note), {}};
 }
 
 }  // namespace
@@ -38,8 +48,11 @@ MessageDecision DecideMessage(const ReceivedMessage& message, const std::vector<
   const TrackerPosition position = ReadTrackerPosition(message.firstLine, message.body, route.FurtherFormsAllowed());
   if (position.kind == ReportKind::kNone || !route.FromTracker()) return Deleted(message);
   const std::string text = position.kind == ReportKind::kLayout ? message.firstLine : OneLine(message.body);
-  if (!position.ok) return {MessageDecision::Action::kUnrecognised, Ru("Координаты не распознаны: ") + text, {}};
-  MessageDecision decision{MessageDecision::Action::kReport, {}, ShowingOf(position, text)};
+  if (!position.ok) {
+    return {
+        MessageDecision::Action::kUnrecognised, Ru("Координаты не распознаны: ") + WithNote(text, message.note), {}};
+  }
+  MessageDecision decision{MessageDecision::Action::kReport, {}, ShowingOf(position, WithNote(text, message.note))};
   decision.report.trackerId = trackers[route.index].id;
   return decision;
 }

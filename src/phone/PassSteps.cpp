@@ -1,8 +1,10 @@
 #include "phone/PassSteps.h"
 
 #include "common/Cp1251.h"
+#include "phone/LongMessages.h"
 #include "phone/MessageDecision.h"
 #include "phone/ModemPort.h"
+#include "phone/PartStore.h"
 #include "phone/ReceivedMessage.h"
 #include "phone/SMSUnit.h"
 #include "phone/TrackerRouting.h"
@@ -18,7 +20,28 @@ bool HandleMessage(PollSink& sink, const ReceivedMessage& message, const std::ve
   return !sink.WindowGone();
 }
 
+std::string CutAtLimitStatus(int cell) {
+  return Ru("SMS в ячейке ") + std::to_string(cell) +
+         Ru(": ответ телефона длиннее 16 КБ, в журнал SMS.txt записано только его начало. SMS удалено из телефона.");
+}
+
 }  // namespace
+
+bool HandleReadyMessages(PollSink& sink, const PollOptions& options, const std::vector<TrackerAddress>& trackers) {
+  if (options.parts == nullptr) return true;
+  const std::vector<JoinedMessage> ready = options.parts->TakeReady();
+  // Every joined text reaches the log before any is shown, so that a window
+  // that goes meanwhile loses none of them.
+  bool logged = true;
+  for (const JoinedMessage& joined : ready) logged = LogSmsTo(options.smsLogPath, JoinedLogText(joined)) && logged;
+  if (!logged && !sink.ShowStatus(Ru("Не удалось записать в журнал SMS.txt текст сообщения, собранного из частей."))) {
+    return false;
+  }
+  for (const JoinedMessage& joined : ready) {
+    if (!HandleMessage(sink, ReceivedFromJoined(joined), trackers)) return false;
+  }
+  return true;
+}
 
 std::string PortLostText() { return Ru("Соединение с портом разорвано."); }
 
@@ -44,7 +67,9 @@ bool HandleMessageCell(ModemPort& port, const PassControl& control, PollSink& si
   // A lost port is shown for every cell still to come; nothing more is sent.
   if (!port.PortIsOpen()) return sink.ShowStatus(PortLostText());
   if (sink.WindowGone() || control.closing) return false;
-  const ReadSmsResult sms = ReadSms(port, cell, options.atWaitMs);
+  // A long message whose wait ran out is handed on at the next cell.
+  if (!HandleReadyMessages(sink, options, trackers)) return false;
+  const ReadSmsResult sms = ReadSms(port, cell, options.atWaitMs, options.smsMode);
   if (!sms.ok) return true;
   if (messagesRead != nullptr) ++*messagesRead;
   const ReceivedMessage message = ReceivedFrom(sms);
@@ -57,6 +82,16 @@ bool HandleMessageCell(ModemPort& port, const PassControl& control, PollSink& si
     }
     seen.MarkLogged(sms);
   }
+  // A part is kept for the rest of its message before its copy in the phone goes.
+  const bool keepsPart = message.part && options.parts != nullptr;
+  PartStore::Kept kept = PartStore::Kept::kRepeated;
+  if (keepsPart && before != SeenMessages::State::kHandled) {
+    kept = options.parts->Keep(PartOf(message));
+    if (kept == PartStore::Kept::kNotSaved) {
+      return sink.ShowStatus(Ru("Не удалось сохранить часть длинного SMS в файл ") + kPartStoreFile +
+                             Ru(". SMS оставлено в телефоне."));
+    }
+  }
   // Logged and still in the phone: the next pass reads it again.
   if (control.closing) return false;
   if (!DeleteSms(port, cell, options.atWaitMs)) {
@@ -65,5 +100,9 @@ bool HandleMessageCell(ModemPort& port, const PassControl& control, PollSink& si
   }
   if (before == SeenMessages::State::kHandled) return true;
   seen.MarkHandled(sms);
-  return HandleMessage(sink, message, trackers);
+  if (sms.cutAtLimit) return sink.ShowStatus(CutAtLimitStatus(cell));
+  if (!keepsPart) return HandleMessage(sink, message, trackers);
+  const bool again = kept == PartStore::Kept::kRepeated && before == SeenMessages::State::kNew;
+  if (!sink.ShowStatus(again ? PartRepeatedText(message) : PartKeptText(message))) return false;
+  return HandleReadyMessages(sink, options, trackers);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The steps the timer's passes and the passes for announced cells share: the
-// verdict on a modem that stopped answering, and one memory cell read,
-// logged, deleted and shown.
+// verdict on a modem that stopped answering, the long messages made whole,
+// and one memory cell read, logged, deleted and shown.
 #include <string>
 #include <vector>
 
@@ -20,11 +20,18 @@ std::string PortLostText();
 // its own end, and a modem that answers leaves everything as it is.
 bool EndIfModemLost(const AnswerWatch& watch, const PassControl& control, PollSink& sink, const std::string& before);
 
-// Reads, logs, deletes and handles one memory cell (from 1). False when the
-// pass must end. The message leaves the phone only once the log holds it; a
-// closing window stops the pass before each exchange. seen keeps a message
-// whose delete failed from being logged or shown a second time.
-// messagesRead, when given, counts the cells that held a message.
+// Logs and handles the long messages the part store (options.parts) has
+// ready: joined, overdue, or pushed out. False when the pass must end.
+bool HandleReadyMessages(PollSink& sink, const PollOptions& options, const std::vector<TrackerAddress>& trackers);
+
+// Reads, logs, deletes and handles one memory cell (from 1), in the mode of
+// options. A part of a long message is kept in options.parts before its copy
+// in the phone goes, and its message is handled once it is whole; without a
+// store each part is handled on its own. False when the pass must end. The
+// message leaves the phone only once the log holds it; a closing window
+// stops the pass before each exchange. seen keeps a message whose delete
+// failed from being logged or shown a second time. messagesRead, when given,
+// counts the cells that held a message.
 bool HandleMessageCell(ModemPort& port, const PassControl& control, PollSink& sink, SeenMessages& seen,
                        const PollOptions& options, int cell, const std::string& trackerNumber,
                        int* messagesRead = nullptr);

@@ -64,40 +64,74 @@ bool OpenSim(ModemPort& port, const StatusSink& show, const PinRequest& askPin, 
   return true;
 }
 
+// Sets the first mode the phone takes among those pacing allows; false, said,
+// when it takes none.
+bool SetMode(ModemPort& port, const StatusSink& show, const LinkPacing& pacing, SmsMode& mode) {
+  using Modes = LinkPacing::Modes;
+  if (pacing.modes != Modes::kPduOnly) {
+    if (SetMessageFormat(port, '1', pacing.atWaitMs)) {
+      mode = SmsMode::kText;
+      return true;
+    }
+    if (pacing.modes == Modes::kTextOnly) {
+      show(Ru("Невозможно установить текстовый режим SMS."));
+      return false;
+    }
+  }
+  if (SetMessageFormat(port, '0', pacing.atWaitMs)) {
+    mode = SmsMode::kPdu;
+    if (pacing.modes == Modes::kTextOrPdu) {
+      show(Ru("Телефон не принял текстовый режим SMS: SMS читаются и отправляются в режиме PDU."));
+    }
+    return true;
+  }
+  show(pacing.modes == Modes::kPduOnly ? Ru("Невозможно установить режим PDU для SMS.")
+                                       : Ru("Невозможно установить текстовый режим SMS."));
+  return false;
+}
+
 }  // namespace
 
-ConnectOutcome RunConnectSequence(ModemPort& port, int portNumber, int baud, const StatusSink& show,
-                                  const PinRequest& askPin, const LinkPacing& pacing) {
+LinkSetup SetUpLink(ModemPort& port, int portNumber, int baud, const StatusSink& show, const PinRequest& askPin,
+                    const LinkPacing& pacing) {
+  LinkSetup setup;
   if (!port.OpenPort(portNumber)) {
     show(PortOpenFailureText(port.LastOpenFailure()));
-    return ConnectOutcome::kPortUnavailable;
+    setup.outcome = ConnectOutcome::kPortUnavailable;
+    return setup;
   }
   if (!port.ConfigurePort(baud)) {
     show(Ru("Невозможно сконфигурировать порт телефона."));
-    return ConnectOutcome::kFailed;
+    return setup;
   }
   show(Ru("Подключились к порту телефона."));
   if (pacing.settle.count() > 0) std::this_thread::sleep_for(pacing.settle);
   if (!Contains(port.SendReceive("AT\r", pacing.atWaitMs), "OK")) {
     show(Ru("Отклик от телефона: отсутствует."));
-    return ConnectOutcome::kFailed;
+    return setup;
   }
   show(Ru("Отклик от телефона: успешно. Подключились."));
-  if (!OpenSim(port, show, askPin, pacing.atWaitMs)) return ConnectOutcome::kFailed;
-  if (!SetMessageFormat(port, '1', pacing.atWaitMs)) {
-    show(Ru("Невозможно установить текстовый режим SMS."));
-    return ConnectOutcome::kFailed;
-  }
-  // The full read header names the coding of a message's body, so that UCS2
-  // bodies can be read. A modem without it gives the short header, which the
-  // program has always read: nothing is lost, so nothing is said.
-  SetFullHeader(port, true, pacing.atWaitMs);
-  if (!SetDeliveryReports(port, true, pacing.atWaitMs)) {
-    show(Ru("Невозможно сконфигурировать получение отчетов о доставке СМС."));
+  if (!OpenSim(port, show, askPin, pacing.atWaitMs)) return setup;
+  if (!SetMode(port, show, pacing, setup.mode)) return setup;
+  if (setup.mode == SmsMode::kText) {
+    // The full read header names the coding of a message's body, so that UCS2
+    // bodies and the parts of long messages can be read. A modem without it
+    // gives the short header, which the program has always read: nothing is
+    // lost, so nothing is said.
+    SetFullHeader(port, true, pacing.atWaitMs);
+    if (!SetDeliveryReports(port, true, pacing.atWaitMs)) {
+      show(Ru("Невозможно сконфигурировать получение отчетов о доставке СМС."));
+    }
   }
   // The polling timer stays the fallback for a phone that announces nothing.
   if (pacing.askIndications) SetNewMessageIndications(port, pacing.atWaitMs);
-  return ConnectOutcome::kConnected;
+  setup.outcome = ConnectOutcome::kConnected;
+  return setup;
+}
+
+ConnectOutcome RunConnectSequence(ModemPort& port, int portNumber, int baud, const StatusSink& show,
+                                  const PinRequest& askPin, const LinkPacing& pacing) {
+  return SetUpLink(port, portNumber, baud, show, askPin, pacing).outcome;
 }
 
 bool ConnectPhone(ModemPort& port, int portNumber, int baud, const StatusSink& show, const LinkPacing& pacing) {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "phone/SmsMode.h"
+
 class ModemPort;
 
 using StatusSink = std::function<void(const std::string& text)>;
@@ -26,6 +28,13 @@ struct LinkPacing {
   // Whether the phone is asked to announce new messages; a benchmark turns
   // it off to time the sequence as it was before.
   bool askIndications = true;
+  // Which modes the sequence may set up.
+  enum class Modes {
+    kTextOnly,   // a phone that refuses text mode fails the sequence
+    kTextOrPdu,  // text mode, and PDU mode when the phone refuses it
+    kPduOnly,    // PDU mode from the start (plover.ini: SmsMode=PDU)
+  };
+  Modes modes = Modes::kTextOnly;
 };
 
 enum class ConnectOutcome {
@@ -43,6 +52,18 @@ enum class ConnectOutcome {
 // left open by a failed step stays open until DisconnectPhone.
 ConnectOutcome RunConnectSequence(ModemPort& port, int portNumber, int baud, const StatusSink& show,
                                   const PinRequest& askPin, const LinkPacing& pacing = {});
+
+struct LinkSetup {
+  ConnectOutcome outcome = ConnectOutcome::kFailed;
+  // The mode the phone was set to, for the passes and the sender.
+  SmsMode mode = SmsMode::kText;
+};
+
+// The sequence in the modes pacing allows. In PDU mode the text-mode
+// settings (the full read header, the send parameters) are left out: the
+// read PDU holds everything, and each sent PDU asks for its delivery report.
+LinkSetup SetUpLink(ModemPort& port, int portNumber, int baud, const StatusSink& show, const PinRequest& askPin,
+                    const LinkPacing& pacing = {});
 
 // The sequence with nobody to ask for a PIN. True when the phone can be polled.
 bool ConnectPhone(ModemPort& port, int portNumber, int baud, const StatusSink& show, const LinkPacing& pacing = {});

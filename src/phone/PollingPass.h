@@ -12,6 +12,7 @@
 #include "phone/SmsLog.h"
 
 class ModemPort;
+class PartStore;
 
 // What a pass reads of the settings, at the moment it is about to use the port.
 struct PassSettings {
@@ -41,6 +42,11 @@ class PollSink {
 struct PollOptions {
   std::string smsLogPath = kSmsLogFile;
   int atWaitMs = kAtWaitMs;
+  // The mode the connect sequence found.
+  SmsMode smsMode = SmsMode::kText;
+  // Where the parts of long messages wait for the rest, shared by the
+  // passes of the link; none: each part is handled on its own.
+  PartStore* parts = nullptr;
 };
 
 // How the owner of the port tells a running pass, from another thread, that

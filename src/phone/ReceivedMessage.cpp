@@ -1,15 +1,127 @@
 #include "phone/ReceivedMessage.h"
 
+#include "common/Cp1251.h"
 #include "phone/Ucs2.h"
 
 namespace {
 
+constexpr int kUdhi = 0x40;
+
 std::string FirstLineOf(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
+
+std::string PartLabel(const Concatenation& part) {
+  return Ru("Часть ") + std::to_string(part.number) + Ru(" из ") + std::to_string(part.count) + ": ";
+}
+
+// The message as its user data reads; the log keeps what came as it came and
+// adds the text, so that nothing the code page lacks is lost.
+void TakeUserData(ReceivedMessage& m, const UserData& data, const std::string& received) {
+  switch (data.fault) {
+    case UserData::Fault::kHeaderOverruns:
+      m.note = Ru("заголовок данных SMS длиннее самих данных, текст не прочитан");
+      m.logText = received + "\r\n" + Ru("Не прочитано: ") + m.note + ".";
+      return;
+    case UserData::Fault::kUnknownCoding:
+      m.note = Ru("кодировка SMS не поддерживается, текст не прочитан");
+      m.logText = received + "\r\n" + Ru("Не прочитано: ") + m.note + ".";
+      return;
+    case UserData::Fault::kNone:
+      break;
+  }
+  m.body = data.text;
+  m.firstLine = FirstLineOf(data.text);
+  m.part = data.part;
+  if (data.cut) m.note = Ru("в SMS меньше данных, чем указано в нём самом, текст обрезан");
+  m.logText = received + "\r\n" + (data.part ? PartLabel(*data.part) : Ru("Текст: ")) + data.text;
+  if (data.cut) m.logText += "\r\n" + Ru("Обрезано: ") + m.note + ".";
+}
+
+std::string PduFaultNote(PduFault fault) {
+  switch (fault) {
+    case PduFault::kNotHex:
+      return Ru("PDU не прочитан: в нём не только шестнадцатеричные цифры");
+    case PduFault::kTooShort:
+      return Ru("PDU не прочитан: он обрывается посреди поля");
+    case PduFault::kBadAddress:
+      return Ru("PDU не прочитан: номер в нём длиннее 20 цифр");
+    case PduFault::kNone:
+      break;
+  }
+  return {};
+}
+
+std::string DeliveryReportText(int status) {
+  switch (DeliveryStateOf(status)) {
+    case DeliveryState::kDelivered:
+      return Ru("Отчет о доставке СМС - доставлено успешно.");
+    case DeliveryState::kPending:
+      return Ru("Отчет о доставке СМС - пока не доставлено, сеть ещё пытается.");
+    case DeliveryState::kFailed:
+      break;
+  }
+  return Ru("Отчет о доставке СМС - не доставлено (код ") + std::to_string(status) + ").";
+}
+
+void TakePdu(ReceivedMessage& m, const ReadSmsResult& sms) {
+  if (!sms.pdu) {
+    m.note = PduFaultNote(sms.pduFault);
+    m.logText = sms.cleaned + "\r\n" + m.note + ".";
+    return;
+  }
+  const PduMessage& pdu = *sms.pdu;
+  switch (pdu.type) {
+    case PduType::kStatusReport:
+      m.deliveryReport = DeliveryReportText(pdu.status);
+      m.logText = sms.cleaned + "\r\n" + m.deliveryReport;
+      return;
+    case PduType::kOther:
+      m.note = Ru("PDU неизвестного типа, текст не прочитан");
+      m.logText = sms.cleaned + "\r\n" + Ru("Не прочитано: ") + m.note + ".";
+      return;
+    case PduType::kDeliver:
+    case PduType::kSubmit:
+      break;
+  }
+  TakeUserData(m, pdu.userData, sms.cleaned);
+}
 
 }  // namespace
 
+std::string CutAtLimitNote(size_t bytes) {
+  return Ru("ответ телефона длиннее 16 КБ, записано только его начало (") + std::to_string(bytes) + Ru(" байт)");
+}
+
 ReceivedMessage ReceivedFrom(const ReadSmsResult& sms) {
-  ReceivedMessage m{sms.sender, sms.text, sms.body, sms.cleaned, sms.cleaned, sms.timeStamp};
+  ReceivedMessage m{sms.sender, sms.text, sms.body, sms.cleaned, sms.cleaned, sms.timeStamp, {}, {}, {}};
+  if (sms.cutAtLimit) {
+    m.note = CutAtLimitNote(sms.cleaned.size());
+    m.logText = sms.cleaned + "\r\n" + Ru("Обрезано: ") + m.note + ".";
+    return m;
+  }
+  if (sms.pdu || sms.pduFault != PduFault::kNone) {
+    TakePdu(m, sms);
+    return m;
+  }
+  const FullHeaderFacts& facts = sms.facts;
+  std::string octets;
+  if (facts.firstOctet >= 0 && (facts.firstOctet & kUdhi) != 0) {
+    // Behind a user-data header the body is the hexadecimal digits of the
+    // whole user data, whatever its coding.
+    if (!HexToBytes(sms.body, octets)) {
+      m.note = Ru("данные SMS с заголовком пришли не шестнадцатеричными цифрами, текст не прочитан");
+      m.logText = sms.cleaned + "\r\n" + Ru("Не прочитано: ") + m.note + ".";
+      return m;
+    }
+    TakeUserData(m, DecodeUserData(octets, facts.length, sms.coding, true), sms.cleaned);
+    return m;
+  }
+  // 8-bit data comes as hexadecimal digits too; a modem that shows it as it
+  // is gives a body whose length is not twice the header's.
+  if (sms.coding == SmsCoding::kEightBit && facts.length >= 0 && HexToBytes(sms.body, octets) &&
+      octets.size() == static_cast<size_t>(facts.length)) {
+    TakeUserData(m, DecodeUserData(octets, facts.length, sms.coding, false), sms.cleaned);
+    return m;
+  }
   std::string decoded;
   if (sms.coding != SmsCoding::kUcs2 || !DecodeUcs2Hex(sms.body, decoded)) return m;
   m.firstLine = FirstLineOf(decoded);

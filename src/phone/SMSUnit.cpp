@@ -1,5 +1,6 @@
 #include "phone/SMSUnit.h"
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -16,8 +17,16 @@ constexpr char kLf = '\n';
 constexpr char kCtrlZ = 26;
 constexpr char kEsc = 27;
 constexpr size_t kSmsLength = 160;
-// Bounds the collection of one read reply (16 KB at most).
-constexpr int kMaxReadsPerMessage = 16;
+// The reads one read reply may take: 16 of a whole 1 KB each reach the limit,
+// and a few more allow for reads that came back short. A modem that trickles
+// its reply is given no more than that.
+constexpr int kMaxReadsPerMessage = 24;
+// How much of a reply beyond kReadReplyLimit is read and let go, so that the
+// delete that follows finds the line in step: 16 reads of at most 1 KB.
+constexpr int kMaxDrainReads = 16;
+// A time stamp's date and time, "yy/MM/dd,hh:mm:ss".
+constexpr long long kStampDateTime = 17;
+constexpr int kHighestPduStatus = 3;  // 0 REC UNREAD .. 3 STO SENT
 constexpr char kHeader[] = "+CMGR:";
 
 const char* const kStatusWords[] = {"\"REC READ\"", "\"REC UNREAD\"", "\"STO SENT\"", "\"STO UNSENT\""};
@@ -78,6 +87,71 @@ bool MoreToCome(const std::string& reply, ReplyEnd end) {
   return end == ReplyEnd::kCut || (end == ReplyEnd::kTimedOut && !ReadReplyComplete(reply));
 }
 
+// The time stamp whose first "/" is at the 1-based position slash: its date
+// and time, and the zone after them (a sign and one or two digits).
+std::string TimeStampAt(const std::string& reply, long long slash) {
+  std::string stamp = Copy(reply, slash - 2, kStampDateTime);
+  size_t at = static_cast<size_t>(std::max(slash - 3, 0LL)) + stamp.size();
+  if (stamp.size() != static_cast<size_t>(kStampDateTime) || at >= reply.size() ||
+      (reply[at] != '+' && reply[at] != '-')) {
+    return stamp;
+  }
+  std::string zone(1, reply[at]);
+  for (++at; at < reply.size() && zone.size() < 3 && reply[at] >= '0' && reply[at] <= '9'; ++at) zone += reply[at];
+  return zone.size() > 1 ? stamp + zone : stamp;
+}
+
+// The reply without the echo line of the read and the closing OK.
+std::string CleanedReply(const std::string& reply) {
+  std::string cleaned = reply;
+  if (StartsWith(cleaned, "AT+CMGR")) {
+    size_t lf = cleaned.find(kLf);
+    if (lf != std::string::npos) cleaned.erase(0, lf + 1);
+  }
+  // The last one: a body may hold the same bytes, and they are the message's.
+  size_t ok = cleaned.rfind("\r\n\r\nOK\r\n");
+  if (ok != std::string::npos) cleaned.erase(ok, 8);
+  return cleaned;
+}
+
+bool IsHexLine(const std::string& line) {
+  return !line.empty() && line.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos;
+}
+
+// The PDU of a PDU-mode body: its one line of hexadecimal digits. Any other
+// line (one the modem sent of its own accord) is no part of it.
+std::string PduLine(const std::string& body) {
+  for (size_t at = 0; at <= body.size();) {
+    const size_t end = std::min(body.find_first_of("\r\n", at), body.size());
+    const std::string line = body.substr(at, end - at);
+    if (IsHexLine(line)) return line;
+    at = end + 1;
+  }
+  return {};
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
+
+// Reads and lets go of what is left of a reply that outgrew the limit.
+void DrainReply(ModemPort& port) {
+  for (int reads = 0; reads < kMaxDrainReads; ++reads) {
+    const ModemReply more = port.Continue();
+    if (more.end == ReplyEnd::kPortError || more.end == ReplyEnd::kFinalCode || more.text.empty()) return;
+  }
+}
+
+SendOutcome SendSmsPdu(ModemPort& port, const std::string& number, const std::string& text, int wait,
+                       std::chrono::milliseconds answerBound) {
+  SubmitPdu pdu;
+  if (!BuildSubmitPdu(number, PrepareSmsText(text), true, pdu)) return SendOutcome::kRefused;
+  const ModemReply prompt =
+      port.Exchange("AT+CMGS=" + std::to_string(pdu.tpduOctets) + kCr, {wait, {}, ReplyShape::kPromptOrFinalCode});
+  if (!PromptInReply(prompt.text)) return SendOutcome::kRefused;
+  const ModemReply answer = port.Exchange(pdu.hex + kCtrlZ, {wait, answerBound});
+  if (answer.end == ReplyEnd::kTimedOut) return SendOutcome::kNoAnswer;
+  return SendAcceptedFromReply(answer.text, pdu.hex) ? SendOutcome::kSent : SendOutcome::kRefused;
+}
+
 }  // namespace
 
 std::string StorageName(int number) {
@@ -115,20 +189,23 @@ StorageUse StorageUseFromReply(const std::string& reply) {
   return use;
 }
 
-ReadSmsResult ReadResultFromReply(const std::string& reply) {
+ReadSmsResult ReadResultFromReply(const std::string& received) {
   ReadSmsResult r;
-  r.cleaned = reply;
-  if (Contains(reply, "CMS ERROR")) return r;
+  r.cleaned = received;
+  if (Contains(received, "CMS ERROR")) return r;
   bool hasStatus = false;
-  for (const char* word : kStatusWords) hasStatus = hasStatus || Contains(reply, word);
+  for (const char* word : kStatusWords) hasStatus = hasStatus || Contains(received, word);
   if (!hasStatus) return r;
+  // A line the modem put between the header and the body is no part of the
+  // message, and where the full header tells the body's length it can be told.
+  const std::string reply = WithoutStrayLines(received);
 
   // +CMGR: "<status>","<sender>",<name>,"<yy/MM/dd,hh:mm:ss+zz>"
   long long third = NthPos("\"", reply, 3);
   long long fourth = NthPos("\"", reply, 4);
   if (third > 0 && fourth > 0) r.sender = Between(reply, third, fourth);
   long long slash = static_cast<long long>(Pos("/", reply));
-  if (slash > 0) r.timeStamp = Copy(reply, slash - 2, 17);
+  if (slash > 0) r.timeStamp = TimeStampAt(reply, slash);
 
   // The header may follow the echo or stale bytes; the body's first line
   // begins after the header's CR LF.
@@ -144,14 +221,41 @@ ReadSmsResult ReadResultFromReply(const std::string& reply) {
   if (cr1 > 0 && cr2 > 0) r.text = Copy(work, cr1 + 2, cr2 - cr1 - 2);
   r.body = BodyFromReply(reply);
   r.coding = CodingFromReply(reply);
+  r.facts = FullHeaderFactsFromReply(reply);
+  r.cleaned = CleanedReply(reply);
+  r.ok = true;
+  return r;
+}
 
-  if (StartsWith(r.cleaned, "AT+CMGR")) {
-    size_t lf = r.cleaned.find(kLf);
-    if (lf != std::string::npos) r.cleaned.erase(0, lf + 1);
+ReadSmsResult ReadResultFromPduReply(const std::string& reply) {
+  ReadSmsResult r;
+  r.cleaned = reply;
+  if (Contains(reply, "CMS ERROR")) return r;
+  // +CMGR: <stat>,[<alpha>],<length>
+  const std::vector<std::string> fields = CmgrHeaderFields(reply);
+  int stat = -1;
+  int length = -1;
+  if (fields.size() < 2 || !ToInteger(fields.front(), stat) || stat < 0 || stat > kHighestPduStatus ||
+      !ToInteger(fields.back(), length) || length < 0) {
+    return r;
   }
-  // The last one: a body may hold the same bytes, and they are the message's.
-  size_t ok = r.cleaned.rfind("\r\n\r\nOK\r\n");
-  if (ok != std::string::npos) r.cleaned.erase(ok, 8);
+  r.cleaned = CleanedReply(reply);
+  const std::string hex = PduLine(BodyFromReply(reply));
+  // The length counts the TPDU alone; most modems put the service centre's
+  // address in front, a few leave it out.
+  const bool withServiceCentre = hex.size() / 2 != static_cast<size_t>(length);
+  PduMessage pdu;
+  r.pduFault = ReadPdu(hex, withServiceCentre, pdu);
+  if (r.pduFault == PduFault::kNone) {
+    r.sender = pdu.address;
+    r.timeStamp = pdu.timeStamp;
+    r.body = pdu.userData.text;
+    r.text = FirstLine(r.body);
+    r.coding = pdu.coding;
+    r.pdu = std::move(pdu);
+  }
+  // A PDU that cannot be read is a message all the same: it is logged as it
+  // came and deleted, never read again and again.
   r.ok = true;
   return r;
 }
@@ -225,7 +329,9 @@ StorageUse SelectStorageUse(ModemPort& port, int number, int wait) {
   return StorageUseFromReply(Exchange(port, "AT+CPMS=" + name + kCr, wait).text);
 }
 
-ReadSmsResult ReadSms(ModemPort& port, int cell, int wait) {
+ReadSmsResult ReadSms(ModemPort& port, int cell, int wait) { return ReadSms(port, cell, wait, SmsMode::kText); }
+
+ReadSmsResult ReadSms(ModemPort& port, int cell, int wait, SmsMode mode) {
   // A message leaves the phone once its read has been logged, so the read
   // must hold the whole answer to this very command. A reply that one read
   // cut off (past its 1024 bytes, or a slow modem) is collected to its OK
@@ -235,16 +341,22 @@ ReadSmsResult ReadSms(ModemPort& port, int cell, int wait) {
   const ModemReply first = Exchange(port, "AT+CMGR=" + std::to_string(cell) + kCr, wait);
   std::string reply = first.text;
   ReplyEnd end = first.end;
-  for (int reads = 1; reads < kMaxReadsPerMessage && MoreToCome(reply, end); ++reads) {
+  for (int reads = 1; reads < kMaxReadsPerMessage && reply.size() < kReadReplyLimit && MoreToCome(reply, end);
+       ++reads) {
     const ModemReply more = port.Continue();
     if (more.end == ReplyEnd::kPortError || more.text.empty()) break;
     reply += more.text;
     end = more.end;
   }
-  ReadSmsResult r = ReadResultFromReply(reply);
-  if (end != ReplyEnd::kFinalCode || !first.inStep || !ReadReplyComplete(reply) || !ReadReplyAnswers(reply, cell)) {
-    r.ok = false;
-  }
+  // No message a network delivers comes near the limit. One that goes on
+  // past it is logged as far as it came and deleted rather than read again
+  // at every pass; the rest of it is let go first.
+  const bool cut = reply.size() >= kReadReplyLimit && MoreToCome(reply, end);
+  if (cut) DrainReply(port);
+  ReadSmsResult r = mode == SmsMode::kPdu ? ReadResultFromPduReply(reply) : ReadResultFromReply(reply);
+  const bool whole = end == ReplyEnd::kFinalCode && ReadReplyComplete(reply);
+  if (!first.inStep || !ReadReplyAnswers(reply, cell) || (!whole && !cut)) r.ok = false;
+  r.cutAtLimit = cut && r.ok;
   return r;
 }
 
@@ -267,6 +379,12 @@ SendOutcome SendSmsText(ModemPort& port, const std::string& number, const std::s
 
 bool SendSms(ModemPort& port, const std::string& number, const std::string& text, int wait) {
   return SendSmsText(port, number, text, wait) == SendOutcome::kSent;
+}
+
+SendOutcome SendSmsText(ModemPort& port, const std::string& number, const std::string& text, int wait,
+                        std::chrono::milliseconds answerBound, SmsMode mode) {
+  if (mode == SmsMode::kPdu) return SendSmsPdu(port, number, text, wait, answerBound);
+  return SendSmsText(port, number, text, wait, answerBound);
 }
 
 bool SetFullHeader(ModemPort& port, bool on, int wait) {

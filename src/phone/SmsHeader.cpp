@@ -1,10 +1,16 @@
 #include "phone/SmsHeader.h"
 
+#include "phone/ReplyFraming.h"
+
 namespace {
 
 const std::string kHeaderMark = "+CMGR:";
 constexpr size_t kFullHeaderFields = 11;
+constexpr size_t kFirstOctetField = 5;
 constexpr size_t kDcsField = 7;
+constexpr size_t kLengthField = 10;
+constexpr int kUdhi = 0x40;
+const std::string kBodyEnd = "\r\n\r\nOK\r\n";
 constexpr int kMaxDcs = 255;
 
 size_t HeaderAt(const std::string& reply) { return reply.find(kHeaderMark); }
@@ -17,14 +23,25 @@ std::string HeaderLine(const std::string& reply) {
   return reply.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
-bool ToDcs(const std::string& field, int& dcs) {
+// A small decimal number: at most three digits.
+bool ToSmallNumber(const std::string& field, int& value) {
   if (field.empty() || field.size() > 3) return false;
-  dcs = 0;
+  value = 0;
   for (char c : field) {
     if (c < '0' || c > '9') return false;
-    dcs = dcs * 10 + (c - '0');
+    value = value * 10 + (c - '0');
   }
-  return dcs <= kMaxDcs;
+  return true;
+}
+
+bool ToDcs(const std::string& field, int& dcs) { return ToSmallNumber(field, dcs) && dcs <= kMaxDcs; }
+
+// How many bytes the body takes as the modem shows it.
+int ExpectedBodyBytes(int firstOctet, SmsCoding coding, int length) {
+  if (!BodyIsHex(firstOctet, coding)) return length;
+  // With a header, a 7-bit body is the octets its septets fill.
+  const int octets = coding == SmsCoding::kGsm7 ? (length * 7 + 7) / 8 : length;
+  return 2 * octets;
 }
 
 // Bits 3..2 of the general data coding groups.
@@ -105,3 +122,47 @@ std::string BodyFromReply(const std::string& reply) {
 }
 
 std::string FullHeaderCommand(bool on) { return on ? "AT+CSDH=1\r" : "AT+CSDH=0\r"; }
+
+FullHeaderFacts FullHeaderFactsFromReply(const std::string& reply) {
+  FullHeaderFacts facts;
+  const std::vector<std::string> fields = CmgrHeaderFields(reply);
+  if (fields.size() != kFullHeaderFields) return facts;
+  int value = 0;
+  if (ToSmallNumber(fields[kFirstOctetField], value) && value <= 255) facts.firstOctet = value;
+  if (ToSmallNumber(fields[kLengthField], value) && value <= 255) facts.length = value;
+  return facts;
+}
+
+bool BodyIsHex(int firstOctet, SmsCoding coding) {
+  return (firstOctet >= 0 && (firstOctet & kUdhi) != 0) || coding == SmsCoding::kEightBit || coding == SmsCoding::kUcs2;
+}
+
+std::string WithoutStrayLines(const std::string& reply) {
+  const FullHeaderFacts facts = FullHeaderFactsFromReply(reply);
+  if (facts.length < 0 || facts.firstOctet < 0) return reply;
+  const size_t expected = ExpectedBodyBytes(facts.firstOctet, CodingFromReply(reply), facts.length);
+  const size_t header = HeaderAt(reply);
+  const size_t headerEnd = reply.find("\r\n", header);
+  if (headerEnd == std::string::npos) return reply;
+  const size_t bodyStart = headerEnd + 2;
+  std::string work = reply;
+  size_t bodyEnd = work.rfind(kBodyEnd);
+  if (bodyEnd == std::string::npos || bodyEnd < bodyStart) return reply;
+  // Each line framed by line ends, and one at the body's very start, which
+  // may come without a line end in front, is a candidate.
+  for (size_t pos = bodyStart; pos <= bodyEnd && bodyEnd - bodyStart > expected;) {
+    const bool framed = work.compare(pos, 2, "\r\n") == 0;
+    const size_t lineStart = framed ? pos + 2 : pos;
+    const size_t lineEnd = work.find("\r\n", lineStart);
+    if (lineEnd == std::string::npos || lineEnd > bodyEnd) break;
+    const size_t removed = lineEnd + 2 - pos;
+    if ((framed || pos == bodyStart) && bodyEnd - bodyStart - expected >= removed &&
+        IsUnsolicitedLine(work.substr(lineStart, lineEnd - lineStart))) {
+      work.erase(pos, removed);
+      bodyEnd -= removed;
+      continue;
+    }
+    pos = lineEnd;
+  }
+  return bodyEnd - bodyStart == expected ? work : reply;
+}

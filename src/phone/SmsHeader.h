@@ -28,3 +28,25 @@ std::string BodyFromReply(const std::string& reply);
 
 // The command that switches the full header on or off.
 std::string FullHeaderCommand(bool on);
+
+// What the full header tells of the body beyond its coding: the first octet
+// of the message (its bit 6 says the body begins with a user-data header) and
+// the length of the body in characters, or in octets for a body the modem
+// shows in hexadecimal. -1 for what the header does not tell.
+struct FullHeaderFacts {
+  int firstOctet = -1;
+  int length = -1;
+};
+FullHeaderFacts FullHeaderFactsFromReply(const std::string& reply);
+
+// Whether the body of a message with this first octet and coding is shown
+// as hexadecimal digits of its octets: 8-bit data, UCS2, and every body with a
+// user-data header.
+bool BodyIsHex(int firstOctet, SmsCoding coding);
+
+// A complete read reply with the full header, without the lines the modem
+// sent of its own accord between the header and the final OK ("^RSSI: 14"):
+// such a line is taken out only when that makes the body as long as the
+// header's length field says, so that a body line that merely reads like one
+// stays. Any other reply comes back as it is.
+std::string WithoutStrayLines(const std::string& reply);

@@ -42,7 +42,7 @@ bool MaySendTrackerCommand(const TrackerCommand& command, bool phoneConnected, c
 
 bool SendTrackerCommand(ModemPort& port, const TrackerCommand& command, const StatusSink& show,
                         const SendOptions& options) {
-  switch (SendSmsText(port, command.number, command.text, options.atWaitMs, options.answerBound)) {
+  switch (SendSmsText(port, command.number, command.text, options.atWaitMs, options.answerBound, options.smsMode)) {
     case SendOutcome::kSent:
       break;
     case SendOutcome::kRefused:

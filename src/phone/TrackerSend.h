@@ -27,6 +27,8 @@ struct SendOptions {
   std::chrono::milliseconds answerBound = kSmsAnswerBound;
   // When the command went; its date and time go into the log line.
   std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+  // The mode the connect sequence found.
+  SmsMode smsMode = SmsMode::kText;
 };
 
 // Whether the command may go to the phone at all: a tracker number entered,

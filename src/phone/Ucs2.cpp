@@ -3,27 +3,11 @@
 #include <QString>
 
 #include "common/Cp1251.h"
+#include "phone/UserData.h"
 
 namespace {
 
 constexpr size_t kDigitsPerUnit = 4;
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-bool ReadUnit(const std::string& hex, size_t at, char16_t& unit) {
-  unit = 0;
-  for (size_t i = at; i < at + kDigitsPerUnit; ++i) {
-    const int digit = HexValue(hex[i]);
-    if (digit < 0) return false;
-    unit = static_cast<char16_t>(unit << 4 | digit);
-  }
-  return true;
-}
 
 bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
@@ -32,12 +16,13 @@ bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 bool DecodeUcs2Hex(const std::string& hex, std::string& text) {
   text.clear();
-  if (hex.size() % kDigitsPerUnit != 0) return false;
+  std::string octets;
+  if (hex.size() % kDigitsPerUnit != 0 || !HexToBytes(hex, octets)) return false;
   QString decoded;
   bool pairOpen = false;
-  for (size_t at = 0; at < hex.size(); at += kDigitsPerUnit) {
-    char16_t unit = 0;
-    if (!ReadUnit(hex, at, unit)) return false;
+  for (size_t at = 0; at < octets.size(); at += 2) {
+    const auto unit =
+        static_cast<char16_t>(static_cast<uint8_t>(octets[at]) << 8 | static_cast<uint8_t>(octets[at + 1]));
     if (pairOpen != IsLowSurrogate(unit)) return false;
     pairOpen = IsHighSurrogate(unit);
     if (pairOpen) continue;

@@ -9,7 +9,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool IsSettingsFile(const std::string& name) { return name == "options.dat" || name == "koord.dat"; }
+// SMSParts.txt: the parts of long messages that wait for the rest.
+bool IsSettingsFile(const std::string& name) {
+  return name == "options.dat" || name == "koord.dat" || name == "SMSParts.txt";
+}
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;

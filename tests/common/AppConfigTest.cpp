@@ -15,7 +15,8 @@ TEST(AppConfig, MissingFileGivesDefaultsWithoutAddressService) {
 
 TEST(AppConfig, IniOverridesDefaults) {
   TempWorkDir dir;
-  dir.write("plover.ini", "[General]\nAddressServiceBaseUrl=http://127.0.0.1:8080\nDeveloperSiteAddress=http://dev.example\n");
+  dir.write("plover.ini",
+            "[General]\nAddressServiceBaseUrl=http://127.0.0.1:8080\nDeveloperSiteAddress=http://dev.example\n");
   AppConfig c = LoadAppConfig();
   EXPECT_EQ(c.AddressServiceBaseUrl, "http://127.0.0.1:8080");
   EXPECT_EQ(c.DeveloperSiteAddress, "http://dev.example");
@@ -156,5 +157,31 @@ TEST(AppConfig, OptionsThatCannotBeKeptAreRefusedWithTheirReason) {
     } else {
       EXPECT_EQ(refusal.rfind(Ru(c.refusalStart), 0), 0u) << FromCp1251(refusal).toStdString();
     }
+  }
+}
+
+TEST(AppConfig, SmsModeAndTheWaitForTheRestOfALongMessage) {
+  EXPECT_FALSE(DefaultAppConfig().SmsPduMode);
+  EXPECT_EQ(DefaultAppConfig().LongSmsWaitHours, 24);
+  struct Case {
+    const char* lines;
+    bool pdu;
+    int hours;
+  } cases[] = {
+      {"SmsMode=PDU\nLongSmsWaitHours=6\n", true, 6},
+      {"SmsMode=pdu\n", true, 24},
+      {"SmsMode=TEXT\n", false, 24},
+      {"SmsMode=PDU mode\n", false, 24},
+      // Out of range is held to 1 hour .. 30 days, never wrapped.
+      {"LongSmsWaitHours=0\n", false, 1},
+      {"LongSmsWaitHours=99999999999\n", false, 720},
+      {"LongSmsWaitHours=a day\n", false, 24},
+  };
+  for (const Case& c : cases) {
+    TempWorkDir dir;
+    dir.write("plover.ini", std::string("[General]\n") + c.lines);
+    const AppConfig config = LoadAppConfig();
+    EXPECT_EQ(config.SmsPduMode, c.pdu) << c.lines;
+    EXPECT_EQ(config.LongSmsWaitHours, c.hours) << c.lines;
   }
 }

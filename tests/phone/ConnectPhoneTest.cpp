@@ -275,3 +275,86 @@ TEST(DisconnectPhone, ClosesThePortAndSaysSo) {
 }
 
 }  // namespace
+
+// --- Text mode or PDU mode ------------------------------------------------------------------------
+TEST(SetUpLink, TakesTextModeWhereItCanAndPduModeWhereAllowed) {
+  using Modes = LinkPacing::Modes;
+  const std::string kError = "\r\nERROR\r\n";
+  const struct {
+    const char* name;
+    Modes modes;
+    bool textTaken;
+    bool pduTaken;
+    ConnectOutcome outcome;
+    SmsMode mode;
+    Texts commands;
+    const char* last;  // UTF-8
+  } cases[] = {
+      {"text mode taken",
+       Modes::kTextOrPdu,
+       true,
+       true,
+       ConnectOutcome::kConnected,
+       SmsMode::kText,
+       {"AT", "AT+CPIN?", "AT+CMGF=1", "AT+CSDH=1", "AT+CSMP=49,167,0,0", "AT+CNMI=2,1,0,0,0"},
+       kAnswered},
+      // The text-mode settings mean nothing in PDU mode: each PDU asks for its own report.
+      {"text mode refused",
+       Modes::kTextOrPdu,
+       false,
+       true,
+       ConnectOutcome::kConnected,
+       SmsMode::kPdu,
+       {"AT", "AT+CPIN?", "AT+CMGF=1", "AT+CMGF=0", "AT+CNMI=2,1,0,0,0"},
+       "Телефон не принял текстовый режим SMS: SMS читаются и отправляются в режиме PDU."},
+      {"both refused",
+       Modes::kTextOrPdu,
+       false,
+       false,
+       ConnectOutcome::kFailed,
+       SmsMode::kText,
+       {"AT", "AT+CPIN?", "AT+CMGF=1", "AT+CMGF=0"},
+       "Невозможно установить текстовый режим SMS."},
+      {"PDU mode asked for",
+       Modes::kPduOnly,
+       true,
+       true,
+       ConnectOutcome::kConnected,
+       SmsMode::kPdu,
+       {"AT", "AT+CPIN?", "AT+CMGF=0", "AT+CNMI=2,1,0,0,0"},
+       kAnswered},
+      {"PDU mode asked for and refused",
+       Modes::kPduOnly,
+       true,
+       false,
+       ConnectOutcome::kFailed,
+       SmsMode::kText,
+       {"AT", "AT+CPIN?", "AT+CMGF=0"},
+       "Невозможно установить режим PDU для SMS."},
+      {"text mode only, as before",
+       Modes::kTextOnly,
+       false,
+       true,
+       ConnectOutcome::kFailed,
+       SmsMode::kText,
+       {"AT", "AT+CPIN?", "AT+CMGF=1"},
+       "Невозможно установить текстовый режим SMS."},
+  };
+  for (const auto& c : cases) {
+    FakeModemPort port;
+    port.open = false;
+    port.Answer("AT", kOkReply);
+    port.Answer("AT+CMGF=1", c.textTaken ? kOkReply : kError);
+    port.Answer("AT+CMGF=0", c.pduTaken ? kOkReply : kError);
+    Texts shown;
+    LinkPacing pacing{{}, 0};
+    pacing.modes = c.modes;
+    const LinkSetup setup = SetUpLink(
+        port, 4, 9600, [&shown](const std::string& text) { shown.push_back(text); }, {}, pacing);
+    EXPECT_EQ(setup.outcome, c.outcome) << c.name;
+    if (setup.outcome == ConnectOutcome::kConnected) EXPECT_EQ(setup.mode, c.mode) << c.name;
+    EXPECT_EQ(port.commands, c.commands) << c.name;
+    ASSERT_FALSE(shown.empty()) << c.name;
+    EXPECT_EQ(shown.back(), Ru(c.last)) << c.name;
+  }
+}

@@ -59,7 +59,7 @@ TEST(ModemCore, AnswersCommandsLikeATextModeModem) {
       {"two\r\nlines\x1a", "\r\n+CMGS: 1\r\n\r\nOK\r\n"},
       {"ATE1\rAT+CMGS=\"1\"\rabc\x1b",
        "\r\nOK\r\nAT+CMGS=\"1\"\r\r\n> abc\r\nOK\r\n"},  // ATE1 itself is not echoed; ESC cancels
-      {"AT+CMGF=0\rAT+CMGR=1\r", "AT+CMGF=0\r\r\nOK\r\nAT+CMGR=1\r\r\n+CMS ERROR: 303\r\n"},
+      {"AT+CMGF=0\rAT+CMGR=1\r", "AT+CMGF=0\r\r\nOK\r\nAT+CMGR=1\r\r\n+CMS ERROR: 321\r\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(FeedOne(core, c.sent), c.reply) << c.sent;
   ASSERT_EQ(core.Sent().size(), 1u);
@@ -120,7 +120,7 @@ TEST(ModemCore, ReadsWithTheFullHeaderParseAsBefore) {
   const ReadSmsResult r = ReadResultFromReply(FeedOne(core, "AT+CMGR=1\r"));
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.sender, "+79161234567");
-  EXPECT_EQ(r.timeStamp, "24/05/17,14:22:33");
+  EXPECT_EQ(r.timeStamp, "24/05/17,14:22:33+12");
   EXPECT_EQ(r.text, "first");
   EXPECT_EQ(BodyFromReply(r.cleaned), "first\r\nsecond");
 }

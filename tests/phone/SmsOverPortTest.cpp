@@ -58,7 +58,7 @@ TEST_F(SmsOverPortTest, ReadsAMessageWithEchoOnAndOff) {
   ReadSmsResult echoed = ReadSms(port_, 3, kWait);
   EXPECT_TRUE(echoed.ok);
   EXPECT_EQ(echoed.sender, "+79161234567");
-  EXPECT_EQ(echoed.timeStamp, "24/05/17,14:22:33");
+  EXPECT_EQ(echoed.timeStamp, "24/05/17,14:22:33+12");
   EXPECT_EQ(echoed.text, kPrivet);
   EXPECT_EQ(echoed.cleaned, header + "\r\n" + body);
 

@@ -5,6 +5,7 @@ add_executable(phone_engine_tests
   ${CMAKE_CURRENT_LIST_DIR}/AtLinkTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConnectPhoneTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IndicationPassTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LongMessageTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PollingPassEngineTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PortOpenFailureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReplyFramingTest.cpp
@@ -13,4 +14,4 @@ add_executable(phone_engine_tests
   ${CMAKE_CURRENT_LIST_DIR}/TrackerSenderTest.cpp
 )
 target_link_libraries(phone_engine_tests PRIVATE plover_phone plover_test_support GTest::gtest_main)
-gtest_discover_tests(phone_engine_tests DISCOVERY_MODE PRE_TEST)
+gtest_discover_tests(phone_engine_tests DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 60)

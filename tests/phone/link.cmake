@@ -7,6 +7,7 @@ add_executable(phone_link_tests
   ${CMAKE_CURRENT_LIST_DIR}/ModemSimTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModemSimIndicationsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SerialDevicesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LongSmsOverPortTest.cpp
 )
 target_link_libraries(phone_link_tests PRIVATE plover_phone plover_modem_sim plover_test_support GTest::gtest_main)
 add_dependencies(phone_link_tests plover-modem-sim)

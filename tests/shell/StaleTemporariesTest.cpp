@@ -22,6 +22,7 @@ TEST(StaleTemporaries, OnlyOldTemporariesOfPloversOwnFilesAreRemoved) {
   } rows[] = {
       {"options.dat.Ab3xY9", true},
       {"koord.dat.000000", true},
+      {"SMSParts.txt.k3Yx0Q", true},
       {"sat/trsqt.jpg.zzZZ99", true},
       {"sat/t.jpg.aaaaaa", true},
       {"sat/map/18_103503_43131.png.Q1w2E3", true},
@@ -29,6 +30,7 @@ TEST(StaleTemporaries, OnlyOldTemporariesOfPloversOwnFilesAreRemoved) {
       // The files themselves.
       {"options.dat", false},
       {"koord.dat", false},
+      {"SMSParts.txt", false},
       {"sat/trsqt.jpg", false},
       {"sat/map/18_1_2.png", false},
       // Near misses of the temporary's suffix.

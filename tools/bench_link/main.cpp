@@ -269,6 +269,8 @@ struct SendFigures {
 };
 
 void StartSlowSend(modem_sim::ModemSim& sim, Window& window) {
+  // No pass of the timer's meets the modem's slowness after the send.
+  window.form.Timer1->setInterval(600000);
   window.form.mapTab->ComboBox3->setEditText(QStringLiteral("WHERE"));
   sim.AfterCommand("AT+CMGS", [](modem_sim::ModemSim& modem) { modem.SetExtraDelay(6000); });
   window.form.mapTab->Button3->click();

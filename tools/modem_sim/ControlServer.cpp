@@ -99,6 +99,39 @@ std::string HandleControlLine(ModemSim& sim, const std::string& line) {
       int cell = sim.Store(memory, {a[1], time, hex, false, true});
       return cell > 0 ? "OK " + std::to_string(cell) + "\n" : "ERR memory full\n";
     }
+    if (verb == "PARTS" && a.size() == 8 && ParseMemory(a[0], memory)) {
+      LongSms sms{a[1], a[2] == "-" ? CurrentSmsTime() : a[2], a[7]};
+      if (a[3] == "7") {
+        sms.coding = PartCoding::kGsm7;
+      } else if (a[3] == "8") {
+        sms.coding = PartCoding::kEightBit;
+      } else if (a[3] == "UCS2") {
+        sms.coding = PartCoding::kUcs2;
+      } else {
+        return "ERR no such coding\n";
+      }
+      if (a[4] != "8" && a[4] != "16") return "ERR a reference has 8 or 16 bits\n";
+      sms.wideReference = a[4] == "16";
+      sms.reference = ToInt(a[5]) & (sms.wideReference ? 0xFFFF : 0xFF);
+      std::vector<int> numbers;
+      if (a[6] != "all") {
+        std::string number;
+        for (char c : a[6] + ",") {
+          if (c != ',') {
+            number += c;
+          } else if (!number.empty()) {
+            numbers.push_back(ToInt(number));
+            number.clear();
+          }
+        }
+      }
+      const std::vector<int> cells = sim.StoreParts(memory, sms, numbers);
+      if (cells.empty()) return "ERR the text has no form in that coding\n";
+      std::string out = "OK";
+      for (int cell : cells) out += " " + std::to_string(cell);
+      return out + "\n";
+    }
+    if (verb == "PDUONLY" && a.size() == 1) return sim.SetTextModeRefused(onOff(0)), "OK\n";
     if (verb == "REPORT") return "OK " + std::to_string(sim.StoreTrackerReport()) + "\n";
     if (verb == "LAYOUT" && a.size() == 1) {
       const int layout = ToInt(a[0]);

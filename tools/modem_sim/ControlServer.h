@@ -6,6 +6,10 @@
 //
 //   STORE SM|ME <sender> <time or -> <body>   -> OK <cell>
 //   STORE16 SM|ME <sender> <time or -> <UTF-8 text>  -> OK <cell>  (a UCS2 message)
+//   PARTS SM|ME <sender> <time or -> 7|8|UCS2 8|16 <reference> all|<n>,<n>... <UTF-8 text>
+//                                              -> OK <cell> ...  (parts of a long message:
+//                                              the coding, the reference's bits, which parts)
+//   PDUONLY on|off                             (the modem refuses text mode)
 //   REPORT                                     -> OK <cell>   (a tracker report)
 //   LAYOUT 0-8                                 (the tracker's report layout)
 //   FIX on|off                                 (off: reports of a last known position)

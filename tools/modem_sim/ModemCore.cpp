@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "SmsParts.h"
+
 namespace modem_sim {
 
 namespace {
@@ -33,6 +35,7 @@ constexpr char kServiceCentre[] = "+79168999100";
 constexpr int kInternationalNumber = 145;
 constexpr int kUnknownNumber = 129;
 constexpr int kSmsDeliver = 4;  // TP-MTI deliver, no more messages to send
+constexpr int kUserDataHeader = 0x40;
 constexpr int kDcsDefault = 0;
 constexpr int kDcsUcs2 = 8;
 
@@ -43,10 +46,20 @@ int NumberType(const std::string& number) {
 // ,<tooa>,<fo>,<pid>,<dcs>,<sca>,<tosca>,<length>: the length counts the
 // characters of a default-alphabet body and the octets of a UCS2 one.
 std::string FullHeaderTail(const StoredSms& sms) {
-  const size_t length = sms.ucs2 ? sms.body.size() / 2 : sms.body.size();
-  return "," + std::to_string(NumberType(sms.sender)) + "," + std::to_string(kSmsDeliver) + ",0," +
-         std::to_string(sms.ucs2 ? kDcsUcs2 : kDcsDefault) + ",\"" + kServiceCentre + "\"," +
-         std::to_string(kInternationalNumber) + "," + std::to_string(length);
+  size_t length = sms.ucs2 ? sms.body.size() / 2 : sms.body.size();
+  int fo = kSmsDeliver;
+  int dcs = sms.ucs2 ? kDcsUcs2 : kDcsDefault;
+  if (sms.userData) {
+    length = static_cast<size_t>(sms.userData->length);
+    fo |= sms.userData->header ? kUserDataHeader : 0;
+    dcs = sms.userData->dcs;
+  }
+  return "," + std::to_string(NumberType(sms.sender)) + "," + std::to_string(fo) + ",0," + std::to_string(dcs) + ",\"" +
+         kServiceCentre + "\"," + std::to_string(kInternationalNumber) + "," + std::to_string(length);
+}
+
+bool AllDigits(const std::string& s) {
+  return !s.empty() && s.size() <= 3 && std::all_of(s.begin(), s.end(), ::isdigit);
 }
 
 int CellIndex(const std::string& args) {
@@ -107,6 +120,7 @@ std::string ModemCore::Execute(const std::string& line) {
     return echo + kOk;
   }
   if (command == "AT+CMGF=0" || command == "AT+CMGF=1") {
+    if (command == "AT+CMGF=1" && textModeRefused_) return echo + kError;
     pduMode_ = command == "AT+CMGF=0";
     return echo + kOk;
   }
@@ -137,12 +151,12 @@ std::string ModemCore::Cpms(const std::string& args) {
 }
 
 std::string ModemCore::Cmgr(const std::string& args) {
-  if (pduMode_) return CmsError(303);  // only text mode is simulated
   int cell = CellIndex(args);
   auto& cells = Cells(readMemory_);
   auto it = cells.find(cell);
   if (it == cells.end()) return CmsError(321);
   StoredSms& sms = it->second;
+  if (pduMode_) return CmgrPdu(sms, sms.read ? "1" : "0");
   std::string status = sms.read ? "REC READ" : "REC UNREAD";
   sms.read = true;
   // +CMGR: <stat>,<oa>,[<alpha>],<scts>[,<tooa>,<fo>,<pid>,<dcs>,<sca>,<tosca>,<length>] CR LF <data>
@@ -181,18 +195,45 @@ std::string ModemCore::Cnmi(const std::string& args) {
   return kOk;
 }
 
+std::string ModemCore::CmgrPdu(StoredSms& sms, const std::string& status) {
+  // +CMGR: <stat>,[<alpha>],<length> CR LF <pdu>
+  sms.read = true;
+  size_t length = 0;
+  const std::string pdu = DeliverPdu(sms, kServiceCentre, length);
+  return "\r\n+CMGR: " + status + ",," + std::to_string(length) + "\r\n" + pdu + "\r\n" + kOk;
+}
+
 std::string ModemCore::Cmgs(const std::string& args) {
-  if (pduMode_) return CmsError(303);
-  pendingNumber_ = FirstArgument(args);
+  if (pduMode_) {
+    // AT+CMGS=<length>: the octets of the PDU after the service centre.
+    const std::string length = args.substr(0, args.find(','));
+    if (!AllDigits(length)) return CmsError(304);
+    pendingLength_ = static_cast<size_t>(std::stoi(length));
+  } else {
+    pendingNumber_ = FirstArgument(args);
+  }
   awaitingText_ = true;
   return "\r\n> ";
+}
+
+std::string ModemCore::CompletePdu(const std::string& hex, const std::string& echo) {
+  SentSms sms;
+  size_t octets = 0;
+  if (!ReadSubmitPdu(hex, sms, octets) || octets != pendingLength_) return echo + CmsError(304);
+  sms.pdu = hex;
+  sent_.push_back(sms);
+  const int reference = nextReference_;
+  nextReference_ = nextReference_ % 255 + 1;
+  if (sentHook_) sentHook_(sms);
+  return echo + "\r\n+CMGS: " + std::to_string(reference) + "\r\n" + kOk;
 }
 
 std::string ModemCore::CompleteText(const std::string& text) {
   awaitingText_ = false;
   std::string echo = echo_ ? text : std::string();
   if (!sendFailure_.empty()) return echo + sendFailure_;
-  SentSms sms{pendingNumber_, text};
+  if (pduMode_) return CompletePdu(text, echo);
+  SentSms sms{pendingNumber_, text, {}};
   sent_.push_back(sms);
   int reference = nextReference_;
   nextReference_ = nextReference_ % 255 + 1;

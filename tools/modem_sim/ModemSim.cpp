@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -51,6 +52,7 @@ std::string MemoryName(Memory memory) { return memory == Memory::kSim ? "SM" : "
 }  // namespace
 
 ModemSim::ModemSim(ModemSimOptions options) : options_(std::move(options)), route_(options_.layout) {
+  core_.SetTextModeRefused(options_.pduOnly);
   core_.SetSentHook([this](const SentSms& sms) {
     // Runs inside Feed, with mutex_ held.
     if (!options_.trackerNumber.empty() && sms.number == options_.trackerNumber) {
@@ -340,6 +342,25 @@ void ModemSim::StoreAt(Memory memory, int cell, const StoredSms& sms) {
   std::lock_guard lock(mutex_);
   core_.StoreAt(memory, cell, sms);
   AnnounceLocked(memory, cell);
+}
+
+std::vector<int> ModemSim::StoreParts(Memory memory, const LongSms& sms, const std::vector<int>& numbers) {
+  const std::vector<StoredSms> parts = SplitIntoParts(sms);
+  std::lock_guard lock(mutex_);
+  std::vector<int> cells;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const int number = static_cast<int>(i + 1);
+    if (!numbers.empty() && std::find(numbers.begin(), numbers.end(), number) == numbers.end()) continue;
+    const int cell = core_.Store(memory, parts[i]);
+    AnnounceLocked(memory, cell);
+    cells.push_back(cell);
+  }
+  return cells;
+}
+
+void ModemSim::SetTextModeRefused(bool on) {
+  std::lock_guard lock(mutex_);
+  core_.SetTextModeRefused(on);
 }
 
 std::optional<StoredSms> ModemSim::Cell(Memory memory, int cell) {

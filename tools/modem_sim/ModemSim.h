@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ModemCore.h"
+#include "SmsParts.h"
 #include "TrackerRoute.h"
 
 namespace modem_sim {
@@ -25,6 +26,7 @@ struct ModemSimOptions {
   int reportEverySeconds = 0;  // 0: no reports of the tracker's own accord
   int layout = 0;              // 1..kReportLayouts, or 0 to rotate through 1..3
   bool ucs2Reports = false;    // the tracker's reports arrive as UCS2 bodies
+  bool pduOnly = false;        // the modem refuses text mode and speaks PDU only
 };
 
 class ModemSim {
@@ -46,6 +48,12 @@ class ModemSim {
   void StoreAt(Memory memory, int cell, const StoredSms& sms);
   std::optional<StoredSms> Cell(Memory memory, int cell);
   int Used(Memory memory);
+  // The parts of a long message, in order: those whose numbers are given, or
+  // every one. Their cells, 0 for a part the memory had no room for; empty
+  // when the text has no form in its coding.
+  std::vector<int> StoreParts(Memory memory, const LongSms& sms, const std::vector<int>& numbers = {});
+  // A modem that refuses AT+CMGF=1 and speaks PDU only.
+  void SetTextModeRefused(bool on);
   // A report of the tracker, stored into the memory selected for reading.
   int StoreTrackerReport();
   // The tracker's next reports: their layout, whether it has a fix, the

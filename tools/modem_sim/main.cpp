@@ -16,7 +16,7 @@ void Usage() {
   std::fprintf(stderr,
                "usage: plover-modem-sim --dir DIR --port-number N [--tracker-number NUM]\n"
                "         [--report-every SECONDS] [--delay-ms N] [--control-port PORT] [--layout 0-8]\n"
-               "         [--ucs2 0|1]\n");
+               "         [--ucs2 0|1] [--pdu-only 0|1]\n");
 }
 
 bool ParseInt(const char* text, int low, int high, int& value) {
@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
       ok = ParseInt(value, 0, modem_sim::kReportLayouts, options.layout);
     else if (flag == "--ucs2")
       ok = ParseFlag(value, options.ucs2Reports);
+    else if (flag == "--pdu-only")
+      ok = ParseFlag(value, options.pduOnly);
     else
       ok = false;
     if (!ok) {
