@@ -5,7 +5,6 @@
 # An entry is a target, or target=REGEX to label only the tests whose names match.
 set(PLOVER_THREADED_TESTS
   common_tests=^UiBridge|^AtomicFile
-  forward_keyring_tests
   forward_mqtt_tests
   forward_osmand_tests
   history_window_tests

@@ -33,7 +33,13 @@ Outbox::Outbox(std::vector<ForwardTargetConfig> targets, OutboxOptions options, 
       senders_.push_back(std::make_unique<OsmAndSender>(std::move(target), sender, sink));
     }
   }
-  if (!store_) return;
+}
+
+void Outbox::Start() {
+  // No report comes in while the senders count what waits for them.
+  std::lock_guard lock(enqueueMutex_);
+  if (started_ || stopped_ || !store_) return;
+  started_ = true;
   for (auto& s : senders_) {
     std::string why;
     s->Start(why);  // a sender that cannot start says so in its state

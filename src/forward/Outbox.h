@@ -7,8 +7,9 @@
 //
 // The program's phone service calls Enqueue on its own thread for each
 // recognised report; the window watches StateChanged (queued to the GUI
-// thread) or reads States(). Destroying the outbox stops and joins every
-// sender; what is not acknowledged waits in the file for the next start.
+// thread) or reads States(). Connect to StateChanged before Start, so that no
+// state is missed. Destroying the outbox stops and joins every sender; what
+// is not acknowledged waits in the file for the next start.
 #include <QObject>
 #include <memory>
 #include <mutex>
@@ -36,9 +37,9 @@ class Outbox : public QObject {
   Q_OBJECT
 
  public:
-  // Opens the file (not when there is no target) and starts a sender per
-  // target. Opening fails only on a file that cannot be used; OpenError
-  // then says why and every report is refused.
+  // Opens the file (not when there is no target): reports can be queued from
+  // now on. Opening fails only on a file that cannot be used; OpenError then
+  // says why and every report is refused.
   explicit Outbox(std::vector<ForwardTargetConfig> targets, OutboxOptions options = {}, QObject* parent = nullptr);
   ~Outbox() override;
   Outbox(const Outbox&) = delete;
@@ -56,6 +57,9 @@ class Outbox : public QObject {
 
   std::vector<ForwardTargetState> States() const;
 
+  // Starts a sender per target, each with what waits in the file for it.
+  // Once; a stopped outbox stays stopped.
+  void Start();
   // Stops every sender and waits for them; afterwards reports are refused.
   void Stop();
 
@@ -71,5 +75,6 @@ class Outbox : public QObject {
   std::unique_ptr<OutboxStore> store_;
   std::vector<std::unique_ptr<TargetSender>> senders_;
   std::vector<std::string> names_;
+  bool started_ = false;
   bool stopped_ = false;
 };

@@ -95,8 +95,9 @@ bool TargetSender::Start(std::string& why) {
     return false;
   }
   {
+    // What Added counted before now is in the file, and so in this count.
     std::unique_lock lock(stateMutex_);
-    state_.waiting += waiting;
+    state_.waiting = waiting;
     Emit(lock);
   }
   thread_.reset(QThread::create([this] { Run(); }));

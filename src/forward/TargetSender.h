@@ -88,7 +88,8 @@ class TargetSender {
   // Ends the thread and waits for it; a request in progress is broken off.
   // Rows not acknowledged stay for the next run. Idempotent.
   void Stop();
-  // count rows were added for this target. Any thread.
+  // count rows were added for this target, after Start counted what waited.
+  // Any thread.
   void Added(int64_t count);
 
   ForwardTargetState State() const;

@@ -45,6 +45,7 @@ TEST(ForwardPassword, ComesFromTheKeyringAndLogsIn) {
   StateLog log;
   Outbox outbox({config.targets[0]}, options);
   log.Watch(outbox);
+  outbox.Start();
   ASSERT_TRUE(outbox.Enqueue(TestReport("+79161234567", 55.75, 37.61, 1797419109)));
   ASSERT_TRUE(log.WaitFor("home", [](const ForwardTargetState& s) { return s.delivered == 1; }, seconds(20)));
   ASSERT_TRUE(subscriber.WaitFor(1, seconds(10)));

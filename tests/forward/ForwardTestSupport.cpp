@@ -3,11 +3,6 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "forward/Outbox.h"
 
 ForwardReport TestReport(const std::string& tracker, double lat, double lon, int64_t time,
@@ -39,22 +34,6 @@ std::string QueryValue(const std::string& target, const std::string& name) {
   const auto values = QueryOf(target);
   const auto it = values.find(name);
   return it == values.end() ? std::string() : it->second;
-}
-
-int UnusedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  socklen_t size = sizeof address;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  close(fd);
-  return port;
 }
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {

@@ -25,9 +25,6 @@ ForwardReport TestReport(const std::string& tracker, double lat, double lon, int
 std::multimap<std::string, std::string> QueryOf(const std::string& target);
 std::string QueryValue(const std::string& target, const std::string& name);
 
-// A port on 127.0.0.1 where nothing listens (it was free a moment ago).
-int UnusedPort();
-
 // Looks at done until it holds or the limit passes; whether it held at the end.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 

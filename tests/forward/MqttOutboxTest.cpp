@@ -66,6 +66,7 @@ TEST_P(Published, EachReportIsOneRetainedOwnTracksLocationWithQos1) {
   StateLog log;
   Outbox outbox({target}, FastOptions());
   log.Watch(outbox);
+  outbox.Start();
   const std::vector<ForwardReport> reports = {
       TestReport(kTracker, 55.753428, 37.612686, 1797419109, 12.5, "012.5 km/h"),
       TestReport(kOther, -33.899994, -0.127758, 1797419110, std::nullopt, Ru("нет GPS-фикса"), false),
@@ -130,6 +131,7 @@ TEST_P(Login, GoesWithTheUserAndPassword) {
   StateLog log;
   Outbox outbox({target}, FastOptions());
   log.Watch(outbox);
+  outbox.Start();
   ASSERT_TRUE(outbox.Enqueue(TestReport(kTracker, 1, 2, 3)));
   if (GetParam().delivered) {
     ASSERT_TRUE(log.WaitFor("home", [](const ForwardTargetState& s) { return s.delivered == 1; }, seconds(20)));
@@ -137,14 +139,19 @@ TEST_P(Login, GoesWithTheUserAndPassword) {
     return;
   }
   ASSERT_TRUE(log.WaitFor(
-      "home", [](const ForwardTargetState& s) { return !s.lastError.empty() && s.waiting == 1; }, seconds(20)));
+      "home",
+      [](const ForwardTargetState& s) {
+        return !s.lastError.empty() && s.waiting == 1 && s.link == ForwardLink::kDown;
+      },
+      seconds(20)));
   const ForwardTargetState s = *log.Last("home");
   EXPECT_NE(FromCp1251(s.lastError).toStdString().find("неверное имя пользователя или пароль"), std::string::npos)
       << FromCp1251(s.lastError).toStdString();
-  EXPECT_EQ(s.link, ForwardLink::kDown);
   EXPECT_EQ(outbox.States()[0].delivered, 0) << "the report stays queued";
   for (const ForwardTargetState& any : log.All()) {
-    if (*GetParam().password) EXPECT_EQ(any.lastError.find(GetParam().password), std::string::npos) << "no password";
+    if (*GetParam().password) {
+      EXPECT_EQ(any.lastError.find(GetParam().password), std::string::npos) << "no password in a state";
+    }
   }
   EXPECT_TRUE(subscriber.Messages().empty());
 }
@@ -177,6 +184,7 @@ TEST_P(Tls, ChecksTheBrokersCertificateAndIsNeverDropped) {
   StateLog log;
   Outbox outbox({target}, FastOptions());
   log.Watch(outbox);
+  outbox.Start();
   ASSERT_TRUE(outbox.Enqueue(TestReport(kTracker, 1, 2, 3)));
   if (GetParam().delivered) {
     ASSERT_TRUE(log.WaitFor("home", [](const ForwardTargetState& s) { return s.delivered == 1; }, seconds(20)))
@@ -221,6 +229,7 @@ TEST(Refused, ATopicTheBrokerRefusesKeepsItsReportsWhileOtherTrackersGoOn) {
   StateLog log;
   Outbox outbox({Target(broker.port())}, FastOptions());
   log.Watch(outbox);
+  outbox.Start();
   ASSERT_TRUE(outbox.Enqueue(TestReport(kTracker, 1, 1, 1)));
   ASSERT_TRUE(outbox.Enqueue(TestReport(kOther, 2, 2, 2)));
   ASSERT_TRUE(outbox.Enqueue(TestReport(kTracker, 3, 3, 3)));
@@ -248,6 +257,7 @@ void BrokerOutage(milliseconds outage, int during) {
   StateLog log;
   Outbox outbox({Target(broker.port())}, FastOptions());
   log.Watch(outbox);
+  outbox.Start();
   ASSERT_TRUE(log.WaitFor("home", [](const ForwardTargetState& s) { return s.link == ForwardLink::kConnected; },
                           seconds(20)));
 

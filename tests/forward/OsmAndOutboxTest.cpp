@@ -13,6 +13,7 @@
 #include <set>
 
 #include "ForwardTestSupport.h"
+#include "MosquittoBroker.h"
 #include "common/Cp1251.h"
 #include "forward/Outbox.h"
 #include "forward/OutboxStore.h"
@@ -32,13 +33,14 @@ constexpr char kTracker[] = "+79161234567";
 constexpr char kStamp[] = "26/12/16,14:05:09+12";  // 1797419109
 constexpr int64_t kReceived = 1800000000;
 
-// Answers like a tracking server's OsmAnd port; the first answers can be
-// scripted to fail.
+// A recording server that answers like a tracking server's OsmAnd port; the
+// first answers can be scripted to fail.
 class TraccarLike {
  public:
-  explicit TraccarLike(RecordingServer& server) {
-    server.Respond("/", [this](const RecordedRequest& request) { return Answer(request); });
+  TraccarLike() {
+    server_.Respond("/", [this](const RecordedRequest& request) { return Answer(request); });
   }
+  RecordingServer& server() { return server_; }
   // Only these ids are known from now on; none set: every id.
   void Know(std::set<std::string> devices) {
     std::lock_guard lock(mutex_);
@@ -82,6 +84,8 @@ class TraccarLike {
   std::deque<ScriptedReply> next_;
   milliseconds delay_{0};
   std::vector<std::pair<std::string, int>> answers_;
+  // Last, so that its threads, which call Answer, end first.
+  RecordingServer server_;
 };
 
 ForwardTargetConfig Target(const std::string& base, const std::string& name = "traccar") {
@@ -153,11 +157,12 @@ TEST(OsmAndForwarding, SendsEachReportFormWithItsExactQuery) {
         {"valid", "true"}, {"note", "0.0740 10-11-23 22:28"}}},
   };
   TempWorkDir dir;
-  RecordingServer server;
-  TraccarLike traccar(server);
+  TraccarLike traccar;
+  RecordingServer& server = traccar.server();
   StateLog log;
   Outbox outbox({Target(server.base())}, FastOptions());
   log.Watch(outbox);
+  outbox.Start();
   ASSERT_EQ(outbox.OpenError(), "");
   std::vector<std::string> ids;
   for (const FormRow& row : rows) {
@@ -182,12 +187,13 @@ TEST(OsmAndForwarding, AnUnknownDeviceWaitsInOrderWhileOthersGoOn) {
   const std::string known = "+79160000001";
   const std::string unknown = "+79169999999";
   TempWorkDir dir;
-  RecordingServer server;
-  TraccarLike traccar(server);
+  TraccarLike traccar;
+  RecordingServer& server = traccar.server();
   traccar.Know({known});
   StateLog log;
   Outbox outbox({Target(server.base())}, FastOptions());
   log.Watch(outbox);
+  outbox.Start();
   const std::vector<ForwardReport> reports = {TestReport(unknown, 1, 1, 10), TestReport(known, 2, 2, 11),
                                               TestReport(unknown, 3, 3, 12), TestReport(known, 4, 4, 13)};
   for (const ForwardReport& r : reports) ASSERT_TRUE(outbox.Enqueue(r));
@@ -249,14 +255,15 @@ class ServerTrouble : public testing::TestWithParam<TroubleRow> {};
 
 TEST_P(ServerTrouble, IsRetriedUntilTheReportIsAcknowledged) {
   TempWorkDir dir;
-  RecordingServer server;
-  TraccarLike traccar(server);
+  TraccarLike traccar;
+  RecordingServer& server = traccar.server();
   traccar.Then(GetParam().failures);
   StateLog log;
   OutboxOptions options = FastOptions();
   options.requestTimeout = milliseconds(300);
   Outbox outbox({Target(server.base())}, options);
   log.Watch(outbox);
+  outbox.Start();
   const ForwardReport report = TestReport(kTracker, 55.75, 37.61, 100);
   ASSERT_TRUE(outbox.Enqueue(report));
   ASSERT_TRUE(Drained(log, 1));
@@ -292,6 +299,7 @@ TEST(OsmAndForwarding, ANeverAnsweringServerHoldsUpNeitherEnqueueNorStop) {
     OutboxOptions options = FastOptions();
     options.requestTimeout = milliseconds(600'000);
     Outbox outbox({Target(server.base())}, options);
+    outbox.Start();
     ASSERT_TRUE(outbox.Enqueue(TestReport(kTracker, 1, 1, 1)));
     ASSERT_TRUE(server.WaitForRequests(1, seconds(10)));
     for (int i = 2; i <= 20; ++i) ASSERT_TRUE(outbox.Enqueue(TestReport(kTracker, i, i, i)));
@@ -310,13 +318,14 @@ TEST(OsmAndForwarding, ANeverAnsweringServerHoldsUpNeitherEnqueueNorStop) {
 
 TEST(OsmAndForwarding, SeveralTargetsEachGetEveryReport) {
   TempWorkDir dir;
-  RecordingServer up;
+  TraccarLike traccar;
+  RecordingServer& up = traccar.server();
   RecordingServer down;
-  TraccarLike traccar(up);
   down.Script("/", Status(503));
   StateLog log;
   Outbox outbox({Target(up.base(), "first"), Target(down.base(), "second")}, FastOptions());
   log.Watch(outbox);
+  outbox.Start();
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(outbox.Enqueue(TestReport(kTracker, i, i, i)));
   ASSERT_TRUE(Drained(log, 3, "first")) << "a target that fails holds up only itself";
   ASSERT_TRUE(log.WaitFor(
@@ -328,9 +337,25 @@ TEST(OsmAndForwarding, SeveralTargetsEachGetEveryReport) {
   EXPECT_EQ(states[1].address, "127.0.0.1:" + std::to_string(down.port()));
 }
 
+TEST(OsmAndForwarding, ReportsQueuedBeforeTheStartAreCountedOnceAndSent) {
+  TempWorkDir dir;
+  TraccarLike traccar;
+  RecordingServer& server = traccar.server();
+  StateLog log;
+  Outbox outbox({Target(server.base())}, FastOptions());
+  log.Watch(outbox);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(outbox.Enqueue(TestReport(kTracker, i, i, i)));
+  EXPECT_TRUE(server.Requests().empty()) << "nothing goes out before the start";
+  outbox.Start();
+  EXPECT_EQ(log.All().at(0).waiting, 3);
+  ASSERT_TRUE(Drained(log, 3));
+  EXPECT_EQ(server.Requests().size(), 3u);
+}
+
 TEST(OsmAndForwarding, WithoutTargetsNothingIsWritten) {
   TempWorkDir dir;
   Outbox outbox({}, FastOptions());
+  outbox.Start();
   EXPECT_FALSE(outbox.HasTargets());
   EXPECT_TRUE(outbox.Enqueue(TestReport(kTracker, 1, 1, 1)));
   EXPECT_TRUE(outbox.States().empty());
@@ -341,6 +366,7 @@ TEST(OsmAndForwarding, AnOutboxThatCannotBeOpenedRefusesReportsWithAReason) {
   TempWorkDir dir;
   dir.write("outbox.db", std::string(4096, 'x'));
   Outbox outbox({Target("http://127.0.0.1:9")}, FastOptions());
+  outbox.Start();
   EXPECT_NE(outbox.OpenError(), "");
   std::string why;
   EXPECT_FALSE(outbox.Enqueue(TestReport(kTracker, 1, 1, 1), &why));
@@ -392,15 +418,16 @@ TEST(OsmAndForwarding, FiftyReportsQueuedWhenPloverIsKilledAreEachDeliveredOnceA
   TempWorkDir dir;
   {
     // Nothing listens where the killed process sends: everything stays queued.
-    KilledChild child(dir.path(), "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/", 50);
+    KilledChild child(dir.path(), "http://127.0.0.1:" + std::to_string(FreeLocalPort()) + "/", 50);
     ASSERT_EQ(child.Line(), "queued 50\n");
     child.Kill();
   }
-  RecordingServer server;
-  TraccarLike traccar(server);
+  TraccarLike traccar;
+  RecordingServer& server = traccar.server();
   StateLog log;
   Outbox outbox({Target(server.base())}, FastOptions());
   log.Watch(outbox);
+  outbox.Start();
   EXPECT_EQ(outbox.States()[0].waiting, 50);
   ASSERT_TRUE(Drained(log, 50));
   const std::vector<RecordedRequest> requests = server.Requests();
@@ -414,8 +441,8 @@ TEST(OsmAndForwarding, FiftyReportsQueuedWhenPloverIsKilledAreEachDeliveredOnceA
 
 TEST(OsmAndForwarding, AKillWhileSendingLosesNothingAndRepeatsAtMostTheReportInFlight) {
   TempWorkDir dir;
-  RecordingServer server;
-  TraccarLike traccar(server);
+  TraccarLike traccar;
+  RecordingServer& server = traccar.server();
   traccar.Delay(milliseconds(20));
   {
     KilledChild child(dir.path(), server.base() + "/", 50);
@@ -429,6 +456,7 @@ TEST(OsmAndForwarding, AKillWhileSendingLosesNothingAndRepeatsAtMostTheReportInF
   StateLog log;
   Outbox outbox({Target(server.base())}, FastOptions());
   log.Watch(outbox);
+  outbox.Start();
   ASSERT_TRUE(log.WaitFor("traccar", [](const ForwardTargetState& s) { return s.waiting == 0; }, seconds(20)));
   const std::vector<std::string> ids = Ids(server.Requests());
   const std::set<std::string> distinct(ids.begin(), ids.end());

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", outbox.OpenError().c_str());
     return 1;
   }
+  outbox.Start();
   const int count = std::atoi(argv[3]);
   for (int i = 0; i < count; ++i) {
     const ForwardReport report =

@@ -15,8 +15,6 @@
 #include <sstream>
 #include <thread>
 
-#include "ForwardTestSupport.h"
-
 extern char** environ;
 
 namespace {
@@ -44,6 +42,15 @@ int Run(const std::vector<std::string>& args, const std::string& log) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return done();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 bool Listens(int port) {
@@ -75,9 +82,24 @@ void MakeCertificates(const std::string& folder) {
 
 }  // namespace
 
+int FreeLocalPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  close(fd);
+  return port;
+}
+
 MosquittoBroker::MosquittoBroker(std::string folder, BrokerSetup setup)
     : folder_(std::move(folder)), setup_(std::move(setup)) {
-  port_ = UnusedPort();
+  port_ = FreeLocalPort();
   std::ostringstream conf;
   // Run as root, mosquitto would give up its rights for a user that cannot
   // read the test's files.
@@ -104,7 +126,7 @@ MosquittoBroker::MosquittoBroker(std::string folder, BrokerSetup setup)
   conf << "listener " << port_ << " 127.0.0.1\n";
   if (setup_.tls) {
     MakeCertificates(folder_);
-    tlsPort_ = UnusedPort();
+    tlsPort_ = FreeLocalPort();
     conf << "listener " << tlsPort_ << " 127.0.0.1\n";
     conf << "cafile " << folder_ << "/ca.pem\ncertfile " << folder_ << "/server.pem\nkeyfile " << folder_
          << "/server.key\n";
@@ -183,8 +205,10 @@ Subscriber::Subscriber(int port, const std::string& clientId, bool session, cons
 }
 
 Subscriber::~Subscriber() {
+  // The disconnect ends the library's loop; forcing its thread to stop
+  // could leave one of its locks held.
   mosquitto_disconnect(mosq_);
-  mosquitto_loop_stop(mosq_, true);
+  mosquitto_loop_stop(mosq_, false);
   mosquitto_destroy(mosq_);
 }
 

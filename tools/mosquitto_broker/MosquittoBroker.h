@@ -1,6 +1,7 @@
 #pragma once
-// Debian's mosquitto, started by a test on 127.0.0.1 with a configuration of
-// the test's own, and a subscriber that records what the broker delivers.
+// Debian's mosquitto, started by a test or a benchmark on 127.0.0.1 with a
+// configuration of its own, and a subscriber that records what the broker
+// delivers.
 #include <mosquitto.h>
 #include <sys/types.h>
 
@@ -10,6 +11,9 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+// A port on 127.0.0.1 where nothing listens (it was free a moment ago).
+int FreeLocalPort();
 
 struct BrokerSetup {
   // A password file with this one login; empty user: anonymous clients.
