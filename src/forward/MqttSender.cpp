@@ -199,7 +199,9 @@ void MqttSender::Run() {
       if (!startConnect()) continue;
     }
 
-    if (connected && static_cast<int>(inflight.size()) < Options().window) {
+    // The window is filled up again once half of it is acknowledged, so that
+    // a backlog goes out in runs rather than a report at a time.
+    if (connected && static_cast<int>(inflight.size()) <= Options().window / 2) {
       std::set<int64_t> busy;
       for (const auto& [mid, row] : inflight) busy.insert(row.seq);
       std::vector<OutboxRow> rows;
@@ -249,27 +251,36 @@ void MqttSender::Run() {
       SetLink(ForwardLink::kConnected);
       if (!Picker().NextRelease()) SetError({});
     }
+    // The acknowledgements of one pass leave the file in one transaction.
+    std::vector<OutboxRow> accepted;
     for (const auto& [mid, reason] : events.acks) {
       const auto it = inflight.find(mid);
       if (it == inflight.end()) continue;
       const OutboxRow row = it->second;
       inflight.erase(it);
       if (reason < 0x80) {
-        std::string why;
-        if (!Store().Remove(row.seq, why)) {
-          // Published but still queued: it goes again with the next
-          // connection, and its reader drops the copy by its id.
-          SetError(Ru("отчёт отправлен, но не вычеркнут из очереди: ") + why);
-          continue;
-        }
-        Picker().Accepted(row.report.tracker);
-        Delivered();
-        if (!Picker().NextRelease()) SetError({});
+        accepted.push_back(row);
       } else {
         Picker().SetAside(row.report.tracker, now, Random());
         SetError(Ru("брокер не принял сообщение для ") + OwnTracksTopic(target.topicUser, row.report.tracker) + ": " +
                  ReasonText(reason));
         SetRetry(Picker().NextRelease());
+      }
+    }
+    if (!accepted.empty()) {
+      std::vector<int64_t> seqs;
+      for (const OutboxRow& row : accepted) seqs.push_back(row.seq);
+      std::string why;
+      if (Store().Remove(seqs, why)) {
+        for (const OutboxRow& row : accepted) {
+          Picker().Accepted(row.report.tracker);
+          Delivered();
+        }
+        if (!Picker().NextRelease()) SetError({});
+      } else {
+        // Published but still queued: they go again with the next
+        // connection, and their reader drops the copies by their ids.
+        SetError(Ru("отчёт отправлен, но не вычеркнут из очереди: ") + why);
       }
     }
     events.acks.clear();

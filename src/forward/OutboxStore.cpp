@@ -3,7 +3,8 @@
 #include <sqlite3.h>
 
 #include <QUuid>
-#include <map>
+#include <chrono>
+#include <thread>
 
 #include "common/Cp1251.h"
 
@@ -12,8 +13,17 @@ namespace {
 sqlite3* Db(void* db) { return static_cast<sqlite3*>(db); }
 
 constexpr int kSchemaVersion = 1;
-// Other connections hold the write lock only for one row at a time.
-constexpr int kBusyTimeoutMs = 5000;
+
+// Another connection holds the write lock for one row at a time, a fraction
+// of a millisecond; SQLite's own busy wait sleeps a whole millisecond and
+// more at its first try, which a report would wait behind a sender's
+// acknowledgement. This one looks again every 100 us, for up to 5 s.
+int BusyWait(void*, int tries) {
+  constexpr int kTries = 50000;
+  if (tries >= kTries) return 0;
+  std::this_thread::sleep_for(std::chrono::microseconds(100));
+  return 1;
+}
 
 constexpr char kSchema[] =
     "CREATE TABLE IF NOT EXISTS queue ("
@@ -104,7 +114,7 @@ std::unique_ptr<OutboxStore> OutboxStore::Open(const std::string& path, Durabili
     return nullptr;
   }
   std::unique_ptr<OutboxStore> store(new OutboxStore(db));
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_busy_handler(db, BusyWait, nullptr);
   sqlite3_extended_result_codes(db, 1);
   // WAL first: the schema is then written through the log like everything after it.
   {
@@ -243,6 +253,25 @@ bool OutboxStore::Remove(int64_t seq, std::string& why) {
   sqlite3_bind_int64(remove.get(), 1, seq);
   if (sqlite3_step(remove.get()) == SQLITE_DONE) return true;
   why = OutboxErrorText(sqlite3_errcode(Db(db_)));
+  return false;
+}
+
+bool OutboxStore::Remove(const std::vector<int64_t>& seqs, std::string& why) {
+  if (seqs.size() == 1) return Remove(seqs[0], why);
+  if (seqs.empty()) return true;
+  sqlite3* db = Db(db_);
+  if (!Exec(db, "BEGIN IMMEDIATE", why)) return false;
+  Statement remove(db, "DELETE FROM queue WHERE seq = ?1");
+  int failure = remove.Ok() ? SQLITE_OK : remove.Code();
+  for (size_t i = 0; failure == SQLITE_OK && i < seqs.size(); ++i) {
+    sqlite3_reset(remove.get());
+    sqlite3_bind_int64(remove.get(), 1, seqs[i]);
+    if (sqlite3_step(remove.get()) != SQLITE_DONE) failure = sqlite3_errcode(db);
+  }
+  if (failure == SQLITE_OK) failure = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  if (failure == SQLITE_OK) return true;
+  why = OutboxErrorText(failure);
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   return false;
 }
 

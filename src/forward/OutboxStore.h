@@ -51,6 +51,8 @@ class OutboxStore {
 
   // The row is acknowledged; removing a row that is gone is no failure.
   bool Remove(int64_t seq, std::string& why);
+  // The same for several rows, in one transaction: all or none.
+  bool Remove(const std::vector<int64_t>& seqs, std::string& why);
 
   // How many rows wait for target; -1 when the count cannot be read.
   int64_t Count(const std::string& target);

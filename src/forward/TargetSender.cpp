@@ -34,7 +34,8 @@ bool RowPicker::Next(OutboxStore& store, const std::string& target, int limit, F
   int64_t after = cursor_;
   while (static_cast<int>(rows.size()) < limit) {
     std::vector<OutboxRow> batch;
-    const int want = std::max(kBatch, limit);
+    // Busy rows come again after a rewind; the rest of a batch is read anew next time.
+    const int want = std::min(kBatch, limit + static_cast<int>(busy.size()));
     if (!store.Rows(target, after, want, skip, batch, why)) return false;
     for (OutboxRow& row : batch) {
       after = row.seq;
