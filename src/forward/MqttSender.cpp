@@ -117,8 +117,21 @@ MqttSender::MqttSender(ForwardTargetConfig target, SenderOptions options, StateS
 
 MqttSender::~MqttSender() { Stop(); }
 
+namespace {
+
+// Settings are code page 1251 like every text of the program; MQTT takes
+// UTF-8, and file names are the system's.
+std::string Utf8(const std::string& cp1251) { return FromCp1251(cp1251).toUtf8().toStdString(); }
+std::string LocalPath(const std::string& cp1251) { return FromCp1251(cp1251).toLocal8Bit().toStdString(); }
+
+}  // namespace
+
 void MqttSender::Run() {
   const ForwardTargetConfig& target = Config();
+  const std::string host = Utf8(target.host);
+  const std::string user = Utf8(target.user);
+  const std::string password = Utf8(target.password);
+  const std::string caFile = LocalPath(target.caFile);
   const std::string clientId =
       target.clientId.empty() ? MqttClientId(Options().installationId, target.name) : target.clientId;
   Events events;
@@ -142,7 +155,7 @@ void MqttSender::Run() {
   };
 
   auto startConnect = [&]() -> bool {
-    if (target.tls && !target.caFile.empty() && !std::ifstream(target.caFile).good()) {
+    if (target.tls && !caFile.empty() && !std::ifstream(caFile).good()) {
       drop(Ru("файл сертификатов ЦС не читается: ") + target.caFile);
       return false;
     }
@@ -156,15 +169,13 @@ void MqttSender::Run() {
     mosquitto_connect_v5_callback_set(mosq, OnConnect);
     mosquitto_publish_v5_callback_set(mosq, OnPublish);
     mosquitto_disconnect_v5_callback_set(mosq, OnDisconnect);
-    if (!target.user.empty()) {
-      mosquitto_username_pw_set(mosq, target.user.c_str(), target.password.empty() ? nullptr : target.password.c_str());
-    }
+    if (!user.empty()) mosquitto_username_pw_set(mosq, user.c_str(), password.empty() ? nullptr : password.c_str());
     if (target.tls) {
       int tls = MOSQ_ERR_SUCCESS;
-      if (target.caFile.empty()) {
+      if (caFile.empty()) {
         tls = mosquitto_int_option(mosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
       } else {
-        tls = mosquitto_tls_set(mosq, target.caFile.c_str(), nullptr, nullptr, nullptr, nullptr);
+        tls = mosquitto_tls_set(mosq, caFile.c_str(), nullptr, nullptr, nullptr, nullptr);
       }
       // The broker's name is checked against its certificate (tls_insecure stays off).
       if (tls == MOSQ_ERR_SUCCESS) tls = mosquitto_tls_opts_set(mosq, 1, nullptr, nullptr);
@@ -176,7 +187,7 @@ void MqttSender::Run() {
     SetLink(ForwardLink::kConnecting);
     FlushState(true);
     errno = 0;
-    const int rc = mosquitto_connect_bind_async(mosq, target.host.c_str(), target.port,
+    const int rc = mosquitto_connect_bind_async(mosq, host.c_str(), target.port,
                                                 static_cast<int>(Options().keepAlive.count()), nullptr);
     if (rc != MOSQ_ERR_SUCCESS) {
       drop(LoopFailureText(rc, errno));

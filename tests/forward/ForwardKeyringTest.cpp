@@ -4,6 +4,8 @@
 // a password file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "ForwardTestSupport.h"
 #include "MosquittoBroker.h"
 #include "common/Cp1251.h"
@@ -51,6 +53,23 @@ TEST(ForwardPassword, ComesFromTheKeyringAndLogsIn) {
   ASSERT_TRUE(subscriber.WaitFor(1, seconds(10)));
   EXPECT_EQ(subscriber.Messages()[0].topic, "owntracks/alice/79161234567");
   EXPECT_EQ(dir.read("plover.ini").find("s3cret"), std::string::npos);
+}
+
+// What README and help tell a user to type until the options dialog can
+// store the password: secret-tool, which reads it from its standard input.
+TEST(ForwardPassword, StoredWithSecretToolIsFound) {
+  TempWorkDir dir;
+  FILE* tool = popen(
+      "secret-tool store --label='Plover: forward home' server Plover user forward-home type plaintext", "w");
+  ASSERT_NE(tool, nullptr);
+  std::fputs("пароль с пробелом", tool);
+  ASSERT_EQ(pclose(tool), 0);
+  dir.write("plover.ini", "[Forward.home]\nType=mqtt\nHost=127.0.0.1\nUser=alice\n");
+  ForwardConfig config = LoadForwardConfig("plover.ini");
+  FillForwardPasswords(config, seconds(10));
+  ASSERT_EQ(config.targets.size(), 1u);
+  EXPECT_TRUE(config.problems.empty());
+  EXPECT_EQ(FromCp1251(config.targets[0].password).toStdString(), "пароль с пробелом");
 }
 
 }  // namespace

@@ -113,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Protocols, Published, testing::Values(5, 4),
 
 struct LoginRow {
   const char* name;
-  const char* password;
+  const char* brokerPassword;  // UTF-8, as the broker keeps it
+  const char* password;        // UTF-8; the settings hold it in code page 1251
   bool delivered;
 };
 
@@ -121,13 +122,13 @@ class Login : public testing::TestWithParam<LoginRow> {};
 
 TEST_P(Login, GoesWithTheUserAndPassword) {
   TempWorkDir dir;
-  MosquittoBroker broker(dir.path(), {"alice", "s3cret pass"});
+  MosquittoBroker broker(dir.path(), {"alice", GetParam().brokerPassword});
   ASSERT_TRUE(broker.Start()) << broker.Log();
-  Subscriber subscriber(broker.port(), "test-sub", false, "alice", "s3cret pass");
+  Subscriber subscriber(broker.port(), "test-sub", false, "alice", GetParam().brokerPassword);
   ASSERT_TRUE(subscriber.WaitSubscribed(seconds(10)));
   ForwardTargetConfig target = Target(broker.port());
   target.user = "alice";
-  target.password = GetParam().password;
+  target.password = Ru(GetParam().password);
   StateLog log;
   Outbox outbox({target}, FastOptions());
   log.Watch(outbox);
@@ -150,15 +151,17 @@ TEST_P(Login, GoesWithTheUserAndPassword) {
   EXPECT_EQ(outbox.States()[0].delivered, 0) << "the report stays queued";
   for (const ForwardTargetState& any : log.All()) {
     if (*GetParam().password) {
-      EXPECT_EQ(any.lastError.find(GetParam().password), std::string::npos) << "no password in a state";
+      EXPECT_EQ(any.lastError.find(Ru(GetParam().password)), std::string::npos) << "no password in a state";
     }
   }
   EXPECT_TRUE(subscriber.Messages().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Passwords, Login,
-                         testing::Values(LoginRow{"Right", "s3cret pass", true}, LoginRow{"Wrong", "guess", false},
-                                         LoginRow{"None", "", false}),
+                         testing::Values(LoginRow{"Right", "s3cret pass", "s3cret pass", true},
+                                         LoginRow{"Cyrillic", "пароль Ёж", "пароль Ёж", true},
+                                         LoginRow{"Wrong", "s3cret pass", "guess", false},
+                                         LoginRow{"None", "s3cret pass", "", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct TlsRow {
