@@ -9,6 +9,7 @@ packages=(
   fonts-dejavu-core xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
   at-spi2-core python3-pyatspi xdotool imagemagick x11-utils
   gpsbabel libxml2-utils
+  libmosquitto-dev mosquitto mosquitto-clients openssl
   clang libclang-rt-14-dev
 )
 missing=()

@@ -169,6 +169,7 @@ struct TlsRow {
   bool testCa;     // CaFile is the test's CA; otherwise the system's CA store
   bool tlsPort;    // the TLS listener; otherwise the plain one
   bool delivered;
+  const char* certificateNames = "IP:127.0.0.1,DNS:localhost";
 };
 
 class Tls : public testing::TestWithParam<TlsRow> {};
@@ -177,6 +178,7 @@ TEST_P(Tls, ChecksTheBrokersCertificateAndIsNeverDropped) {
   TempWorkDir dir;
   BrokerSetup setup;
   setup.tls = true;
+  setup.certificateNames = GetParam().certificateNames;
   MosquittoBroker broker(dir.path(), setup);
   ASSERT_TRUE(broker.Start()) << broker.Log();
   Subscriber subscriber(broker.port(), "test-sub", false);
@@ -216,7 +218,8 @@ TEST_P(Tls, ChecksTheBrokersCertificateAndIsNeverDropped) {
 INSTANTIATE_TEST_SUITE_P(Certificates, Tls,
                          testing::Values(TlsRow{"TestCa", true, true, true},
                                          TlsRow{"SystemStoreDoesNotKnowTheTestCa", false, true, false},
-                                         TlsRow{"PlainListener", true, false, false}),
+                                         TlsRow{"PlainListener", true, false, false},
+                                         TlsRow{"CertificateForAnotherName", true, true, false, "DNS:broker.example.org"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Refused, ATopicTheBrokerRefusesKeepsItsReportsWhileOtherTrackersGoOn) {

@@ -64,15 +64,15 @@ bool Listens(int port) {
   return ok;
 }
 
-void MakeCertificates(const std::string& folder) {
+void MakeCertificates(const std::string& folder, const std::string& names) {
   const std::string log = folder + "/openssl.log";
   const std::string openssl = Program("openssl");
-  std::ofstream(folder + "/server.ext") << "subjectAltName=IP:127.0.0.1,DNS:localhost\n";
+  std::ofstream(folder + "/server.ext") << "subjectAltName=" << names << "\n";
   Run({openssl, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
        folder + "/ca.key", "-out", folder + "/ca.pem", "-days", "2", "-subj", "/CN=Plover test CA"},
       log);
   Run({openssl, "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-       folder + "/server.key", "-out", folder + "/server.csr", "-subj", "/CN=127.0.0.1"},
+       folder + "/server.key", "-out", folder + "/server.csr", "-subj", "/CN=Plover test broker"},
       log);
   Run({openssl, "x509", "-req", "-in", folder + "/server.csr", "-CA", folder + "/ca.pem", "-CAkey",
        folder + "/ca.key", "-CAcreateserial", "-out", folder + "/server.pem", "-days", "2", "-extfile",
@@ -125,7 +125,7 @@ MosquittoBroker::MosquittoBroker(std::string folder, BrokerSetup setup)
   }
   conf << "listener " << port_ << " 127.0.0.1\n";
   if (setup_.tls) {
-    MakeCertificates(folder_);
+    MakeCertificates(folder_, setup_.certificateNames);
     tlsPort_ = FreeLocalPort();
     conf << "listener " << tlsPort_ << " 127.0.0.1\n";
     conf << "cafile " << folder_ << "/ca.pem\ncertfile " << folder_ << "/server.pem\nkeyfile " << folder_

@@ -22,6 +22,8 @@ struct BrokerSetup {
   // A TLS listener beside the plain one, with a certificate for 127.0.0.1
   // signed by a CA the test makes (caFile()).
   bool tls = false;
+  // The names the broker's certificate is for.
+  std::string certificateNames = "IP:127.0.0.1,DNS:localhost";
   // mosquitto's ACL file text; empty: everything allowed.
   std::string acl;
   // Sessions and queued messages are kept across a restart.
