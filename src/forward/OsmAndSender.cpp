@@ -37,7 +37,7 @@ OsmAndOutcome OsmAndOutcomeOf(int curlCode, long status, const std::string& body
                               long timeoutMs) {
   using Kind = OsmAndOutcome::Kind;
   if (curlCode == CURLE_ABORTED_BY_CALLBACK) return {Kind::kStopped, {}};
-  if (curlCode == CURLE_OK || (status > 0 && curlCode == CURLE_WRITE_ERROR)) {
+  if (curlCode == CURLE_OK) {
     if (status >= 200 && status <= 299) return {Kind::kDelivered, {}};
     const std::string excerpt = AnswerExcerpt(body);
     const std::string said = excerpt.empty() ? std::string() : Ru(": «") + excerpt + Ru("»");

@@ -24,7 +24,17 @@ Outbox::Outbox(std::vector<ForwardTargetConfig> targets, OutboxOptions options, 
   sender.window = options_.mqttWindow;
   sender.keepAlive = options_.mqttKeepAlive;
   sender.installationId = installation;
-  auto sink = [this](const ForwardTargetState& state) { emit StateChanged(state); };
+  auto sink = [this](const ForwardTargetState& state) {
+    emit StateChanged(state);
+    std::string line;
+    {
+      std::lock_guard lock(journalMutex_);
+      ForwardTargetState& before = journalled_[state.name];
+      line = ForwardJournalText(before, state);
+      before = state;
+    }
+    if (!line.empty()) emit JournalLine(FromCp1251(line));
+  };
   for (ForwardTargetConfig& target : targets) {
     names_.push_back(target.name);
     if (target.kind == ForwardKind::kMqtt) {

@@ -11,6 +11,7 @@
 // state is missed. Destroying the outbox stops and joins every sender; what
 // is not acknowledged waits in the file for the next start.
 #include <QObject>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -67,6 +68,9 @@ class Outbox : public QObject {
   // A target's state changed; emitted on that target's thread, so a
   // receiver in the window gets it queued.
   void StateChanged(const ForwardTargetState& state);
+  // A sentence for the journal: a target started failing, fails for another
+  // reason, or works again (ForwardJournalText). Emitted like StateChanged.
+  void JournalLine(const QString& text);
 
  private:
   OutboxOptions options_;
@@ -75,6 +79,8 @@ class Outbox : public QObject {
   std::unique_ptr<OutboxStore> store_;
   std::vector<std::unique_ptr<TargetSender>> senders_;
   std::vector<std::string> names_;
+  std::mutex journalMutex_;
+  std::map<std::string, ForwardTargetState> journalled_;  // the last state of each target
   bool started_ = false;
   bool stopped_ = false;
 };

@@ -263,6 +263,15 @@ TEST_P(ServerTrouble, IsRetriedUntilTheReportIsAcknowledged) {
   options.requestTimeout = milliseconds(300);
   Outbox outbox({Target(server.base())}, options);
   log.Watch(outbox);
+  std::mutex journalMutex;
+  std::vector<std::string> journal;
+  QObject::connect(
+      &outbox, &Outbox::JournalLine, &outbox,
+      [&](const QString& line) {
+        std::lock_guard lock(journalMutex);
+        journal.push_back(line.toStdString());
+      },
+      Qt::DirectConnection);
   outbox.Start();
   const ForwardReport report = TestReport(kTracker, 55.75, 37.61, 100);
   ASSERT_TRUE(outbox.Enqueue(report));
@@ -278,6 +287,13 @@ TEST_P(ServerTrouble, IsRetriedUntilTheReportIsAcknowledged) {
   EXPECT_TRUE(said) << "the error named the trouble while it lasted";
   EXPECT_EQ(log.Last("traccar")->lastError, "");
   EXPECT_EQ(log.Last("traccar")->retryInMs, -1);
+
+  std::lock_guard lock(journalMutex);
+  ASSERT_GE(journal.size(), 2u);
+  EXPECT_LE(journal.size(), GetParam().failures.size() + 1) << "a trouble that repeats is told once";
+  EXPECT_NE(journal.front().find(GetParam().said), std::string::npos) << journal.front();
+  EXPECT_EQ(journal.front().rfind("traccar (OsmAnd, 127.0.0.1:", 0), 0u) << journal.front();
+  EXPECT_NE(journal.back().find("снова работает"), std::string::npos) << journal.back();
 }
 
 INSTANTIATE_TEST_SUITE_P(
