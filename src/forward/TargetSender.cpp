@@ -101,7 +101,14 @@ bool TargetSender::Start(std::string& why) {
     state_.waiting = waiting;
     Emit(lock);
   }
-  thread_.reset(QThread::create([this] { Run(); }));
+  thread_.reset(QThread::create([this] {
+    Run();
+    // The last thing the thread does, under the lock Stop takes after the
+    // join: everything the thread did is then seen to come before what
+    // follows Stop, also by the race checker, which cannot see into Qt.
+    std::lock_guard lock(stateMutex_);
+    ran_ = true;
+  }));
   thread_->setObjectName(QString::fromStdString("forward " + target_.name));
   thread_->start();
   return true;
@@ -119,6 +126,8 @@ void TargetSender::Stop() {
   if (thread_) {
     thread_->wait();
     thread_.reset();
+    std::lock_guard lock(stateMutex_);
+    ran_ = false;
   }
 }
 

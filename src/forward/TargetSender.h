@@ -142,4 +142,5 @@ class TargetSender {
   bool dirty_ = false;
   ForwardClock::time_point lastEmit_{};
   bool stopping_ = false;
+  bool ran_ = false;  // the thread has left Run
 };
