@@ -10,6 +10,7 @@ packages=(
   at-spi2-core python3-pyatspi xdotool imagemagick x11-utils
   gpsbabel libxml2-utils
   python3-gammu
+  libmosquitto-dev mosquitto mosquitto-clients openssl
   clang libclang-rt-14-dev
 )
 missing=()

@@ -8,6 +8,8 @@ set(PLOVER_THREADED_TESTS
   common_tests=^Mailbox|^AtomicFile
   history_track_tests=^GpxStream
   ui_window_tests=^SourceDialogs|^SerialDeviceBox
+  forward_mqtt_tests
+  forward_osmand_tests
   history_window_tests
   map_engine_tests
   map_fault_tests

@@ -57,6 +57,11 @@ void RecordingServer::Script(const std::string& path, ScriptedReply reply) {
   scripts_[path] = std::move(reply);
 }
 
+void RecordingServer::Respond(const std::string& path, Responder responder) {
+  std::lock_guard lock(mutex_);
+  responders_[path] = std::move(responder);
+}
+
 std::vector<RecordedRequest> RecordingServer::Requests() const {
   std::lock_guard lock(mutex_);
   return requests_;
@@ -93,12 +98,25 @@ void RecordingServer::Handle(const httplib::Request& request, httplib::Response&
   reply.status = 404;
   reply.body = "not found";
   reply.contentType = "text/plain";
+  Responder responder;
   {
+    std::lock_guard lock(mutex_);
+    auto it = scripts_.find(PathOf(request.target));
+    if (it != scripts_.end()) reply = it->second;
+    auto made = responders_.find(PathOf(request.target));
+    if (made != responders_.end()) responder = made->second;
+    if (!responder) {
+      requests_.push_back(record);
+      arrived_.notify_all();
+    }
+  }
+  // Recorded once its reply is decided, so that a test that sees the request
+  // also sees what the responder made of it.
+  if (responder) {
+    reply = responder(record);
     std::lock_guard lock(mutex_);
     requests_.push_back(record);
     arrived_.notify_all();
-    auto it = scripts_.find(PathOf(request.target));
-    if (it != scripts_.end()) reply = it->second;
   }
   Pause(reply.delay);
   response.status = reply.status;

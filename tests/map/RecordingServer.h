@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,10 @@ class RecordingServer {
   // The reply for a path (without query); paths without a script get 404.
   // Requests through a proxy match by the path of their absolute target.
   void Script(const std::string& path, ScriptedReply reply);
+  // The reply for a path made per request, for servers whose answer depends
+  // on the query or on what came before; it takes precedence over Script.
+  using Responder = std::function<ScriptedReply(const RecordedRequest&)>;
+  void Respond(const std::string& path, Responder responder);
 
   std::vector<RecordedRequest> Requests() const;
   // Waits until at least count requests have arrived; false on time-out.
@@ -77,5 +82,6 @@ class RecordingServer {
   mutable std::mutex mutex_;
   mutable std::condition_variable arrived_;  // a request was recorded
   std::map<std::string, ScriptedReply> scripts_;
+  std::map<std::string, Responder> responders_;
   std::vector<RecordedRequest> requests_;
 };
