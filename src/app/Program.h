@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Forwarding.h"
 #include "app/PhoneService.h"
 #include "app/Session.h"
 #include "app/TrackerState.h"
@@ -15,6 +16,9 @@ struct ProgramOptions {
   bool phoneModesGiven = false;
   // Where the track log's day files go; empty: "history" of the working directory.
   std::string trackLogFolder;
+  // The forwarding targets come from this file's [Forward.*] sections.
+  std::string forwardingIni = "plover.ini";
+  OutboxOptions outbox;
 };
 
 class Program {
@@ -28,6 +32,7 @@ class Program {
   Session& session() { return session_; }
   PhoneService& phone() { return *phone_; }
   TrackerState& tracker() { return *tracker_; }
+  Forwarding& forwarding() { return *forwarding_; }
 
   // Ends every job: no phone job and no map build runs any more once this
   // returns true; false when limit passed first. The GUI thread keeps
@@ -40,5 +45,7 @@ class Program {
  private:
   Session session_;
   std::unique_ptr<TrackerState> tracker_;
+  // After the phone service, whose passes queue reports to it.
+  std::unique_ptr<Forwarding> forwarding_;
   std::unique_ptr<PhoneService> phone_;
 };

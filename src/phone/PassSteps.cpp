@@ -16,6 +16,7 @@ bool HandleMessage(PollSink& sink, const ReceivedMessage& message, const std::ve
   if (decision.action != MessageDecision::Action::kReport) return sink.ShowStatus(decision.status);
   ShownReport report = decision.report;
   report.smsTimeStamp = message.timeStamp;
+  report.sender = message.sender;
   if (!sink.ShowReport(report)) return false;
   return !sink.WindowGone();
 }

@@ -20,6 +20,8 @@ struct ShownReport {
   std::string status;
   // The network's time stamp of the message, as the modem gives it; may be empty.
   std::string smsTimeStamp;
+  // The number the message came from, as the modem gives it.
+  std::string sender;
   // The tracker it came from (TrackerAddress::id).
   std::string trackerId;
 };

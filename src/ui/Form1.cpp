@@ -72,6 +72,7 @@ TForm1::TForm1(Program& program, QWidget* parent)
   SetUpTrack();
   FollowPhone();
   FollowSends();
+  FollowForwarding();
   FormCreate();
 }
 

@@ -207,6 +207,10 @@ class TForm1 : public QWidget {
   void AskAboutWaitingSend();
   void ReleaseAfterSend();
 
+  // The forwarding targets' states on the settings tab (Form1Forward.cpp).
+  void FollowForwarding();
+  void ShowForwardingStates();
+
   // A line of the history chosen to be shown again (Form1History.cpp).
   void ShowHistoryPosition(const HistoryPosition& position);
 

@@ -123,6 +123,14 @@ void SettingsTab::BuildSetupControls() {
   CodingNote = Make<QLabel>(this, "CodingNote", 0, 392, 657, 34);
   CodingNote->setWordWrap(true);
   CodingNote->hide();
+
+  ForwardGroup = MakeGroup(this, "ForwardGroup", U(" Пересылка отчётов "), 0, 428, 657, 72);
+  ForwardStates = Make<QLabel>(ForwardGroup, "ForwardStates", 8, 16, 641, 52);
+  // What a server sent back is shown as text, never as markup.
+  ForwardStates->setTextFormat(Qt::PlainText);
+  ForwardStates->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  ForwardStates->setWordWrap(true);
+  ForwardGroup->hide();
 }
 
 void SettingsTab::ShowCodingNote(const QStringList& files) {

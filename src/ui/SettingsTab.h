@@ -68,7 +68,10 @@ class SettingsTab : public QWidget {
   QPushButton* SatSourcesButton;      // the satellite list's sources
   QPushButton* MapSourcesButton;      // the street list's sources
   QPushButton* OptionsButton;         // the options of plover.ini
-  QLabel* CodingNote;                 // which list files were read as UTF-8
+  QLabel* CodingNote;
+  // The forwarding targets of plover.ini, one line each; hidden without targets.
+  QGroupBox* ForwardGroup;
+  QLabel* ForwardStates;                 // which list files were read as UTF-8
 
   // Says once that files (their names) were read as UTF-8 and will be saved
   // in code page 1251; an empty list hides the note.

@@ -4,6 +4,7 @@
 # side by side.
 add_executable(phone_window_tests
   ${CMAKE_CURRENT_LIST_DIR}/PhoneConnectE2ETest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ForwardE2ETest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LongReportE2ETest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PhoneTroubleE2ETest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PollingPassE2ETest.cpp
