@@ -21,15 +21,19 @@ HttpClient::Progress MapBuild::TransferProgress() const {
   return [sink](int64_t bytes) { sink->PostTransferProgress(bytes); };
 }
 
-TileSource& MapBuild::SourceFor(const std::string& line, const TileSettings& settings) const {
-  const std::string key =
-      line + '\n' + settings.proxyHost + ':' + std::to_string(settings.proxyPort) + '\n' + settings.tileContact;
+TileSource* MapBuild::SourceFor(const std::string& line, const TileSettings& settings) const {
+  const std::string key = line + '\n' + settings.proxyHost + ':' + std::to_string(settings.proxyPort) + '\n' +
+                          settings.tileContact + '\n' + (settings.satellite ? 's' : '-') +
+                          (settings.streetMapKey ? 'm' : '-') + (settings.useCache ? 'c' : '-') +
+                          std::to_string(settings.satelliteVersion) + '\n' + settings.mapVersion;
   std::unique_ptr<TileSource>& source = sources_[key];
   if (!source) {
     TileSourceContext context;
     context.connection =
         TileConnection{&http_, settings.proxyHost, settings.proxyPort, TileUserAgent(settings.tileContact)};
+    context.legacyForm = LegacyRequestForm{settings.satellite, settings.satelliteVersion, settings.mapVersion,
+                                           settings.streetMapKey, settings.useCache};
     source = MakeTileSource(line, context);
   }
-  return *source;
+  return source.get();
 }

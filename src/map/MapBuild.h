@@ -41,11 +41,12 @@ class MapBuild {
   // as const, and only the build's own thread notes cells.
   PlaceholderCells& Placeholders() const { return placeholders_; }
 
-  // The source a template or MBTiles line names, made on the first tile of the
-  // build that asks for it and kept for the rest, so a file is opened once per
-  // build. Settings are read afresh for every tile: a line, proxy or contact
-  // changed meanwhile gets a source of its own. The build's thread only.
-  TileSource& SourceFor(const std::string& line, const TileSettings& settings) const;
+  // The source a list line names, made on the first tile of the build that
+  // asks for it and kept for the rest, so a file is opened once per build.
+  // Settings are read afresh for every tile: a line, layer option, version,
+  // proxy or contact changed meanwhile gets a source of its own. Never null.
+  // The build's thread only.
+  TileSource* SourceFor(const std::string& line, const TileSettings& settings) const;
 
   // The address service chosen instead of the original form; none when null.
   AddressService* Geocoder() const { return geocoder_; }

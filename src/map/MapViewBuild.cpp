@@ -69,9 +69,8 @@ void FetchAllCells(const MapBuild& build, const TilePosition& p, MapViewOutcome&
 // Read after the centre tile, when an MBTiles file has been opened and its
 // metadata is known. Lines in the original form carry none.
 std::string ShownAttribution(const MapBuild& build, const TileSettings& settings) {
-  const std::string& line = ShownSourceLine(settings);
-  if (IsOriginalFormLine(line)) return {};
-  return build.SourceFor(line, settings).Attribution();
+  TileSource* source = build.SourceFor(ShownSourceLine(settings), settings);
+  return source ? source->Attribution() : std::string();
 }
 
 }  // namespace

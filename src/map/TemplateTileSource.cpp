@@ -108,6 +108,7 @@ TileReply TemplateTileSource::Fetch(int32_t x, int32_t y, int32_t level, const T
     cached = CachedTile{};
   }
   if (!settings_.connection.http) return Failed(TileFailure::kUnreachable, Ru("нет HTTP-клиента"));
+  if (hooks.beforeRequest && !hooks.beforeRequest()) return Failed(TileFailure::kStopped, Ru("остановлено"));
   const HttpResult result = settings_.connection.http->Get(RequestFor(tile, cached), hooks.progress);
   if (hooks.stopRequested && hooks.stopRequested->load()) {
     TileReply stopped = Failed(TileFailure::kStopped, Ru("остановлено"));

@@ -1,8 +1,8 @@
 #pragma once
-// Getting one tile into one cell of the view: from the tile cache when the
-// user allows it and the file is there, otherwise over HTTP into the cache.
-// These run on a map build's worker thread; they read the settings and change
-// the window only through the build's sink.
+// Getting one tile into one cell of the view from the source the layer's list
+// line names (TileSourceFactory.h): a line in the original form, a URL
+// template or an MBTiles file. These run on a map build's worker thread; they
+// read the settings and change the window only through the build's sink.
 #include <QImage>
 #include <cstdint>
 #include <string>
@@ -37,15 +37,6 @@ bool IsOriginalFormLine(const std::string& line);
 // other layer the file as PNG. False when nothing could be decoded.
 bool DecodeTileFile(const TileSettings& settings, const std::string& path, QImage& out);
 
-// Decodes the file into the cell (1..9); a failure leaves the cell as it was.
-void LoadTileImage(const MapBuild& build, const TileSettings& settings, const std::string& path, int cell);
-
-// Requests one tile in the original form and writes it to the cache. The
-// outcome is shown when picture holds the tile, decoded, whether or not the
-// cache file could be written.
-TileOutcome DownloadTile(const MapBuild& build, const TileSettings& settings, const std::string& key, int32_t TileX,
-                         int32_t TileY, int32_t L, QImage& picture, CellFailure* why = nullptr);
-
-// Cache or download, then into the cell; a tile that cannot be had shows the
+// From the source, then into the cell; a tile that cannot be had shows the
 // placeholder, and the build notes why.
 TileOutcome FetchTile(const MapBuild& build, int32_t TileX, int32_t TileY, int cell);
