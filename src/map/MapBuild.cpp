@@ -1,11 +1,12 @@
 #include "map/MapBuild.h"
 
+#include "map/AddressService.h"
 #include "map/MapSink.h"
 #include "map/TilePolicy.h"
 #include "map/TileSourceFactory.h"
 
 MapBuild::MapBuild(MapSink& sink, HttpClient& http, const std::atomic<bool>& stopRequested)
-    : sink_(sink), http_(http), stopRequested_(stopRequested) {
+    : sink_(sink), http_(http), stopRequested_(stopRequested), addressDeadline_(kAddressDeadline) {
   sink_.Begin();
   // The superseded build may be waiting on a slow server; it must not hold
   // this one up. Between its transfers this breaks nothing.

@@ -4,6 +4,7 @@
 // an older one; from then on the older one changes nothing in the window and
 // sends no further request.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -51,6 +52,9 @@ class MapBuild {
   // The address service chosen instead of the original form; none when null.
   AddressService* Geocoder() const { return geocoder_; }
   void SetGeocoder(AddressService* geocoder) { geocoder_ = geocoder; }
+  // How long the address lookup may take altogether (kAddressDeadline).
+  std::chrono::milliseconds AddressDeadline() const { return addressDeadline_; }
+  void SetAddressDeadline(std::chrono::milliseconds deadline) { addressDeadline_ = deadline; }
 
  private:
   MapSink& sink_;
@@ -58,6 +62,7 @@ class MapBuild {
   const std::atomic<bool>& stopRequested_;
   int32_t level_ = 0;
   AddressService* geocoder_ = nullptr;
+  std::chrono::milliseconds addressDeadline_;
   mutable std::map<std::string, std::unique_ptr<TileSource>> sources_;
   mutable PlaceholderCells placeholders_;
 };

@@ -6,6 +6,7 @@
 #include "coords/CoordText.h"
 #include "map/AddressLookup.h"
 #include "map/MapBuild.h"
+#include "map/MapJobs.h"
 #include "map/MapSink.h"
 #include "map/TileFetch.h"
 #include "map/TileGeometry.h"
@@ -17,6 +18,8 @@ constexpr int kCellSize = 256;
 constexpr int kCentreCell = 5;
 constexpr int kMinLevel = 1;
 constexpr int kMaxLevel = 20;
+// The address lookup; tiles on their way are added to these later.
+constexpr int kJobThreads = 1;
 
 // Only a whole number of the zoom box's range makes a level; a damaged
 // settings file can leave anything else there.
@@ -45,22 +48,46 @@ void FillBackground(MapSink& sink, const TileSettings& settings) {
   sink.ShowBackground(decoded ? background : QImage());
 }
 
+// What the build has in flight beside its own thread.
+struct InFlight {
+  MapJobs jobs{kJobThreads};
+  PendingAddress address;
+  bool failuresShown = false;  // the end-of-build count is on the line or in its tool tip
+};
+
+// The address as soon as it is there, between tiles.
+void ShowAddressIfThere(const MapBuild& build, InFlight& flight) {
+  if (flight.address.Done()) ShowAddressAnswer(build, flight.address);
+}
+
+// At the end of the build, whatever ended it: the traffic of the lookup is
+// counted even for a build that no longer shows it. An address that arrives
+// after the count of failed cells takes the line; the count then goes to the
+// line's tool tip, as any note of the build does behind someone else's text.
+void FinishAddress(const MapBuild& build, InFlight& flight) {
+  if (!ShowAddressAnswer(build, flight.address) || !flight.failuresShown) return;
+  build.Sink().ShowTileFailures(build.Placeholders().Count(), build.Placeholders().First());
+}
+
 // One cell, with the first note of the build (a bad source, a full disk) on
 // the message line: once is enough, and the address stays readable otherwise.
-void FetchCell(const MapBuild& build, int32_t column, int32_t row, int cell, MapViewOutcome& outcome, bool& noted) {
+void FetchCell(const MapBuild& build, InFlight& flight, int32_t column, int32_t row, int cell, MapViewOutcome& outcome,
+               bool& noted) {
   TileOutcome& result = outcome.cells[cell];
   result = FetchTile(build, column, row, cell);
   if (!noted && !result.note.empty()) noted = build.Sink().ShowMessage(result.note);
+  ShowAddressIfThere(build, flight);
 }
 
 // The eight cells around the centre, row by row, with the centre fetched again
 // in its turn; the count steps for each of the eight.
-void FetchAllCells(const MapBuild& build, const TilePosition& p, MapViewOutcome& outcome, bool& noted) {
+void FetchAllCells(const MapBuild& build, InFlight& flight, const TilePosition& p, MapViewOutcome& outcome,
+                   bool& noted) {
   int cell = 1;
   for (int32_t row = p.TileY - 1; row <= p.TileY + 1 && !build.Stopped(); ++row) {
     for (int32_t column = p.TileX - 1; column <= p.TileX + 1; ++column, ++cell) {
       if (build.Stopped()) break;
-      FetchCell(build, column, row, cell, outcome, noted);
+      FetchCell(build, flight, column, row, cell, outcome, noted);
       if (cell != kCentreCell) build.Sink().StepTileCount();
     }
   }
@@ -73,6 +100,35 @@ std::string ShownAttribution(const MapBuild& build, const TileSettings& settings
   return source ? source->Attribution() : std::string();
 }
 
+// The view from the background on, with the address on its way beside it.
+void BuildView(const MapBuild& build, InFlight& flight, const TilePosition& p, MarkerKind marker, double lat,
+               double lon, std::chrono::milliseconds markerPause, MapViewOutcome& outcome) {
+  MapSink& sink = build.Sink();
+  bool noted = false;
+  TileSettings settings;
+  if (!sink.ReadTileSettings(settings)) return;
+
+  FillBackground(sink, settings);
+  sink.SetTileCount(0);
+  flight.address = StartAddressLookup(build, flight.jobs, lat, lon);
+
+  FetchCell(build, flight, p.TileX, p.TileY, kCentreCell, outcome, noted);
+  sink.ShowAttribution(ShownAttribution(build, settings));
+  sink.DrawCentreMarker(p.OffsetX, p.OffsetY, marker);
+  sink.SetTileCount(1);
+
+  FetchAllCells(build, flight, p, outcome, noted);
+
+  if (!build.Current()) return;
+  std::this_thread::sleep_for(markerPause);
+  sink.DrawOverlayMarker(p.OffsetX + kCellSize, p.OffsetY + kCellSize, marker);
+  if (build.StopRequested()) return;
+  sink.SetTileCount(9);
+  if (build.Placeholders().Count() > 0) {
+    flight.failuresShown = sink.ShowTileFailures(build.Placeholders().Count(), build.Placeholders().First());
+  }
+}
+
 }  // namespace
 
 MapViewOutcome BuildMapView(MapSink& sink, HttpClient& http, std::atomic<bool>& stopRequested,
@@ -81,7 +137,6 @@ MapViewOutcome BuildMapView(MapSink& sink, HttpClient& http, std::atomic<bool>& 
   MapBuild build(sink, http, stopRequested);
   build.SetGeocoder(geocoder);
   MapViewOutcome outcome;
-  bool noted = false;
 
   double lat = 0;
   double lon = 0;
@@ -93,26 +148,9 @@ MapViewOutcome BuildMapView(MapSink& sink, HttpClient& http, std::atomic<bool>& 
   MapOrigin origin;
   const TilePosition p = LatLonToTile(level, lat, lon, origin);
   if (!sink.SetOrigin(origin.MapOriginX.load(), origin.MapOriginY.load(), origin.MapZoom.load())) return outcome;
-  TileSettings settings;
-  if (!sink.ReadTileSettings(settings)) return outcome;
 
-  FillBackground(sink, settings);
-  sink.SetTileCount(0);
-  ShowAddress(build, lat, lon);
-
-  FetchCell(build, p.TileX, p.TileY, kCentreCell, outcome, noted);
-  sink.ShowAttribution(ShownAttribution(build, settings));
-  sink.DrawCentreMarker(p.OffsetX, p.OffsetY, marker);
-  sink.SetTileCount(1);
-
-  FetchAllCells(build, p, outcome, noted);
-
-  if (!build.Current()) return outcome;
-  std::this_thread::sleep_for(markerPause);
-  sink.DrawOverlayMarker(p.OffsetX + kCellSize, p.OffsetY + kCellSize, marker);
-  if (stopRequested) return outcome;
-  sink.SetTileCount(9);
-  if (build.Placeholders().Count() > 0)
-    sink.ShowTileFailures(build.Placeholders().Count(), build.Placeholders().First());
+  InFlight flight;
+  BuildView(build, flight, p, marker, lat, lon, markerPause, outcome);
+  FinishAddress(build, flight);
   return outcome;
 }

@@ -1,7 +1,10 @@
 // Whole map builds against the recording sink: the order of every effect,
 // texts that make no view, a build a newer one superseded, and "Стоп".
 #include <algorithm>
+#include <condition_variable>
 #include <iterator>
+#include <mutex>
+#include <thread>
 
 #include "common/Cp1251.h"
 #include "map/MapEngineFixture.h"
@@ -26,6 +29,27 @@ class MapBuildEngine : public MapEngineTest {
   static bool Contains(const std::vector<std::string>& calls, const std::string& line) {
     return std::find(calls.begin(), calls.end(), line) != calls.end();
   }
+  // The calls without the lines of the address's answer, which arrives beside
+  // the tiles wherever the lookup's own transfer ends.
+  static std::vector<std::string> Without(const std::vector<std::string>& calls,
+                                          const std::vector<std::string>& answer) {
+    std::vector<std::string> rest;
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(rest), [&](const std::string& line) {
+      return std::find(answer.begin(), answer.end(), line) == answer.end();
+    });
+    return rest;
+  }
+  // The answer's lines, in their order and once, after the line was emptied for it.
+  static ::testing::AssertionResult AnswerArrivedOnce(const std::vector<std::string>& calls,
+                                                      const std::vector<std::string>& answer) {
+    const auto cleared = std::find(calls.begin(), calls.end(), "message ");
+    const auto at = std::search(calls.begin(), calls.end(), answer.begin(), answer.end());
+    if (at == calls.end()) return ::testing::AssertionFailure() << "the answer never arrived whole";
+    if (at < cleared) return ::testing::AssertionFailure() << "the answer came before the line was emptied";
+    if (std::search(at + 1, calls.end(), answer.begin(), answer.end()) != calls.end())
+      return ::testing::AssertionFailure() << "the answer arrived twice";
+    return ::testing::AssertionSuccess();
+  }
 };
 
 TEST_F(MapBuildEngine, FromAWarmCacheEveryEffectComesInItsOrder) {
@@ -39,8 +63,8 @@ TEST_F(MapBuildEngine, FromAWarmCacheEveryEffectComesInItsOrder) {
   const std::vector<std::string> expected = {
       "begin",  // the build's number is taken before anything is read
       "read view", "origin 26496512 11041280 18", "read tile settings", "background", "count 0",
-      // The address comes before any tile.
-      "read address", "message ", "traffic " + std::to_string(reply.size()), "message " + Ru("ул. Ленина, 1 Иркутск"),
+      // The address is asked for before any tile, and answers beside them.
+      "read address", "message ",
       // The centre tile first, with the first marker on it.
       "read tile settings", "tile 5", "centre marker 231 47", "count 1",
       // Then all nine row by row; the centre comes again without a step of the count.
@@ -51,7 +75,10 @@ TEST_F(MapBuildEngine, FromAWarmCacheEveryEffectComesInItsOrder) {
       "read tile settings", "tile 8", "count +1", "read tile settings", "tile 9", "count +1",  //
       // The final marker at the point, in the middle cell of the overlay.
       "overlay marker 487 303", "count 9"};
-  EXPECT_EQ(sink.calls, expected);
+  const std::vector<std::string> answer = {"traffic " + std::to_string(reply.size()),
+                                           "message " + Ru("ул. Ленина, 1 Иркутск")};
+  EXPECT_EQ(Without(sink.calls, answer), expected);
+  EXPECT_TRUE(AnswerArrivedOnce(sink.calls, answer));
   EXPECT_EQ(Targets(), std::vector<std::string>{kAddressTarget}) << "a cached tile costs no request";
   for (int k = 1; k <= 9; ++k) EXPECT_TRUE(CellShows(k, kCellColours[k - 1]));
   ASSERT_FALSE(sink.progress.empty());
@@ -118,7 +145,8 @@ TEST_F(MapBuildEngine, ASupersededBuildChangesNothingAndAsksForNothingMore) {
       {"after the view was read", "read view", 1, 0, 0, false, 0},
       {"after the origin", "origin", 1, 0, 0, false, 0},
       {"after the background", "background", 1, 0, 0, false, 0},
-      {"after the address", "message", 2, 1, 0, true, 0},
+      // The lookup goes on beside; its traffic is counted when it ends.
+      {"after the lookup went out", "message", 1, 1, 0, true, 0},
       {"after the second cell", "tile 2", 1, 4, 3, true, 3},
       // Its body arrives and is counted, but it is neither kept nor shown.
       {"while the third tile is on its way", "transfer 0", 3, 4, 2, true, 3},
@@ -173,8 +201,8 @@ TEST_F(MapBuildEngine, StopEndsTheBuildBetweenTilesAndStillDrawsTheFinalMarker) 
        2,
        0,
        true,
-       {"message ", "traffic 9", "read tile settings", "transfer 0", tileTraffic, "tile 5", "centre marker 231 47",
-        "count 1", "overlay marker 487 303"}},
+       {"message ", "read tile settings", "transfer 0", tileTraffic, "tile 5", "centre marker 231 47", "count 1",
+        "overlay marker 487 303"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,13 +214,69 @@ TEST_F(MapBuildEngine, StopEndsTheBuildBetweenTilesAndStillDrawsTheFinalMarker) 
 
     EXPECT_EQ(server.Requests().size() - before, c.requests);
     EXPECT_EQ(CachedTiles(), c.cachedTiles);
-    ASSERT_GE(sink.calls.size(), c.tail.size());
-    EXPECT_EQ(std::vector<std::string>(sink.calls.end() - c.tail.size(), sink.calls.end()), c.tail);
+    // The lookup's body is counted wherever it ends, and not shown after the stop.
+    const std::vector<std::string> calls = Without(sink.calls, {"traffic 9"});
+    EXPECT_EQ(sink.calls.size() - calls.size(), 1u);
+    auto stop = sink.calls.begin();
+    for (int seen = 0; stop != sink.calls.end(); ++stop) {
+      if (stop->rfind(c.at, 0) == 0 && ++seen == c.occurrence) break;
+    }
+    ASSERT_NE(stop, sink.calls.end());
+    EXPECT_EQ(std::find(stop, sink.calls.end(), "message somewhere"), sink.calls.end()) << "shown after the stop";
+    ASSERT_GE(calls.size(), c.tail.size());
+    EXPECT_EQ(std::vector<std::string>(calls.end() - c.tail.size(), calls.end()), c.tail);
     EXPECT_FALSE(Contains(sink.calls, "count 9")) << "a stopped build never shows the full count";
     if (c.centrePlaceholder) {
       EXPECT_TRUE(CellShows(5, kPlaceholderColour));
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// An address service that trickles just above the client's rate floor used to
+// hold every build before its first tile for as long as it went on. Now the
+// nine tiles come while the lookup is still out; only the end of the build
+// waits for it, and a newer build, "Стоп" or closing (each breaks the
+// client's transfers off) ends that wait at once.
+TEST_F(MapBuildEngine, ASlowAddressHoldsNoTile) {
+  ServeEverything();
+  server.Script("/g/addr.pl", {.body = std::string(100000, 'a'),
+                               .ending = ScriptedReply::Ending::kTrickle,
+                               .sentBytes = 100,
+                               .trickleInterval = std::chrono::milliseconds(10)});
+  bool addressStillOut = false;
+  At("count 9", 1, [this, &addressStillOut] {
+    // The server has the lookup and all ten tile requests; the lookup has not ended.
+    addressStillOut = server.Requests().size() == 11 &&
+                      sink.traffic == 10 * static_cast<int64_t>(Encoded(Solid(kTileColour), "JPG").size());
+    http.Disconnect();
+  });
+  // Should the lookup hold the tiles after all, the test ends in seconds rather than with the trickle.
+  std::mutex mutex;
+  std::condition_variable built;
+  bool done = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    if (!built.wait_for(lock, std::chrono::seconds(5), [&] { return done; })) http.Disconnect();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  Build();
+  const auto took = std::chrono::steady_clock::now() - start;
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  built.notify_all();
+  watchdog.join();
+  EXPECT_LT(took, std::chrono::seconds(5));
+  EXPECT_TRUE(addressStillOut);
+  for (int k = 1; k <= 9; ++k) EXPECT_TRUE(CellShows(k, kTileColour));
+  EXPECT_EQ(sink.calls.back(), "count 9") << "the broken lookup shows nothing";
+  const std::vector<std::string> targets = Targets();
+  EXPECT_EQ(std::count(targets.begin(), targets.end(), kAddressTarget), 1);
 }
 
 }  // namespace

@@ -17,4 +17,4 @@ add_dependencies(map_source_tests plover-make-mbtiles)
 # The picture fixtures are written with Qt's image plugins, which want an application object.
 target_link_libraries(map_source_tests PRIVATE plover_map plover_shell plover_mbtiles_writer plover_recording_server
   plover_test_support plover_gui_test_main SQLite::SQLite3)
-gtest_discover_tests(map_source_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+gtest_discover_tests(map_source_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 60)
