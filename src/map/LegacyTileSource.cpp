@@ -51,6 +51,7 @@ TileReply LegacyTileSource::Download(int32_t x, int32_t y, int32_t level, const 
   // Switched for the rest of the run, as every tile download of these forms has always done.
   http_.SetUserAgent(kTileUserAgent);
   const HttpResult result = http_.Get(Url(x, y, level), proxyHost_, proxyPort_, hooks.progress);
+  reply.asked = true;
   if (!result.ok) {
     fail(HttpFailureOf(result), HttpFailureText(result));
     // What the user did is no fault to count.

@@ -2,7 +2,9 @@
 
 #include "map/AddressService.h"
 #include "map/MapSink.h"
+#include "map/TileFetch.h"
 #include "map/TilePolicy.h"
+#include "map/TileRequest.h"
 #include "map/TileSourceFactory.h"
 
 MapBuild::MapBuild(MapSink& sink, HttpClient& http, const std::atomic<bool>& stopRequested)
@@ -37,4 +39,13 @@ TileSource* MapBuild::SourceFor(const std::string& line, const TileSettings& set
     source = MakeTileSource(line, context);
   }
   return source.get();
+}
+
+void MapBuild::ShowPlaceholder(const TileSettings& settings, int cell) const {
+  if (cell < 1 || cell > 9) return;
+  if (!placeholder_) {
+    QImage picture;
+    placeholder_ = DecodeTileFile(settings, kPlaceholderTilePath, picture) ? picture : QImage();
+  }
+  if (!placeholder_->isNull()) sink_.ShowTile(cell, *placeholder_);
 }

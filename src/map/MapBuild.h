@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "map/HttpClient.h"
@@ -41,6 +42,9 @@ class MapBuild {
   // The cells left with the placeholder. The steps of a build take the build
   // as const, and only the build's own thread notes cells.
   PlaceholderCells& Placeholders() const { return placeholders_; }
+  // The placeholder picture into the cell (1..9), decoded once per build;
+  // without one the cell stays as it was. The build's thread only.
+  void ShowPlaceholder(const TileSettings& settings, int cell) const;
 
   // The source a list line names, made on the first tile of the build that
   // asks for it and kept for the rest, so a file is opened once per build.
@@ -65,4 +69,5 @@ class MapBuild {
   std::chrono::milliseconds addressDeadline_;
   mutable std::map<std::string, std::unique_ptr<TileSource>> sources_;
   mutable PlaceholderCells placeholders_;
+  mutable std::optional<QImage> placeholder_;  // null when it does not decode
 };

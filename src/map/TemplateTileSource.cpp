@@ -105,6 +105,13 @@ TileReply TemplateTileSource::Fetch(int32_t x, int32_t y, int32_t level, const T
   if (!settings_.connection.http) return Failed(TileFailure::kUnreachable, Ru("нет HTTP-клиента"));
   if (hooks.beforeRequest && !hooks.beforeRequest()) return Failed(TileFailure::kStopped, Ru("остановлено"));
   const HttpResult result = settings_.connection.http->Get(RequestFor(tile, cached), hooks.progress);
+  TileReply reply = Answered(tile, cached, result, hooks);
+  reply.asked = true;
+  return reply;
+}
+
+TileReply TemplateTileSource::Answered(const TemplateTile& tile, const CachedTile& cached, const HttpResult& result,
+                                       const TileFetchHooks& hooks) const {
   if (hooks.stopRequested && hooks.stopRequested->load()) {
     TileReply stopped = Failed(TileFailure::kStopped, Ru("остановлено"));
     stopped.trafficBytes = static_cast<int64_t>(result.body.size());

@@ -20,43 +20,6 @@ bool IsSourceFault(const TileReply& reply) {
          failure == TileFailure::kNotAPicture || failure == TileFailure::kRedirect;
 }
 
-void ShowPlaceholder(const MapBuild& build, const TileSettings& settings, int cell) {
-  if (cell < 1 || cell > 9) return;
-  QImage picture;
-  if (DecodeTileFile(settings, kPlaceholderTilePath, picture)) build.Sink().ShowTile(cell, picture);
-}
-
-TileOutcome FetchFromSource(const MapBuild& build, const TileSettings& settings, TileSource& source, int32_t TileX,
-                            int32_t TileY, int cell, TileReply& reply) {
-  MapSink& sink = build.Sink();
-  TileOutcome outcome;
-  TileFetchHooks hooks;
-  hooks.progress = build.TransferProgress();
-  hooks.stopRequested = &build.StopRequested();
-  hooks.beforeRequest = [&sink] { return sink.ClearTransferProgress(); };
-  hooks.superseded = [&build] { return !build.Current(); };
-  QImage picture;
-  reply = FetchPicture(source, TileX, TileY, build.Level(), hooks, picture);
-  if (reply.trafficBytes > 0) sink.AddTraffic(reply.trafficBytes);
-  outcome.failure = reply.failure;
-  outcome.reason = reply.original ? reply.original->reason : reply.reason;
-  if (IsSourceFault(reply)) outcome.note = reply.reason;
-  if (!reply.Ok()) {
-    ShowPlaceholder(build, settings, cell);
-    return outcome;
-  }
-  if (reply.uncached) outcome.note = reply.reason;
-  if (reply.origin == TileOrigin::kNetwork) sink.FillTransferProgress();
-  // A cached file of the original forms that does not decode leaves the cell
-  // as it was, and counts as shown, as it always has.
-  if (reply.leaveCell) {
-    outcome.shown = true;
-    return outcome;
-  }
-  outcome.shown = cell >= 1 && cell <= 9 && sink.ShowTile(cell, picture);
-  return outcome;
-}
-
 // A cell left with the placeholder, in its source's words. A level or row the
 // source does not cover is no failure of it, and a stop is the user's own doing.
 void NotePlaceholder(const MapBuild& build, int cell, const TileOutcome& outcome, const TileReply& reply) {
@@ -90,13 +53,58 @@ bool DecodeTileFile(const TileSettings& settings, const std::string& path, QImag
   return DecodePngFile(path, out);
 }
 
-TileOutcome FetchTile(const MapBuild& build, int32_t TileX, int32_t TileY, int cell) {
+PendingTile StartTile(const MapBuild& build, MapJobs& jobs, int32_t TileX, int32_t TileY, AfterStop afterStop) {
   TileSettings settings;
-  if (!build.Sink().ReadTileSettings(settings)) return TileOutcome{false, TileFailure::kStopped, {}, {}};
+  if (!build.Sink().ReadTileSettings(settings)) return {};
   TileSource* source = build.SourceFor(ShownSourceLine(settings), settings);
-  if (!source) return TileOutcome{false, TileFailure::kStopped, {}, {}};
-  TileReply reply;
-  TileOutcome outcome = FetchFromSource(build, settings, *source, TileX, TileY, cell, reply);
+  if (!source) return {};
+  TileFetchHooks hooks;
+  hooks.progress = build.TransferProgress();
+  hooks.stopRequested = &build.StopRequested();
+  hooks.beforeRequest = [&build, afterStop] {
+    return afterStop == AfterStop::kAsk ? build.Current() : !build.Stopped();
+  };
+  hooks.superseded = [&build] { return !build.Current(); };
+  const int32_t level = build.Level();
+  return jobs.Start<FetchedTile>([source, hooks = std::move(hooks), settings, TileX, TileY, level] {
+    FetchedTile tile;
+    tile.settings = settings;
+    tile.reply = FetchPicture(*source, TileX, TileY, level, hooks, tile.picture);
+    return tile;
+  });
+}
+
+void CountFetchedTile(const MapBuild& build, const FetchedTile& tile) {
+  if (tile.reply.trafficBytes > 0) build.Sink().AddTraffic(tile.reply.trafficBytes);
+}
+
+TileOutcome ShowFetchedTile(const MapBuild& build, const FetchedTile& tile, int cell) {
+  MapSink& sink = build.Sink();
+  const TileReply& reply = tile.reply;
+  TileOutcome outcome;
+  outcome.failure = reply.failure;
+  outcome.reason = reply.original ? reply.original->reason : reply.reason;
+  if (IsSourceFault(reply)) outcome.note = reply.reason;
+  // The transfer as the window's bar shows it: from nothing to full once the body is taken.
+  if (reply.asked && !sink.ClearTransferProgress()) {
+    CountFetchedTile(build, tile);
+    outcome.failure = TileFailure::kStopped;
+    return outcome;
+  }
+  CountFetchedTile(build, tile);
+  if (!reply.Ok()) {
+    build.ShowPlaceholder(tile.settings, cell);
+  } else {
+    if (reply.uncached) outcome.note = reply.reason;
+    if (reply.origin == TileOrigin::kNetwork) sink.FillTransferProgress();
+    if (reply.leaveCell) {
+      // A cached file of the original forms that does not decode leaves the
+      // cell as it was, and counts as shown, as it always has.
+      outcome.shown = true;
+    } else {
+      outcome.shown = cell >= 1 && cell <= 9 && sink.ShowTile(cell, tile.picture);
+    }
+  }
   NotePlaceholder(build, cell, outcome, reply);
   return outcome;
 }

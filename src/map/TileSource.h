@@ -48,6 +48,7 @@ struct TileReply {
   // The picture arrived but could not be cached; reason then says why (a full disk, ...).
   bool uncached = false;
   int64_t trafficBytes = 0;  // bodies that arrived, for the traffic counter
+  bool asked = false;        // a request went out for the tile, whatever became of it
   QImage decoded;            // the picture, when the source decoded it already to check it
   // The source holds a file for the tile that does not decode: the cell keeps
   // what it shows. Only the original forms' cache gives this, as it always did.
@@ -61,7 +62,7 @@ struct TileReply {
 struct TileFetchHooks {
   HttpClient::Progress progress;                     // the body's byte count as it arrives
   const std::atomic<bool>* stopRequested = nullptr;  // a body that arrives after a stop is dropped
-  // Called just before a request goes out; false: the window no longer wants
+  // Called just before a request goes out; false: the build no longer wants
   // the tile, and nothing is asked.
   std::function<bool()> beforeRequest;
   // True once a newer build has begun: the original forms then keep no body

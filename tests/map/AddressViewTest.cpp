@@ -33,14 +33,14 @@ TEST_F(AddressTest, AskedFirstWithTheFormAgentThenWithTheTileAgent) {
   server.Script("/g/addr.pl", {.body = reply, .contentType = "text/plain; charset=windows-1251"});
 
   BuildAndWait();
-  ASSERT_EQ(server.Requests().size(), 11u);
+  ASSERT_EQ(server.Requests().size(), 10u);
   auto first = RequestsTo("/g/addr.pl");
   ASSERT_EQ(first.size(), 1u);
   EXPECT_EQ(first[0].target, "/g/addr.pl?B=52.276246&L=104.281969&tel=89001234567&pass=p%26ss%20w%3D1")
       << "user texts cannot add query keys";
   EXPECT_EQ(first[0].Header("user-agent"), kFormUserAgent) << "asked before the build's first tile";
   EXPECT_EQ(Message(), Ru("ул. Ленина, 1 Иркутск"));
-  EXPECT_EQ(Traffic(), static_cast<long>(reply.size() + 10 * Encoded(Solid(Qt::red), "JPG").size()));
+  EXPECT_EQ(Traffic(), static_cast<long>(reply.size() + 9 * Encoded(Solid(Qt::red), "JPG").size()));
 
   // South and west: the digits go without a sign. An empty phone is sent empty.
   SetPosition("33.900000", "70.600000", /*north=*/false, /*east=*/false);
@@ -89,7 +89,7 @@ TEST_F(AddressTest, TheTilesComeWhileTheLookupIsOutAndStopShowsNoAddress) {
   server.Script("/g/addr.pl", {.body = "far away", .ending = ScriptedReply::Ending::kStall, .sentBytes = 3});
   form().StatusBar1->SetPanelText(kMessagePanel, "before");
   form().Button1Click();
-  ASSERT_TRUE(WaitForRequests(11)) << "the lookup and the view's tiles";
+  ASSERT_TRUE(WaitForRequests(10)) << "the lookup and the view's tiles";
   const auto start = std::chrono::steady_clock::now();
   while (form().mapTab->ProgressBar2->value() != 9 &&
          std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
@@ -101,7 +101,7 @@ TEST_F(AddressTest, TheTilesComeWhileTheLookupIsOutAndStopShowsNoAddress) {
 
   EXPECT_EQ(Message(), "");
   EXPECT_EQ(RequestsTo("/g/addr.pl").size(), 1u);
-  EXPECT_EQ(Traffic(), static_cast<long>(10 * Encoded(Solid(Qt::red), "JPG").size()))
+  EXPECT_EQ(Traffic(), static_cast<long>(9 * Encoded(Solid(Qt::red), "JPG").size()))
       << "the broken lookup counts nothing";
 }
 
