@@ -287,29 +287,22 @@ TEST(MbtilesTileSource, ATileOverSixteenMegabytesIsRefusedUnread) {
   WriteViewFile("random.mbtiles",
                 "SELECT 17 AS zoom_level, 103503 AS tile_column, 87940 AS tile_row, "
                 "randomblob(900000000) AS tile_data");
-  struct Case {
-    const char* file;
-    int32_t x;
-    TileFailure failure;
-  } const cases[] = {
-      {"big.mbtiles", kX, TileFailure::kNotAPicture},
-      {"zeros.mbtiles", kX, TileFailure::kNotAPicture},
-      {"random.mbtiles", kX, TileFailure::kNotAPicture},
-      {"big.mbtiles", kX + 1, TileFailure::kNone},  // 16 MB exactly: read, though no picture
-  };
+  const char* const refused[] = {"big.mbtiles", "zeros.mbtiles", "random.mbtiles"};
   const long before = PeakResidentKb();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    MbtilesTileSource source = Source(std::string("B|") + c.file);
-    const TileReply reply = source.Fetch(c.x, kY, kLevel, {});
-    EXPECT_EQ(reply.failure, c.failure);
-    if (c.failure == TileFailure::kNone) {
-      EXPECT_EQ(reply.bytes.size(), 16777216u);
-      continue;
-    }
+  for (const char* file : refused) {
+    SCOPED_TRACE(file);
+    MbtilesTileSource source = Source(std::string("B|") + file);
+    const TileReply reply = source.Fetch(kX, kY, kLevel, {});
+    EXPECT_EQ(reply.failure, TileFailure::kNotAPicture);
+    EXPECT_TRUE(reply.bytes.empty());
     EXPECT_EQ(reply.reason, Ru("Источник «B»: снимок в файле больше 16 МБ"));
   }
-  EXPECT_LT(PeakResidentKb() - before, 3 * 16 * 1024 + 8 * 1024) << "no more than the one tile of 16 MB was read";
+  EXPECT_LT(PeakResidentKb() - before, 8 * 1024) << "none of them was read";
+  // 16 MB exactly is within the limit: read, though it is no picture.
+  MbtilesTileSource source = Source("B|big.mbtiles");
+  const TileReply reply = source.Fetch(kX + 1, kY, kLevel, {});
+  EXPECT_TRUE(reply.Ok()) << reply.reason;
+  EXPECT_EQ(reply.bytes.size(), 16777216u);
 }
 
 // A virtual table runs a module's code on every read; `tiles` that is neither
