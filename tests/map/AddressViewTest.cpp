@@ -105,6 +105,19 @@ TEST_F(AddressTest, TheTilesComeWhileTheLookupIsOutAndStopShowsNoAddress) {
       << "the broken lookup counts nothing";
 }
 
+// An address that comes after the view was finished takes the message line;
+// the count of cells left with the placeholder is not lost but goes to the
+// line's tool tip.
+TEST_F(AddressTest, ALateAddressTakesTheLineAndTheFailedCellsGoToTheToolTip) {
+  StartWithService();
+  server.Script("/kh", {.status = 404, .body = "no tile"});
+  server.Script("/g/addr.pl", {.body = Ru("ул. Ленина, 1"), .delay = std::chrono::milliseconds(400)});
+  BuildAndWait();
+  EXPECT_EQ(Message(), Ru("ул. Ленина, 1"));
+  const std::string tip = form().StatusBar1->PanelToolTip(kMessagePanel);
+  EXPECT_EQ(tip.rfind(Ru("Карта: нет снимков в 9 из 9 клеток"), 0), 0u) << FromCp1251(tip).toStdString();
+}
+
 TEST(AddressMessage, OneLineForTheStatusBar) {
   struct Case {
     std::string body, line;
