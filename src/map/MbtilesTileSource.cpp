@@ -56,6 +56,11 @@ int MbtilesTileSource::OnProgress(void* self) {
   return 0;
 }
 
+std::string MbtilesTileSource::UnresponsiveText() const {
+  return Ru("файл MBTiles не ответил за ") + std::to_string((queryDeadline_.count() + 999) / 1000) +
+         Ru(" с, чтение прервано");
+}
+
 void MbtilesTileSource::BeginQueryLocked(const TileFetchHooks* hooks) {
   queryHooks_ = hooks;
   queryDeadlineAt_ = std::chrono::steady_clock::now() + queryDeadline_;
@@ -66,8 +71,10 @@ std::string MbtilesTileSource::MetadataLocked(const char* name) {
   sqlite3_stmt* statement = nullptr;
   std::string value;
   if (sqlite3_prepare_v2(db_, "SELECT value FROM metadata WHERE name = ?1", -1, &statement, nullptr) == SQLITE_OK &&
-      sqlite3_bind_text(statement, 1, name, -1, SQLITE_STATIC) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
-    value = FromUtf8(sqlite3_column_text(statement, 0));
+      sqlite3_bind_text(statement, 1, name, -1, SQLITE_STATIC) == SQLITE_OK) {
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) value = FromUtf8(sqlite3_column_text(statement, 0));
+    if (rc == SQLITE_INTERRUPT && interrupt_ == Interrupt::kDeadline) unresponsive_ = UnresponsiveText();
   }
   sqlite3_finalize(statement);
   return value;
@@ -118,7 +125,11 @@ std::string MbtilesTileSource::OpenLocked(const TileFetchHooks& hooks) {
     return why;
   }
   metadataName_ = MetadataLocked("name");
-  metadataAttribution_ = MetadataLocked("attribution");
+  if (unresponsive_.empty()) metadataAttribution_ = MetadataLocked("attribution");
+  if (!unresponsive_.empty()) {
+    CloseLocked();
+    return unresponsive_;
+  }
   return {};
 }
 
@@ -165,8 +176,7 @@ TileReply MbtilesTileSource::Fetch(int32_t x, int32_t y, int32_t level, const Ti
         why = Ru("остановлено");
       } else if (rc == SQLITE_INTERRUPT) {
         // A file that took this long for one tile takes it for every other.
-        unresponsive_ = why = Ru("файл MBTiles не ответил за ") +
-                              std::to_string((queryDeadline_.count() + 999) / 1000) + Ru(" с, чтение прервано");
+        unresponsive_ = why = UnresponsiveText();
       } else if (rc != SQLITE_DONE) {
         why = Ru("файл MBTiles повреждён (") + sqlite3_errmsg(db_) + ")";
       }

@@ -52,6 +52,7 @@ class MbtilesTileSource : public TileSource {
   std::string CheckTilesLocked();
   // The query about to run may take until now + queryDeadline_ and ends on hooks' stop.
   void BeginQueryLocked(const TileFetchHooks* hooks);
+  std::string UnresponsiveText() const;
 
   TileSourceEntry entry_;
   const std::chrono::milliseconds queryDeadline_;

@@ -4,7 +4,6 @@
 #include "map/MapSink.h"
 #include "map/TileDecoder.h"
 #include "map/TileRequest.h"
-#include "map/TileSourceLine.h"
 #include "map/TileStore.h"
 
 namespace {
@@ -41,10 +40,6 @@ void NotePlaceholder(const MapBuild& build, int cell, const TileOutcome& outcome
 
 const std::string& ShownSourceLine(const TileSettings& settings) {
   return settings.satellite ? settings.satelliteServer : settings.mapServer;
-}
-
-bool IsOriginalFormLine(const std::string& line) {
-  return ParseTileSourceLine(line).kind == TileSourceKind::kLegacyPrefix;
 }
 
 bool DecodeTileFile(const TileSettings& settings, const std::string& path, QImage& out) {

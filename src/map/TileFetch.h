@@ -40,8 +40,6 @@ using PendingTile = MapJobs::Job<FetchedTile>;
 
 // The list line of the layer the view shows.
 const std::string& ShownSourceLine(const TileSettings& settings);
-// True when the line is in the original form, the one the cache option and the layer's decoding apply to.
-bool IsOriginalFormLine(const std::string& line);
 
 // Decodes a picture file by the layer's rules: the placeholder always as JPEG;
 // in the satellite layer a missing file gives the placeholder, as JPEG; in any

@@ -254,6 +254,21 @@ TEST(MbtilesTileSource, AQueryThatDoesNotEndIsBrokenOff) {
     EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(100)) << "not asked again";
   }
   {
+    // The metadata is read when the file is opened, under the same deadline.
+    MbtilesFile file("endless-metadata.mbtiles");
+    file.Exec(
+        "DROP TABLE metadata;"
+        "CREATE VIEW metadata AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+        "SELECT 'x' || i AS name, '' AS value FROM n;");
+  }
+  {
+    MbtilesTileSource source(ParseTileSourceLine("E|endless-metadata.mbtiles"), std::chrono::milliseconds(300));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(source.Fetch(kX, kY, kLevel, {}).failure, TileFailure::kFileUnusable);
+    EXPECT_EQ(source.Fetch(kX, kY, kLevel, {}).failure, TileFailure::kFileUnusable);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "one deadline, not one a tile";
+  }
+  {
     MbtilesTileSource source(ParseTileSourceLine("E|endless.mbtiles"));
     std::atomic<bool> stop{false};
     TileFetchHooks hooks;
@@ -267,8 +282,8 @@ TEST(MbtilesTileSource, AQueryThatDoesNotEndIsBrokenOff) {
     press.join();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "long before the 5 s deadline";
     EXPECT_EQ(reply.failure, TileFailure::kStopped);
-    stop = false;
-    EXPECT_EQ(source.Fetch(kX, kY, kLevel, {}).failure, TileFailure::kFileUnusable) << "a stop marks nothing";
+    // A stop marks nothing: the file is asked again, and the next stop ends that at once.
+    EXPECT_EQ(source.Fetch(kX, kY, kLevel, hooks).failure, TileFailure::kStopped);
   }
 }
 
