@@ -113,10 +113,7 @@ TEST_F(AddressEngine, TheReplyReachesTheMessageLineOnlyWhileTheBuildGoesOn) {
 // is given up at the lookup's deadline: nothing is shown or counted.
 TEST_F(AddressEngine, ALookupThatTakesTooLongIsGivenUp) {
   ConfigureAddressService();
-  server.Script("/g/addr.pl", {.body = std::string(100000, 'a'),
-                               .ending = ScriptedReply::Ending::kTrickle,
-                               .sentBytes = 100,
-                               .trickleInterval = std::chrono::milliseconds(10)});
+  server.Script("/g/addr.pl", AboveTheRateFloor());
   const auto start = std::chrono::steady_clock::now();
   Lookup(std::chrono::milliseconds(400));
   const auto took = std::chrono::steady_clock::now() - start;

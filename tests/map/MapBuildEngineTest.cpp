@@ -281,10 +281,7 @@ namespace {
 // client's transfers off) ends that wait at once.
 TEST_F(MapBuildEngine, ASlowAddressHoldsNoTile) {
   ServeEverything();
-  server.Script("/g/addr.pl", {.body = std::string(100000, 'a'),
-                               .ending = ScriptedReply::Ending::kTrickle,
-                               .sentBytes = 100,
-                               .trickleInterval = std::chrono::milliseconds(10)});
+  server.Script("/g/addr.pl", AboveTheRateFloor());
   bool addressStillOut = false;
   At("count 9", 1, [this, &addressStillOut] {
     // The server has the lookup and the nine tile requests; the lookup has not ended.
