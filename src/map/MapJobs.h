@@ -97,7 +97,10 @@ class MapJobs {
         }
         board->ended.notify_all();
       });
-      moreThreads = board_->idleThreads == 0 && static_cast<int>(threads_.size()) < maxThreads_;
+      // A thread that was woken for a job but has not taken it yet still
+      // counts as idle: the jobs waiting are what tells whether one more is needed.
+      moreThreads = static_cast<int>(board_->queue.size()) > board_->idleThreads &&
+                    static_cast<int>(threads_.size()) < maxThreads_;
     }
     if (moreThreads) {
       threads_.emplace_back(QThread::create(&MapJobs::Serve, board_));
