@@ -12,16 +12,15 @@ bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
 // The geocoder's answer, or why there is none: the user chose the service and
 // would otherwise see an empty line with no word why.
-void ShowPlaceName(const MapBuild& build, AddressService& geocoder, const AddressInputs& in, double latitude,
-                   double longitude) {
-  MapSink& sink = build.Sink();
-  if (!in.wanted) return;
-  if (!sink.ShowMessage(std::string())) return;
-  const AddressReply reply =
-      geocoder.Lookup(AddressQuery{latitude, longitude, in.proxyHost, in.proxyPort}, build.TransferProgress());
-  if (reply.trafficBytes > 0) sink.AddTraffic(reply.trafficBytes);
-  if (build.Stopped()) return;
-  sink.ShowMessage(reply.ok ? reply.message : reply.reason);
+PendingAddress StartPlaceName(const MapBuild& build, MapJobs& jobs, AddressService& geocoder, const AddressInputs& in,
+                              double latitude, double longitude) {
+  if (!in.wanted) return {};
+  if (!build.Sink().ShowMessage(std::string())) return {};
+  const AddressQuery query{latitude, longitude, in.proxyHost, in.proxyPort, build.AddressDeadline()};
+  return jobs.Start<AddressAnswer>([&geocoder, query, progress = build.TransferProgress()] {
+    const AddressReply reply = geocoder.Lookup(query, progress);
+    return AddressAnswer{true, reply.ok ? reply.message : reply.reason, reply.trafficBytes};
+  });
 }
 
 }  // namespace
@@ -41,26 +40,48 @@ std::string AddressMessage(const std::string& body) {
   return line;
 }
 
-void ShowAddress(const MapBuild& build, double latitude, double longitude) {
+PendingAddress StartAddressLookup(const MapBuild& build, MapJobs& jobs, double latitude, double longitude) {
   MapSink& sink = build.Sink();
   AddressInputs in;
-  if (!sink.ReadAddressInputs(in)) return;
-  if (AddressService* geocoder = build.Geocoder()) {
-    ShowPlaceName(build, *geocoder, in, latitude, longitude);
-    return;
-  }
+  if (!sink.ReadAddressInputs(in)) return {};
+  if (AddressService* geocoder = build.Geocoder())
+    return StartPlaceName(build, jobs, *geocoder, in, latitude, longitude);
   // Without a service chosen for this installation the phone number and the
   // password go nowhere.
-  if (in.base.empty()) return;
+  if (in.base.empty()) return {};
   // Only the number the installation comes with holds the lookup back: an
   // empty phone box is sent empty, as it always was.
-  if (in.phone == kDesignTrackerNumber || in.password.empty() || !in.wanted) return;
+  if (in.phone == kDesignTrackerNumber || in.password.empty() || !in.wanted) return {};
 
-  const std::string url = AddressUrl(in.base, in.latitude, in.longitude, in.phone, in.password);
-  if (!sink.ShowMessage(std::string())) return;
-  const HttpResult reply = build.Http().Get(url, in.proxyHost, in.proxyPort, build.TransferProgress());
-  if (!reply.ok) return;
-  sink.AddTraffic(static_cast<int64_t>(reply.body.size()));
-  if (build.Stopped()) return;
-  sink.ShowMessage(AddressMessage(reply.body));
+  if (!sink.ShowMessage(std::string())) return {};
+  HttpClient& http = build.Http();
+  // The agent the client has now, before this build's tiles switch it: the
+  // first lookup of a run goes out under the form's agent, as it always did.
+  HttpRequest request{AddressUrl(in.base, in.latitude, in.longitude, in.phone, in.password),
+                      in.proxyHost,
+                      in.proxyPort,
+                      http.UserAgent(),
+                      {},
+                      build.AddressDeadline()};
+  return jobs.Start<AddressAnswer>([&http, request = std::move(request), progress = build.TransferProgress()] {
+    const HttpResult reply = http.Get(request, progress);
+    // A failed lookup shows nothing and counts nothing.
+    if (!reply.ok) return AddressAnswer{};
+    return AddressAnswer{true, AddressMessage(reply.body), static_cast<int64_t>(reply.body.size())};
+  });
+}
+
+bool ShowAddressAnswer(const MapBuild& build, PendingAddress& pending) {
+  if (!pending.Started()) return false;
+  const AddressAnswer answer = pending.Take();
+  MapSink& sink = build.Sink();
+  if (answer.trafficBytes > 0) sink.AddTraffic(answer.trafficBytes);
+  if (!answer.show || build.Stopped()) return false;
+  return sink.ShowMessage(answer.message);
+}
+
+void ShowAddress(const MapBuild& build, double latitude, double longitude) {
+  MapJobs jobs(1);
+  PendingAddress pending = StartAddressLookup(build, jobs, latitude, longitude);
+  ShowAddressAnswer(build, pending);
 }

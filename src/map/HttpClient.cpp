@@ -15,10 +15,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// There is no overall limit: a big reply over a slow link may take its time
-// as long as it keeps coming, and "Стоп" breaks any transfer off.
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
+constexpr auto kLongestPoll = std::chrono::milliseconds(1000);
 constexpr char kAcceptHeader[] = "Accept: text/html, */*";
+// Hosts whose lanes stay open; the view asks one or two, the address service one more.
+constexpr size_t kMaxHosts = 8;
 
 void InitCurlOnce() {
   static std::once_flag once;
@@ -28,7 +29,9 @@ void InitCurlOnce() {
 struct Transfer {
   CURL* handle = nullptr;
   uint64_t id = 0;
-  const std::atomic<uint64_t>* brokenRequest = nullptr;
+  const std::atomic<uint64_t>* brokenUpTo = nullptr;
+  Clock::time_point deadline;
+  bool deadlinePassed = false;
   const HttpClient::Progress* progress = nullptr;
   std::string body;
   int64_t received = 0;  // also counts a discarded error body, for the size limit
@@ -45,7 +48,8 @@ bool HasWebScheme(const std::string& url) {
 
 bool IsSuccess(long status) { return status >= 200 && status <= 299; }
 
-HttpFailure FailureOf(CURLcode code, long status, int64_t received) {
+HttpFailure FailureOf(CURLcode code, long status, int64_t received, bool deadlinePassed) {
+  if (deadlinePassed) return HttpFailure::kDeadline;
   switch (code) {
     case CURLE_OK:
       return IsSuccess(status) ? HttpFailure::kNone : HttpFailure::kStatus;
@@ -64,7 +68,13 @@ HttpFailure FailureOf(CURLcode code, long status, int64_t received) {
   }
 }
 
-std::string ReasonText(HttpFailure failure, long status, int curlCode, long stallSeconds) {
+// Whole seconds, rounded up: "за 1 с" for a deadline of 300 ms.
+std::string DeadlineSeconds(std::chrono::milliseconds deadline) {
+  return std::to_string((deadline.count() + 999) / 1000);
+}
+
+std::string ReasonText(HttpFailure failure, long status, int curlCode, long stallSeconds,
+                       std::chrono::milliseconds deadline) {
   const std::string seconds = std::to_string(stallSeconds);
   switch (failure) {
     case HttpFailure::kNone:
@@ -74,6 +84,8 @@ std::string ReasonText(HttpFailure failure, long status, int curlCode, long stal
     case HttpFailure::kTooSlow:
       return Ru("сервер передаёт меньше ") + std::to_string(HttpClient::kMinBytesPerSecond) + Ru(" байт/с уже ") +
              seconds + Ru(" с");
+    case HttpFailure::kDeadline:
+      return Ru("ответ сервера не пришёл целиком за ") + DeadlineSeconds(deadline) + Ru(" с");
     case HttpFailure::kBrokenOff:
       return Ru("передача прервана");
     case HttpFailure::kTooLarge:
@@ -88,10 +100,11 @@ std::string ReasonText(HttpFailure failure, long status, int curlCode, long stal
   return Ru("ошибка передачи (код curl ") + std::to_string(curlCode) + ")";
 }
 
-void Fail(HttpResult& result, CURLcode code, long stallSeconds) {
+void Fail(HttpResult& result, CURLcode code, long stallSeconds, std::chrono::milliseconds deadline,
+          bool deadlinePassed = false) {
   result.curlCode = static_cast<int>(code);
-  result.failure = FailureOf(code, result.status, 0);
-  result.reason = ReasonText(result.failure, result.status, result.curlCode, stallSeconds);
+  result.failure = FailureOf(code, result.status, 0, deadlinePassed);
+  result.reason = ReasonText(result.failure, result.status, result.curlCode, stallSeconds, deadline);
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* userdata) {
@@ -141,16 +154,22 @@ size_t OnHeader(char* data, size_t size, size_t count, void* userdata) {
   return n;
 }
 
-// Runs the transfer on the multi handle, which wakes up as soon as Disconnect
-// asks it to; libcurl's own progress callback can take a second to come round
-// while the server sends nothing.
-CURLcode RunTransfer(CURLM* multi, CURL* easy, const Transfer& t) {
+// Runs the transfer on the lane's multi handle, which wakes up as soon as
+// Disconnect asks it to; libcurl's own progress callback can take a second to
+// come round while the server sends nothing.
+CURLcode RunTransfer(CURLM* multi, CURL* easy, Transfer& t) {
   if (curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
   CURLcode code = CURLE_OK;
   bool done = false;
   while (!done) {
-    if (t.brokenRequest->load() == t.id) {
+    if (t.id <= t.brokenUpTo->load()) {
       code = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    const Clock::time_point now = Clock::now();
+    if (now >= t.deadline) {
+      code = CURLE_OPERATION_TIMEDOUT;
+      t.deadlinePassed = true;
       break;
     }
     int running = 0;
@@ -170,29 +189,74 @@ CURLcode RunTransfer(CURLM* multi, CURL* easy, const Transfer& t) {
       code = CURLE_GOT_NOTHING;
       break;
     }
-    if (curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) {
+    const auto wait = std::min<Clock::duration>(kLongestPoll, t.deadline - now);
+    const int waitMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
+    if (curl_multi_poll(multi, nullptr, 0, std::max(waitMs, 1), nullptr) != CURLM_OK) {
       code = CURLE_FAILED_INIT;
       break;
     }
   }
   // Taking the handle off mid-transfer closes its connection; a finished
-  // transfer leaves the connection in the multi handle's cache for the next one.
+  // transfer leaves the connection in the lane's cache for the host's next request.
   curl_multi_remove_handle(multi, easy);
   return code;
 }
 
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// What connections are counted by: the proxy when one is chosen, else the
+// scheme, host and port of the address. An address libcurl cannot read is its
+// own key; its request fails without a connection anyway.
+std::string HostKey(const std::string& url, const std::string& proxyHost, int proxyPort) {
+  if (!proxyHost.empty()) return "proxy " + Lower(proxyHost) + ":" + std::to_string(proxyPort);
+  CURLU* parsed = curl_url();
+  std::string key = url;
+  char* scheme = nullptr;
+  char* host = nullptr;
+  char* port = nullptr;
+  if (parsed && curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+    key = Lower(scheme) + "://" + Lower(host) + ":" + port;
+  }
+  curl_free(scheme);
+  curl_free(host);
+  curl_free(port);
+  curl_url_cleanup(parsed);
+  return key;
+}
+
 }  // namespace
+
+struct HttpClient::Lane {
+  CURL* easy = nullptr;
+  CURLM* multi = nullptr;  // keeps the lane's connection open between requests
+  bool busy = false;
+  ~Lane() {
+    curl_easy_cleanup(easy);
+    curl_multi_cleanup(multi);
+  }
+};
+
+struct HttpClient::Host {
+  std::vector<std::unique_ptr<Lane>> lanes;
+  uint64_t lastUse = 0;
+  bool Busy() const {
+    return std::any_of(lanes.begin(), lanes.end(), [](const auto& lane) { return lane->busy; });
+  }
+};
 
 HttpClient::HttpClient() {
   InitCurlOnce();
-  handle_ = curl_easy_init();
-  multi_ = curl_multi_init();
   headers_ = curl_slist_append(nullptr, kAcceptHeader);
 }
 
 HttpClient::~HttpClient() {
-  curl_easy_cleanup(static_cast<CURL*>(handle_));
-  curl_multi_cleanup(static_cast<CURLM*>(multi_));
+  hosts_.clear();
   curl_slist_free_all(static_cast<curl_slist*>(headers_));
 }
 
@@ -210,9 +274,67 @@ void HttpClient::SetStallLimit(std::chrono::seconds limit) {
   stallSeconds_.store(limit.count() < 1 ? 1L : static_cast<long>(limit.count()));
 }
 
+void HttpClient::SetDeadline(std::chrono::milliseconds deadline) {
+  deadlineMs_.store(std::max<int64_t>(1, deadline.count()));
+}
+
 void HttpClient::Disconnect() {
-  brokenRequest_.store(lastRequest_.load());
-  if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+  brokenUpTo_.store(lastRequest_.load());
+  std::lock_guard lock(mutex_);
+  for (const auto& [key, host] : hosts_) {
+    for (const auto& lane : host->lanes) {
+      if (lane->busy) curl_multi_wakeup(lane->multi);
+    }
+  }
+  laneFreed_.notify_all();
+}
+
+void HttpClient::ForgetIdleHostsLocked() {
+  while (hosts_.size() > kMaxHosts) {
+    auto oldest = hosts_.end();
+    for (auto it = hosts_.begin(); it != hosts_.end(); ++it) {
+      if (!it->second->Busy() && (oldest == hosts_.end() || it->second->lastUse < oldest->second->lastUse)) oldest = it;
+    }
+    if (oldest == hosts_.end()) return;
+    hosts_.erase(oldest);
+  }
+}
+
+HttpClient::Lane* HttpClient::TakeLane(const std::string& hostKey, uint64_t id, Clock::time_point deadline) {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (Broken(id) || Clock::now() >= deadline) return nullptr;
+    std::unique_ptr<Host>& entry = hosts_[hostKey];
+    const bool added = !entry;
+    if (added) entry = std::make_unique<Host>();
+    Host& host = *entry;
+    host.lastUse = ++hostUse_;
+    if (added) ForgetIdleHostsLocked();
+    for (const auto& lane : host.lanes) {
+      if (!lane->busy) {
+        lane->busy = true;
+        return lane.get();
+      }
+    }
+    if (static_cast<int>(host.lanes.size()) < kMaxConnectionsPerHost) {
+      auto lane = std::make_unique<Lane>();
+      lane->easy = curl_easy_init();
+      lane->multi = curl_multi_init();
+      if (!lane->easy || !lane->multi) return nullptr;
+      lane->busy = true;
+      host.lanes.push_back(std::move(lane));
+      return host.lanes.back().get();
+    }
+    laneFreed_.wait_until(lock, deadline);
+  }
+}
+
+void HttpClient::GiveBack(Lane* lane) {
+  {
+    std::lock_guard lock(mutex_);
+    lane->busy = false;
+  }
+  laneFreed_.notify_all();
 }
 
 std::string HttpResult::Header(const std::string& lowerCaseName) const {
@@ -229,40 +351,56 @@ HttpResult HttpClient::Get(const HttpRequest& request, const Progress& progress)
   const std::string& url = request.url;
   const std::string& proxyHost = request.proxyHost;
   const int proxyPort = request.proxyPort;
-  std::lock_guard lock(requestMutex_);
+  const auto started = Clock::now();
   HttpResult result;
   const long stallSeconds = stallSeconds_.load();
-  auto* curl = static_cast<CURL*>(handle_);
-  if (!curl || !multi_ || !headers_) {
-    Fail(result, CURLE_FAILED_INIT, stallSeconds);
+  const std::chrono::milliseconds deadline =
+      request.deadline.count() > 0 ? request.deadline : std::chrono::milliseconds(deadlineMs_.load());
+  if (!headers_) {
+    Fail(result, CURLE_FAILED_INIT, stallSeconds, deadline);
     return result;
   }
   // Without a scheme libcurl would guess one and look the first word up as a
   // host name; an empty server box must simply fail.
   if (!HasWebScheme(url)) {
-    Fail(result, CURLE_UNSUPPORTED_PROTOCOL, stallSeconds);
+    Fail(result, CURLE_UNSUPPORTED_PROTOCOL, stallSeconds, deadline);
     return result;
   }
   // libcurl would take port 0 for its default proxy port; nothing listens on port 0.
   if (!proxyHost.empty() && (proxyPort <= 0 || proxyPort > 65535)) {
-    Fail(result, CURLE_COULDNT_CONNECT, stallSeconds);
+    Fail(result, CURLE_COULDNT_CONNECT, stallSeconds, deadline);
     return result;
   }
   Transfer t;
-  t.handle = curl;
   t.id = lastRequest_.fetch_add(1) + 1;
-  t.brokenRequest = &brokenRequest_;
+  t.brokenUpTo = &brokenUpTo_;
+  t.deadline = started + deadline;
   t.progress = &progress;
+  Lane* lane = TakeLane(HostKey(url, proxyHost, proxyPort), t.id, t.deadline);
+  if (!lane) {
+    if (Broken(t.id)) {
+      Fail(result, CURLE_ABORTED_BY_CALLBACK, stallSeconds, deadline);
+    } else {
+      Fail(result, CURLE_OPERATION_TIMEDOUT, stallSeconds, deadline, Clock::now() >= t.deadline);
+    }
+    return result;
+  }
+  CURL* curl = lane->easy;
+  t.handle = curl;
   std::string agent = request.userAgent.empty() ? UserAgent() : request.userAgent;
   // A request's own headers go in a list of its own; the shared list stays as it is.
   curl_slist* ownHeaders = nullptr;
   if (!request.headers.empty()) {
     ownHeaders = curl_slist_append(nullptr, kAcceptHeader);
-    for (const std::string& line : request.headers) ownHeaders = curl_slist_append(ownHeaders, line.c_str());
+    for (const std::string& line : request.headers) {
+      // A line end inside would start a header, or a request, of its own.
+      if (line.find_first_of("\r\n") != std::string::npos) continue;
+      ownHeaders = curl_slist_append(ownHeaders, line.c_str());
+    }
   }
 
-  // Options are set afresh for every request; the handle itself is kept so
-  // that its connection cache survives from one request to the next.
+  // Options are set afresh for every request; the lane itself is kept so
+  // that its connection survives from one request to the next.
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
@@ -288,7 +426,7 @@ HttpResult HttpClient::Get(const HttpRequest& request, const Progress& progress)
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
 
-  CURLcode code = RunTransfer(static_cast<CURLM*>(multi_), curl, t);
+  CURLcode code = RunTransfer(lane->multi, curl, t);
   // Nothing of this transfer may point into the stack frame after it.
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
@@ -296,11 +434,12 @@ HttpResult HttpClient::Get(const HttpRequest& request, const Progress& progress)
   curl_slist_free_all(ownHeaders);
 
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+  GiveBack(lane);
   result.curlCode = static_cast<int>(code);
   result.ok = code == CURLE_OK && IsSuccess(result.status);
   result.headers = std::move(t.headers);
-  result.failure = FailureOf(code, result.status, t.received);
-  result.reason = ReasonText(result.failure, result.status, result.curlCode, stallSeconds);
+  result.failure = FailureOf(code, result.status, t.received, t.deadlinePassed);
+  result.reason = ReasonText(result.failure, result.status, result.curlCode, stallSeconds, deadline);
   if (result.ok) {
     result.body = std::move(t.body);
     if (progress) progress(static_cast<int64_t>(result.body.size()));

@@ -1,13 +1,17 @@
 #pragma once
-// The one HTTP client of the program. Map builds run on worker threads and the
-// polling pass builds maps on its own thread, so requests can arrive from
-// several threads: they are served one at a time over one libcurl handle, which
-// also keeps the connection to the tile server open between tiles.
+// The HTTP client of the program. Map builds, their tiles and the address
+// lookup ask from several threads at once. Each request runs on the thread that
+// asks, over a lane of its host: a libcurl handle whose connection stays open
+// for the host's next request. A host (or the proxy, when one is chosen) has at
+// most kMaxConnectionsPerHost lanes, the limit public tile services set; a
+// request that finds them all busy waits for one.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,6 +21,7 @@ enum class HttpFailure {
   kNone,
   kNoAnswer,      // no connection, or no reply to the request, within the stall limit
   kTooSlow,       // the reply came below kMinBytesPerSecond for the stall limit
+  kDeadline,      // the whole reply did not come within the request's deadline
   kBrokenOff,     // Disconnect ended it
   kTooLarge,      // the body went beyond kMaxBodyBytes
   kStatus,        // the server answered with a status outside 200..299
@@ -45,6 +50,9 @@ struct HttpRequest {
   // change the client's, which the original request forms rely on.
   std::string userAgent;
   std::vector<std::string> headers;  // "Name: value" lines sent after the Accept line
+  // The longest the whole request may take, the wait for a free lane
+  // included; zero: the client's deadline.
+  std::chrono::milliseconds deadline{0};
 };
 
 // What the form sets before any tile was fetched; tile downloads switch the
@@ -58,11 +66,15 @@ class HttpClient {
 
   // No tile or address reply comes near this; a larger body is broken off.
   static constexpr int64_t kMaxBodyBytes = 16 * 1024 * 1024;
-  // Requests wait for each other, so a server that sends nothing, or a byte
-  // now and then, would hold up every later tile and the map build for good.
-  // A connection or reply that stays below this rate for the stall limit ends.
+  // A server that sends nothing, or a byte now and then, would hold up a cell
+  // of the view, and with it the end of the build, for good. A connection or
+  // reply that stays below this rate for the stall limit ends.
   static constexpr long kMinBytesPerSecond = 64;
   static constexpr std::chrono::seconds kDefaultStallLimit{15};
+  // Above the rate floor a reply may still take for ever: 16 MB at 64 bytes/s
+  // is three days. A tile or an address that is not there by then is not coming.
+  static constexpr std::chrono::seconds kDefaultDeadline{120};
+  static constexpr int kMaxConnectionsPerHost = 2;
 
   HttpClient();
   ~HttpClient();
@@ -74,34 +86,51 @@ class HttpClient {
   // Applies from the next request on; whole seconds, at least one.
   void SetStallLimit(std::chrono::seconds limit);
   std::chrono::seconds StallLimit() const { return std::chrono::seconds(stallSeconds_.load()); }
+  // The deadline of requests that bring none of their own; at least 1 ms.
+  void SetDeadline(std::chrono::milliseconds deadline);
+  std::chrono::milliseconds Deadline() const { return std::chrono::milliseconds(deadlineMs_.load()); }
 
   // GET with the current user agent. An empty proxyHost connects directly
   // (proxy variables of the environment are ignored); otherwise the request
   // goes to proxyHost:proxyPort. Redirects are not followed and count as
   // failures like any status outside 200..299; only http and https URLs are
   // fetched. progress gets the body byte count as it grows, at most about
-  // every 50 ms, and once more with the total when the body is complete.
-  // Blocks while another thread's request is in progress.
+  // every 50 ms, and once more with the total when the body is complete; it is
+  // called on the asking thread. Blocks while the host's lanes are all busy.
   HttpResult Get(const std::string& url, const std::string& proxyHost, int proxyPort, const Progress& progress = {});
-  // The same with a request's own user agent and headers.
+  // The same with a request's own user agent, headers and deadline.
   HttpResult Get(const HttpRequest& request, const Progress& progress = {});
 
-  // Breaks off the transfer in progress, if any, from any thread. A request
-  // that starts afterwards is not affected.
+  // Breaks off every request in progress or waiting for a lane, from any
+  // thread. A request that starts afterwards is not affected.
   void Disconnect();
 
  private:
-  std::mutex requestMutex_;  // one request at a time over handle_
-  void* handle_ = nullptr;   // CURL*
-  void* multi_ = nullptr;    // CURLM*, holds the open connection between requests
-  void* headers_ = nullptr;  // curl_slist*
+  struct Lane;
+  struct Host;
+
+  // A lane of the host, waiting until one is free, the request is broken off
+  // or its deadline passes; null then.
+  Lane* TakeLane(const std::string& hostKey, uint64_t id, std::chrono::steady_clock::time_point deadline);
+  void GiveBack(Lane* lane);
+  bool Broken(uint64_t id) const { return id <= brokenUpTo_.load(); }
+  // Closes the lanes of hosts not asked for longest once there are many. Under mutex_.
+  void ForgetIdleHostsLocked();
+
+  void* headers_ = nullptr;  // curl_slist* of the Accept line, read by every lane
+
+  std::mutex mutex_;
+  std::condition_variable laneFreed_;
+  std::map<std::string, std::unique_ptr<Host>> hosts_;
+  uint64_t hostUse_ = 0;  // orders the hosts by their last request
 
   mutable std::mutex agentMutex_;
   std::string userAgent_ = kFormUserAgent;
   std::atomic<long> stallSeconds_{kDefaultStallLimit.count()};
+  std::atomic<int64_t> deadlineMs_{std::chrono::milliseconds(kDefaultDeadline).count()};
 
-  // Each request takes a new number; Disconnect marks the number of the one in
-  // progress, so a late Disconnect cannot hit a request that starts after it.
+  // Each request takes the next number; Disconnect breaks every number handed
+  // out so far, so a late Disconnect cannot hit a request that starts after it.
   std::atomic<uint64_t> lastRequest_{0};
-  std::atomic<uint64_t> brokenRequest_{0};
+  std::atomic<uint64_t> brokenUpTo_{0};
 };

@@ -4,9 +4,11 @@
 // an older one; from then on the older one changes nothing in the window and
 // sends no further request.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "map/HttpClient.h"
@@ -40,16 +42,23 @@ class MapBuild {
   // The cells left with the placeholder. The steps of a build take the build
   // as const, and only the build's own thread notes cells.
   PlaceholderCells& Placeholders() const { return placeholders_; }
+  // The placeholder picture into the cell (1..9), decoded once per build;
+  // without one the cell stays as it was. The build's thread only.
+  void ShowPlaceholder(const TileSettings& settings, int cell) const;
 
-  // The source a template or MBTiles line names, made on the first tile of the
-  // build that asks for it and kept for the rest, so a file is opened once per
-  // build. Settings are read afresh for every tile: a line, proxy or contact
-  // changed meanwhile gets a source of its own. The build's thread only.
-  TileSource& SourceFor(const std::string& line, const TileSettings& settings) const;
+  // The source a list line names, made on the first tile of the build that
+  // asks for it and kept for the rest, so a file is opened once per build.
+  // Settings are read afresh for every tile: a line, layer option, version,
+  // proxy or contact changed meanwhile gets a source of its own. Never null.
+  // The build's thread only.
+  TileSource* SourceFor(const std::string& line, const TileSettings& settings) const;
 
   // The address service chosen instead of the original form; none when null.
   AddressService* Geocoder() const { return geocoder_; }
   void SetGeocoder(AddressService* geocoder) { geocoder_ = geocoder; }
+  // How long the address lookup may take altogether (kAddressDeadline).
+  std::chrono::milliseconds AddressDeadline() const { return addressDeadline_; }
+  void SetAddressDeadline(std::chrono::milliseconds deadline) { addressDeadline_ = deadline; }
 
  private:
   MapSink& sink_;
@@ -57,6 +66,8 @@ class MapBuild {
   const std::atomic<bool>& stopRequested_;
   int32_t level_ = 0;
   AddressService* geocoder_ = nullptr;
+  std::chrono::milliseconds addressDeadline_;
   mutable std::map<std::string, std::unique_ptr<TileSource>> sources_;
   mutable PlaceholderCells placeholders_;
+  mutable std::optional<QImage> placeholder_;  // null when it does not decode
 };

@@ -1,8 +1,9 @@
 #pragma once
 // The window as a map build sees it: one call for every setting the build
 // reads and every change it makes to what the user sees. A build runs on a
-// worker thread; the window carries out each call on the GUI thread and waits
-// for it, except where a call says otherwise.
+// worker thread, and makes every call from it but PostTransferProgress; the
+// window carries out each call on the GUI thread and waits for it, except
+// where a call says otherwise.
 //
 // A newer build supersedes an older one, and closing the window ends them all.
 // The window decides, on the GUI thread and just before it would act, whether
@@ -55,8 +56,10 @@ class MapSink {
   // The transfer in progress: back to nothing, and to full once a body is accepted.
   virtual bool ClearTransferProgress() = 0;
   virtual bool FillTransferProgress() = 0;
-  // The byte count of the transfer in progress, from inside the transfer.
-  // Queued, not waited for; a window may drop counts while one is still queued.
+  // The byte count of a transfer in progress, from inside the transfer: on
+  // one of the build's jobs (the tiles on their way, the address lookup), two
+  // or three at once. Queued, not waited for; a window may drop counts while
+  // one is still queued.
   virtual void PostTransferProgress(int64_t bytes) = 0;
 
   // Bytes received, added to the program's traffic counter. Counted for a

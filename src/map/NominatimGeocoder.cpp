@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <thread>
@@ -58,19 +59,28 @@ std::chrono::steady_clock::time_point NominatimGeocoder::Now() const {
   return settings_.now ? settings_.now() : std::chrono::steady_clock::now();
 }
 
-void NominatimGeocoder::WaitForTurnLocked() {
-  if (lastRequest_) {
-    const auto since = Now() - *lastRequest_;
-    if (since < kMinInterval) {
-      const auto rest = kMinInterval - since;
-      if (settings_.sleep) {
-        settings_.sleep(rest);
-      } else {
-        std::this_thread::sleep_for(rest);
-      }
-    }
+std::chrono::steady_clock::duration NominatimGeocoder::TakeTurnLocked() {
+  const auto now = Now();
+  const auto turn = lastRequest_ ? std::max(now, *lastRequest_ + kMinInterval) : now;
+  lastRequest_ = turn;
+  return turn - now;
+}
+
+void NominatimGeocoder::KeepLocked(const PositionKey& key, const std::string& message) {
+  if (message.size() > settings_.maxAnswerBytes || settings_.maxAnswers == 0) return;
+  if (auto it = index_.find(key); it != index_.end()) {
+    answerBytes_ -= it->second->second.size();
+    answers_.erase(it->second);
+    index_.erase(it);
   }
-  lastRequest_ = Now();
+  answers_.emplace_front(key, message);
+  index_[key] = answers_.begin();
+  answerBytes_ += message.size();
+  while (answers_.size() > settings_.maxAnswers || answerBytes_ > settings_.maxAnswerBytes) {
+    answerBytes_ -= answers_.back().second.size();
+    index_.erase(answers_.back().first);
+    answers_.pop_back();
+  }
 }
 
 AddressReply NominatimGeocoder::Lookup(const AddressQuery& query, const HttpClient::Progress& progress) {
@@ -85,19 +95,37 @@ AddressReply NominatimGeocoder::Lookup(const AddressQuery& query, const HttpClie
     return reply;
   }
   const PositionKey key{std::llround(query.latitude * 1e4), std::llround(query.longitude * 1e4)};
-  std::lock_guard lock(mutex_);
-  if (auto it = answers_.find(key); it != answers_.end()) {
-    reply.ok = true;
-    reply.message = it->second;
-    reply.fromCache = true;
+  std::chrono::steady_clock::duration wait{};
+  {
+    std::lock_guard lock(mutex_);
+    if (auto it = index_.find(key); it != index_.end()) {
+      answers_.splice(answers_.begin(), answers_, it->second);
+      reply.ok = true;
+      reply.message = it->second->second;
+      reply.fromCache = true;
+      return reply;
+    }
+    wait = TakeTurnLocked();
+  }
+  // The wait for the turn counts against the lookup's deadline.
+  const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(query.deadline - wait);
+  if (rest.count() <= 0) {
+    reply.reason = Ru("служба адресов: очередь к ней дольше, чем ждёт карта");
     return reply;
   }
-  WaitForTurnLocked();
+  if (wait.count() > 0) {
+    if (settings_.sleep) {
+      settings_.sleep(wait);
+    } else {
+      std::this_thread::sleep_for(wait);
+    }
+  }
   HttpRequest request{NominatimReverseUrl(settings_.baseUrl, query.latitude, query.longitude),
                       query.proxyHost,
                       query.proxyPort,
                       settings_.userAgent,
-                      {}};
+                      {},
+                      rest};
   const HttpResult result = settings_.http->Get(request, progress);
   reply.trafficBytes = static_cast<int64_t>(result.body.size());
   if (!result.ok) {
@@ -110,6 +138,7 @@ AddressReply NominatimGeocoder::Lookup(const AddressQuery& query, const HttpClie
     return reply;
   }
   reply.ok = true;
-  answers_[key] = reply.message;
+  std::lock_guard lock(mutex_);
+  KeepLocked(key, reply.message);
   return reply;
 }

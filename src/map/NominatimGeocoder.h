@@ -3,12 +3,15 @@
 //   <base>reverse?lat=<lat>&lon=<lon>&format=jsonv2&zoom=18&accept-language=ru
 // whose reply's display_name is the address. Kept to the usage policy of the
 // public instance: Plover's own user agent, at most one request a second (a
-// lookup waits for its turn), and each answer kept for the run, per position
-// rounded to about 10 m, so a tracker standing still is asked about once.
-// One object serves the whole run; lookups from several threads take turns.
+// lookup waits for its turn), and answers kept for the run, per position
+// rounded to about 10 m, so a tracker standing still is asked about once. The
+// answers kept are bounded by count and by bytes; the least recently used go
+// first. One object serves the whole run; lookups from several threads take
+// turns, and none waits for another's request to end.
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -24,6 +27,10 @@ struct NominatimSettings {
   // The clock of the rate limit and the wait for it; the steady clock and a real sleep when empty.
   std::function<std::chrono::steady_clock::time_point()> now;
   std::function<void(std::chrono::steady_clock::duration)> sleep;
+  // The answers kept: at most this many, and this many bytes of them; a
+  // larger answer is shown but not kept.
+  size_t maxAnswers = 512;
+  size_t maxAnswerBytes = 256 * 1024;
 };
 
 // The request for a position; the base gets a '/' when it has none at its end.
@@ -41,12 +48,18 @@ class NominatimGeocoder : public AddressService {
   AddressReply Lookup(const AddressQuery& query, const HttpClient::Progress& progress) override;
 
  private:
-  using PositionKey = std::pair<int64_t, int64_t>;  // degrees x 10^4: 11 m of latitude
+  using PositionKey = std::pair<int64_t, int64_t>;                 // degrees x 10^4: 11 m of latitude
+  using Answers = std::list<std::pair<PositionKey, std::string>>;  // the most recently used first
   std::chrono::steady_clock::time_point Now() const;
-  void WaitForTurnLocked();
+  // How long to wait before this lookup's request may go; the turn is taken
+  // at once, so the next lookup waits behind it.
+  std::chrono::steady_clock::duration TakeTurnLocked();
+  void KeepLocked(const PositionKey& key, const std::string& message);
 
   NominatimSettings settings_;
-  std::mutex mutex_;
+  std::mutex mutex_;  // never held during a request or a wait
   std::optional<std::chrono::steady_clock::time_point> lastRequest_;
-  std::map<PositionKey, std::string> answers_;
+  Answers answers_;
+  std::map<PositionKey, Answers::iterator> index_;
+  size_t answerBytes_ = 0;
 };

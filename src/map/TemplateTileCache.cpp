@@ -1,7 +1,9 @@
 #include "map/TemplateTileCache.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
+#include <QCryptographicHash>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -13,9 +15,9 @@
 
 namespace {
 
-// A .meta file is a few lines; anything far larger is not one.
-constexpr size_t kMaxMetaBytes = 4096;
 constexpr size_t kMaxPictureBytes = 16 * 1024 * 1024;
+// 128 bits: no two templates share a folder by chance or by design.
+constexpr int kHashHexDigits = 32;
 
 uint32_t Fnv1a(const std::string& text) {
   uint32_t hash = 2166136261u;
@@ -39,14 +41,17 @@ bool IsNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
 }
 
-// The whole file, if it is no longer than limit.
+// The whole file, if it is no longer than limit: refused by its size before
+// a byte is read, and by what it grew to while it was read.
 bool ReadSmallFile(const std::string& path, size_t limit, std::string& bytes) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
+  struct stat info {};
+  bool good = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) <= limit;
   bytes.clear();
+  if (good) bytes.reserve(static_cast<size_t>(info.st_size));
   char buffer[16384];
-  bool good = true;
-  for (;;) {
+  while (good) {
     size_t got = 0;
     if (ReadSome(fd, buffer, sizeof buffer, &got) != 0 || bytes.size() + got > limit) {
       good = false;
@@ -76,61 +81,101 @@ bool ParseMeta(const std::string& text, CachedTile& out) {
     if (eq == std::string::npos) continue;
     const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
     if (key == "format") out.format = PictureFormatOfExtension("." + value);
-    if (key == "etag") out.validators.etag = value;
-    if (key == "last-modified") out.validators.lastModified = value;
+    // A validator that cannot stand in a header is as good as none: the tile stays.
+    if (key == "etag" && UsableValidator(value)) out.validators.etag = value;
+    if (key == "last-modified" && UsableValidator(value)) out.validators.lastModified = value;
     if (key == "fresh-until") haveFreshness = ParseInt64(value, out.validators.freshUntil);
   }
   return haveFreshness && out.format != PictureFormat::kUnknown;
 }
 
-// Header values never hold line ends, but a .meta line must not be split by one either.
-std::string OneLine(const std::string& value) {
-  std::string line;
-  for (char c : value) {
-    if (c != '\r' && c != '\n') line += c;
-  }
-  return line;
+std::string Hex(uint32_t value) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", value);
+  return text;
+}
+
+std::string HostPart(const std::string& pattern) {
+  std::string name;
+  for (char c : HostOf(pattern)) name += IsNameChar(c) ? c : '_';
+  if (name.size() > 64) name.resize(64);
+  return name;
 }
 
 }  // namespace
 
-std::string TemplateCacheName(const std::string& pattern) {
-  std::string name;
-  for (char c : HostOf(pattern)) name += IsNameChar(c) ? c : '_';
-  if (name.size() > 64) name.resize(64);
-  char hash[9];
-  std::snprintf(hash, sizeof hash, "%08x", Fnv1a(pattern));
-  return name + "-" + hash;
+bool UsableValidator(const std::string& value) {
+  if (value.size() > kMaxValidatorBytes) return false;
+  for (unsigned char c : value) {
+    if ((c < 0x20 && c != '\t') || c == 0x7F) return false;
+  }
+  return true;
 }
 
-TemplateTileCache::TemplateTileCache(std::string cacheRoot, const std::string& name)
-    : cacheRoot_(std::move(cacheRoot)), folder_(cacheRoot_ + "/src/" + name) {}
+std::vector<std::string> ConditionalHeaders(const TileValidators& validators) {
+  std::vector<std::string> lines;
+  if (!validators.etag.empty() && UsableValidator(validators.etag)) {
+    lines.push_back("If-None-Match: " + validators.etag);
+  }
+  if (!validators.lastModified.empty() && UsableValidator(validators.lastModified)) {
+    lines.push_back("If-Modified-Since: " + validators.lastModified);
+  }
+  return lines;
+}
+
+std::string TemplateCacheName(const std::string& pattern) {
+  const QByteArray hash =
+      QCryptographicHash::hash(QByteArray::fromStdString(pattern), QCryptographicHash::Sha256).toHex();
+  return HostPart(pattern) + "-" + hash.left(kHashHexDigits).toStdString();
+}
+
+std::string OldTemplateCacheName(const std::string& pattern) { return HostPart(pattern) + "-" + Hex(Fnv1a(pattern)); }
+
+TemplateTileCache::TemplateTileCache(std::string cacheRoot, const std::string& name, const std::string& oldName)
+    : cacheRoot_(std::move(cacheRoot)),
+      folder_(cacheRoot_ + "/src/" + name),
+      oldFolder_(oldName.empty() ? std::string() : cacheRoot_ + "/src/" + oldName) {}
 
 std::string TemplateTileCache::Stem(const TemplateTile& tile) const {
   return folder_ + "/" + std::to_string(tile.z) + "/" + std::to_string(tile.x) + "/" + std::to_string(tile.y);
 }
 
-CachedTile TemplateTileCache::Look(const TemplateTile& tile, int64_t now) const {
+std::string TemplateTileCache::OldStem(const TemplateTile& tile) const {
+  return oldFolder_ + "/" + std::to_string(tile.z) + "/" + std::to_string(tile.x) + "/" + std::to_string(tile.y);
+}
+
+CachedTile TemplateTileCache::LookIn(const std::string& stem, int64_t now) const {
   CachedTile cached;
   std::string meta;
-  if (!ReadSmallFile(Stem(tile) + ".meta", kMaxMetaBytes, meta) || !ParseMeta(meta, cached)) return {};
+  if (!ReadSmallFile(stem + ".meta", kMaxMetaBytes, meta) || !ParseMeta(meta, cached)) return {};
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(Stem(tile) + PictureExtension(cached.format), ec)) return {};
+  if (!std::filesystem::is_regular_file(stem + PictureExtension(cached.format), ec)) return {};
   cached.state = now < cached.validators.freshUntil ? TileState::kFresh : TileState::kStale;
+  return cached;
+}
+
+CachedTile TemplateTileCache::Look(const TemplateTile& tile, int64_t now) const {
+  CachedTile cached = LookIn(Stem(tile), now);
+  if (cached.state != TileState::kMissing || oldFolder_.empty()) return cached;
+  cached = LookIn(OldStem(tile), now);
+  cached.inOldFolder = cached.state != TileState::kMissing;
   return cached;
 }
 
 std::string TemplateTileCache::ReadPicture(const TemplateTile& tile, const CachedTile& cached) const {
   std::string bytes;
   if (cached.state == TileState::kMissing) return bytes;
-  if (!ReadSmallFile(Stem(tile) + PictureExtension(cached.format), kMaxPictureBytes, bytes)) bytes.clear();
+  const std::string stem = cached.inOldFolder ? OldStem(tile) : Stem(tile);
+  if (!ReadSmallFile(stem + PictureExtension(cached.format), kMaxPictureBytes, bytes)) bytes.clear();
   return bytes;
 }
 
 int TemplateTileCache::WriteMeta(const TemplateTile& tile, PictureFormat format,
                                  const TileValidators& validators) const {
-  const std::string meta = "format=" + PictureExtension(format).substr(1) + "\netag=" + OneLine(validators.etag) +
-                           "\nlast-modified=" + OneLine(validators.lastModified) +
+  // Kept without what could not be sent back; the tile is kept all the same.
+  const auto kept = [](const std::string& value) { return UsableValidator(value) ? value : std::string(); };
+  const std::string meta = "format=" + PictureExtension(format).substr(1) + "\netag=" + kept(validators.etag) +
+                           "\nlast-modified=" + kept(validators.lastModified) +
                            "\nfresh-until=" + std::to_string(validators.freshUntil) + "\n";
   return WriteFileAtomically(Stem(tile) + ".meta", meta);
 }
@@ -158,5 +203,9 @@ bool TemplateTileCache::Store(const TemplateTile& tile, const std::string& pictu
 
 bool TemplateTileCache::Renew(const TemplateTile& tile, const CachedTile& cached) const {
   if (cached.state == TileState::kMissing) return false;
+  if (cached.inOldFolder) {
+    const std::string picture = ReadPicture(tile, cached);
+    return !picture.empty() && Store(tile, picture, cached.format, cached.validators);
+  }
   return WriteMeta(tile, cached.format, cached.validators) == 0;
 }

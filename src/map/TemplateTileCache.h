@@ -13,8 +13,14 @@
 // .meta always describes a picture that was checked before it was written.
 // Folders below the cache folder are made as needed; the cache folder itself
 // comes with the installation.
+//
+// A validator goes back to the server in a request header, so only one that
+// can stand there is kept or sent: at most kMaxValidatorBytes, and no control
+// character (a CR or LF would start a header of its own). The tile itself is
+// kept without it. A .meta file is read whole, or refused by its size.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "map/TilePicture.h"
 #include "map/TileTemplate.h"
@@ -35,18 +41,35 @@ struct CachedTile {
   TileState state = TileState::kMissing;
   PictureFormat format = PictureFormat::kUnknown;
   TileValidators validators;
+  bool inOldFolder = false;  // found in the folder the source had under its earlier name
 };
 
-// "tile.openstreetmap.org-1c2d3e4f": the host of the template (for a person
-// looking into the folder) and a hash of the whole template (so two sources on
-// one host, or a source whose address changed, never share tiles). The address
-// may hold a key; only its hash reaches the name.
+inline constexpr size_t kMaxValidatorBytes = 1024;
+// Far more than two validators at their longest and the other lines: one an
+// older Plover wrote with a longer validator is still read whole, and that
+// validator dropped. A larger file is no .meta of ours.
+inline constexpr size_t kMaxMetaBytes = 64 * 1024;
+
+// True for a validator that may be kept and sent back.
+bool UsableValidator(const std::string& value);
+// The conditional request's header lines for what the cache holds.
+std::vector<std::string> ConditionalHeaders(const TileValidators& validators);
+
+// "tile.openstreetmap.org-<32 hex digits>": the host of the template (for a
+// person looking into the folder) and the first 128 bits of the SHA-256 of the
+// whole template (so two sources on one host, or a source whose address
+// changed, never share tiles). The address may hold a key; only its hash
+// reaches the name.
 std::string TemplateCacheName(const std::string& pattern);
+// The name the same source's folder had before: the host and a 32-bit FNV-1a
+// hash, which two templates can share. Its tiles are still read.
+std::string OldTemplateCacheName(const std::string& pattern);
 
 class TemplateTileCache {
  public:
-  // cacheRoot is the cache folder ("sat"); name comes from TemplateCacheName.
-  TemplateTileCache(std::string cacheRoot, const std::string& name);
+  // cacheRoot is the cache folder ("sat"); name comes from TemplateCacheName,
+  // oldName (read only, when given) from OldTemplateCacheName.
+  TemplateTileCache(std::string cacheRoot, const std::string& name, const std::string& oldName = {});
 
   CachedTile Look(const TemplateTile& tile, int64_t now) const;
   // The picture of a tile that Look found; empty when it cannot be read.
@@ -56,16 +79,20 @@ class TemplateTileCache {
   // not be written, and then error (when given) holds the errno of the step that failed.
   bool Store(const TemplateTile& tile, const std::string& picture, PictureFormat format,
              const TileValidators& validators, int* error = nullptr) const;
-  // A 304: the picture stays, its validators and freshness are renewed.
+  // A 304: the picture stays, its validators and freshness are renewed. A
+  // tile of the old folder moves into the source's folder with them.
   bool Renew(const TemplateTile& tile, const CachedTile& cached) const;
 
   const std::string& Folder() const { return folder_; }
 
  private:
   std::string Stem(const TemplateTile& tile) const;  // <folder>/<z>/<x>/<y>
+  std::string OldStem(const TemplateTile& tile) const;
+  CachedTile LookIn(const std::string& stem, int64_t now) const;
   // 0, or the errno of the failed write.
   int WriteMeta(const TemplateTile& tile, PictureFormat format, const TileValidators& validators) const;
 
   std::string cacheRoot_;
   std::string folder_;
+  std::string oldFolder_;  // empty: none
 };

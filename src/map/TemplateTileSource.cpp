@@ -14,7 +14,7 @@ constexpr long kNotModified = 304;
 TemplateTileSource::TemplateTileSource(TileSourceEntry entry, TemplateSourceSettings settings)
     : entry_(std::move(entry)),
       settings_(std::move(settings)),
-      cache_(settings_.cacheRoot, TemplateCacheName(entry_.address)) {}
+      cache_(settings_.cacheRoot, TemplateCacheName(entry_.address), OldTemplateCacheName(entry_.address)) {}
 
 int64_t TemplateTileSource::Now() const {
   if (settings_.now) return settings_.now();
@@ -31,12 +31,7 @@ TileReply TemplateTileSource::Failed(TileFailure failure, const std::string& why
 HttpRequest TemplateTileSource::RequestFor(const TemplateTile& tile, const CachedTile& cached) const {
   const TileConnection& c = settings_.connection;
   HttpRequest request{ExpandTileTemplate(entry_.address, tile), c.proxyHost, c.proxyPort, c.userAgent, {}};
-  if (cached.state == TileState::kStale) {
-    if (!cached.validators.etag.empty()) request.headers.push_back("If-None-Match: " + cached.validators.etag);
-    if (!cached.validators.lastModified.empty()) {
-      request.headers.push_back("If-Modified-Since: " + cached.validators.lastModified);
-    }
-  }
+  if (cached.state == TileState::kStale) request.headers = ConditionalHeaders(cached.validators);
   return request;
 }
 
@@ -108,7 +103,15 @@ TileReply TemplateTileSource::Fetch(int32_t x, int32_t y, int32_t level, const T
     cached = CachedTile{};
   }
   if (!settings_.connection.http) return Failed(TileFailure::kUnreachable, Ru("нет HTTP-клиента"));
+  if (hooks.beforeRequest && !hooks.beforeRequest()) return Failed(TileFailure::kStopped, Ru("остановлено"));
   const HttpResult result = settings_.connection.http->Get(RequestFor(tile, cached), hooks.progress);
+  TileReply reply = Answered(tile, cached, result, hooks);
+  reply.asked = true;
+  return reply;
+}
+
+TileReply TemplateTileSource::Answered(const TemplateTile& tile, const CachedTile& cached, const HttpResult& result,
+                                       const TileFetchHooks& hooks) const {
   if (hooks.stopRequested && hooks.stopRequested->load()) {
     TileReply stopped = Failed(TileFailure::kStopped, Ru("остановлено"));
     stopped.trafficBytes = static_cast<int64_t>(result.body.size());

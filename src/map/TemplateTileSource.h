@@ -38,6 +38,9 @@ class TemplateTileSource : public TileSource {
   HttpRequest RequestFor(const TemplateTile& tile, const CachedTile& cached) const;
   TileReply Revalidated(const TemplateTile& tile, CachedTile cached, const HttpResult& result) const;
   TileReply Downloaded(const TemplateTile& tile, const HttpResult& result) const;
+  // What the server's reply makes of the tile.
+  TileReply Answered(const TemplateTile& tile, const CachedTile& cached, const HttpResult& result,
+                     const TileFetchHooks& hooks) const;
   // The stale tile instead of a failure, when there is one.
   TileReply StaleOr(const TemplateTile& tile, const CachedTile& cached, TileReply failure) const;
 

@@ -1,13 +1,16 @@
 #pragma once
-// Getting one tile into one cell of the view: from the tile cache when the
-// user allows it and the file is there, otherwise over HTTP into the cache.
-// These run on a map build's worker thread; they read the settings and change
-// the window only through the build's sink.
+// Getting tiles into the cells of the view from the source the layer's list
+// line names (TileSourceFactory.h): a line in the original form, a URL
+// template or an MBTiles file. A tile is asked for and decoded on one of the
+// build's jobs, beside the build's thread; the build's thread reads the
+// settings for it, and shows what came, in the order of the cells, through the
+// build's sink.
 #include <QImage>
 #include <cstdint>
 #include <string>
 
 #include "map/MapInputs.h"
+#include "map/MapJobs.h"
 #include "map/TileCellFailure.h"
 #include "map/TileSource.h"
 
@@ -27,25 +30,35 @@ struct TileOutcome {
   std::string note;
 };
 
+// A tile as its job brought it: the reply and, when it came whole, its picture.
+struct FetchedTile {
+  TileSettings settings;  // as they were read for this tile
+  TileReply reply;
+  QImage picture;
+};
+using PendingTile = MapJobs::Job<FetchedTile>;
+
 // The list line of the layer the view shows.
 const std::string& ShownSourceLine(const TileSettings& settings);
-// True when the line is in the original form, the one the cache option and the layer's decoding apply to.
-bool IsOriginalFormLine(const std::string& line);
 
 // Decodes a picture file by the layer's rules: the placeholder always as JPEG;
 // in the satellite layer a missing file gives the placeholder, as JPEG; in any
 // other layer the file as PNG. False when nothing could be decoded.
 bool DecodeTileFile(const TileSettings& settings, const std::string& path, QImage& out);
 
-// Decodes the file into the cell (1..9); a failure leaves the cell as it was.
-void LoadTileImage(const MapBuild& build, const TileSettings& settings, const std::string& path, int cell);
+// Whether a tile still goes out when "Стоп" was pressed before its request:
+// the centre does, as it always has; the cells after it do not.
+enum class AfterStop { kAsk, kDoNotAsk };
 
-// Requests one tile in the original form and writes it to the cache. The
-// outcome is shown when picture holds the tile, decoded, whether or not the
-// cache file could be written.
-TileOutcome DownloadTile(const MapBuild& build, const TileSettings& settings, const std::string& key, int32_t TileX,
-                         int32_t TileY, int32_t L, QImage& picture, CellFailure* why = nullptr);
+// On the build's thread: reads the settings and starts asking for tile
+// (TileX, TileY) on jobs. Nothing is asked once a newer build has begun.
+// Empty when the window no longer wants the build.
+PendingTile StartTile(const MapBuild& build, MapJobs& jobs, int32_t TileX, int32_t TileY, AfterStop afterStop);
 
-// Cache or download, then into the cell; a tile that cannot be had shows the
-// placeholder, and the build notes why.
-TileOutcome FetchTile(const MapBuild& build, int32_t TileX, int32_t TileY, int cell);
+// On the build's thread: what came into the cell (1..9): the tile, or the
+// placeholder when it cannot be had; the build notes why.
+TileOutcome ShowFetchedTile(const MapBuild& build, const FetchedTile& tile, int cell);
+
+// Counts what a tile the build no longer shows brought: traffic is the
+// program's, not the view's.
+void CountFetchedTile(const MapBuild& build, const FetchedTile& tile);

@@ -15,6 +15,8 @@ TileFailure HttpFailureOf(const HttpResult& result) {
 }
 
 std::string HttpFailureText(const HttpResult& result) {
+  // Neither silent nor cut off: the reply was still on its way.
+  if (result.failure == HttpFailure::kDeadline) return result.reason;
   const std::string status = std::to_string(result.status);
   switch (HttpFailureOf(result)) {
     case TileFailure::kUnreachable:

@@ -4,9 +4,9 @@
 // given for as long as it may and at least a week, asks again only with the
 // validators it holds, and asks only for tiles the user looks at.
 //
-// Connections: every request goes through the one HttpClient, which serves one
-// request at a time, so Plover never holds more than one connection to a host
-// busy at once, within the limit of two that such services set.
+// Connections: every request goes through the one HttpClient, which opens at
+// most two connections to a host, the limit such services set, and keeps them
+// for the host's next tiles.
 #include <cstdint>
 #include <string>
 

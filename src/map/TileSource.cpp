@@ -10,7 +10,7 @@ std::string SourceReason(const std::string& sourceName, const std::string& why) 
 TileReply FetchPicture(TileSource& source, int32_t x, int32_t y, int32_t level, const TileFetchHooks& hooks,
                        QImage& picture) {
   TileReply reply = source.Fetch(x, y, level, hooks);
-  if (!reply.Ok()) return reply;
+  if (!reply.Ok() || reply.leaveCell) return reply;
   QImage decoded = reply.decoded;
   if (decoded.isNull() && !DecodePicture(reply.bytes, decoded)) {
     reply.failure = TileFailure::kNotAPicture;

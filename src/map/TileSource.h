@@ -6,9 +6,12 @@
 #include <QImage>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "map/HttpClient.h"
+#include "map/TileCellFailure.h"
 
 enum class TileFailure {
   kNone,
@@ -27,6 +30,14 @@ enum class TileFailure {
 // Where the bytes came from.
 enum class TileOrigin { kNone, kNetwork, kFreshCache, kStaleCache, kFile };
 
+// The original forms' failures in the words the window has always used for
+// them: how the cell counts among the view's placeholders, and the client's
+// own reason (HttpResult::reason) for the cell's outcome.
+struct OriginalFormFailure {
+  CellFailure cell;
+  std::string reason;
+};
+
 struct TileReply {
   std::string bytes;
   TileFailure failure = TileFailure::kNone;
@@ -37,13 +48,29 @@ struct TileReply {
   // The picture arrived but could not be cached; reason then says why (a full disk, ...).
   bool uncached = false;
   int64_t trafficBytes = 0;  // bodies that arrived, for the traffic counter
+  bool asked = false;        // a request went out for the tile, whatever became of it
   QImage decoded;            // the picture, when the source decoded it already to check it
+  // The source holds a file for the tile that does not decode: the cell keeps
+  // what it shows. Only the original forms' cache gives this, as it always did.
+  bool leaveCell = false;
+  // Set by the original forms on a failure that is not a stop; other sources
+  // count as a transfer failure in reason's words.
+  std::optional<OriginalFormFailure> original;
   bool Ok() const { return failure == TileFailure::kNone; }
 };
 
 struct TileFetchHooks {
   HttpClient::Progress progress;                     // the body's byte count as it arrives
   const std::atomic<bool>* stopRequested = nullptr;  // a body that arrives after a stop is dropped
+  // Called just before a request goes out; false: the build no longer wants
+  // the tile, and nothing is asked.
+  std::function<bool()> beforeRequest;
+  // True once a newer build has begun: the original forms then keep no body
+  // that arrives, as they never did for a build the user no longer sees.
+  std::function<bool()> superseded;
+
+  bool Stopped() const { return stopRequested && stopRequested->load(); }
+  bool Superseded() const { return superseded && superseded(); }
 };
 
 class TileSource {

@@ -13,7 +13,7 @@ struct TileSourceContext {
   // Template sources use all of it; the original forms use the client and the
   // proxy with their own user agent.
   TileConnection connection;
-  LegacyRequestForm legacyForm;   // the layer's form and versions, for a prefix line
+  LegacyRequestForm legacyForm;   // the layer's options and versions, for a prefix line
   std::string cacheRoot = "sat";  // template caches go below its "src"
   std::function<int64_t()> now;   // Unix seconds, for template caches; the system clock when empty
 };

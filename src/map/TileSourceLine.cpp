@@ -61,10 +61,36 @@ void Refuse(TileSourceEntry& entry, LineRefusal refusal, const std::string& reas
   entry.reason = reason;
 }
 
+// "user:password@host:port" of "scheme://user:password@host:port/path?query".
+std::string Authority(const std::string& address) {
+  const size_t scheme = address.find("://");
+  const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+  return address.substr(start, address.find_first_of("/?#", start) - start);
+}
+
+// "host:port/path" of the same: what a person may read of it.
+std::string HostAndPath(const std::string& address) {
+  const size_t scheme = address.find("://");
+  const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+  const size_t pathStart = address.find_first_of("/?#", start);
+  std::string authority = address.substr(start, pathStart - start);
+  if (const size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+  if (pathStart == std::string::npos || address[pathStart] != '/') return authority;
+  const size_t pathEnd = address.find_first_of("?#", pathStart);
+  return authority + address.substr(pathStart, pathEnd - pathStart);
+}
+
 void CheckTemplate(TileSourceEntry& entry) {
   const TemplateCheck check = CheckTileTemplate(entry.address);
   switch (check.problem) {
     case TemplateProblem::kNone:
+      // libcurl sends them as Basic authentication, which over plain http
+      // anyone on the way can read. Over https they stay between the ends.
+      if (strncasecmp(entry.address.c_str(), "http://", 7) == 0 &&
+          Authority(entry.address).find('@') != std::string::npos) {
+        Refuse(entry, LineRefusal::kCredentialsOverHttp,
+               Ru("имя и пароль в адресе шаблона отправляются только по https://, а этот адрес начинается с http://"));
+      }
       break;
     case TemplateProblem::kUnknownPlaceholder:
       Refuse(entry, LineRefusal::kUnknownPlaceholder, Ru("неизвестная подстановка ") + check.placeholder);
@@ -104,4 +130,7 @@ TileSourceEntry ParseTileSourceLine(const std::string& line) {
   return entry;
 }
 
-std::string SourceDisplayName(const TileSourceEntry& entry) { return entry.name.empty() ? entry.address : entry.name; }
+std::string SourceDisplayName(const TileSourceEntry& entry) {
+  if (!entry.name.empty()) return entry.name;
+  return entry.kind == TileSourceKind::kUrlTemplate ? HostAndPath(entry.address) : entry.address;
+}

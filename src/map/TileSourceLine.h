@@ -31,11 +31,12 @@ enum class TileSourceKind { kLegacyPrefix, kUrlTemplate, kMbtilesFile };
 
 enum class LineRefusal {
   kNone,
-  kUnknownPlaceholder,  // a {...} other than {z} {x} {y} {-y} {q}
-  kMissingPlaceholder,  // neither {q} nor {z}, {x} and {y} or {-y}
-  kNotHttp,             // a template whose scheme is not http or https
-  kBadZoomRange,        // the fourth field is not "<first>-<last>" within 0..30
-  kTooManyFields,       // more than four fields
+  kUnknownPlaceholder,   // a {...} other than {z} {x} {y} {-y} {q}
+  kMissingPlaceholder,   // neither {q} nor {z}, {x} and {y} or {-y}
+  kNotHttp,              // a template whose scheme is not http or https
+  kBadZoomRange,         // the fourth field is not "<first>-<last>" within 0..30
+  kTooManyFields,        // more than four fields
+  kCredentialsOverHttp,  // a user name or password in an http:// template: it would cross the network readable
 };
 
 struct TileSourceEntry {
@@ -51,5 +52,7 @@ struct TileSourceEntry {
 
 TileSourceEntry ParseTileSourceLine(const std::string& line);
 
-// What the settings box shows for the source: its name, or else its address.
+// What the settings box, the status line and every failure text show for the
+// source: its name; else, for a template, its host and path only (a user name,
+// a password or a key in the query never reach the screen); else its address.
 std::string SourceDisplayName(const TileSourceEntry& entry);

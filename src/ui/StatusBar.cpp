@@ -1,7 +1,14 @@
 #include "ui/StatusBar.h"
 
+#include <QTextDocument>
+
 #include "common/Cp1251.h"
 #include "common/ScreenText.h"
+
+namespace {
+// The tool tip's text as it was given, before it was escaped for showing.
+constexpr char kPlainToolTip[] = "ploverPlainToolTip";
+}  // namespace
 
 StatusBar::StatusBar(const std::vector<int>& widths, QWidget* parent) : QFrame(parent) {
   int x = 0;
@@ -37,14 +44,18 @@ void StatusBar::SetPanelToolTip(int index, const std::string& text) {
   QLabel* panel = Panel(index);
   if (!panel) return;
   const QString t = ScreenText(text);
-  panel->setToolTip(t);
+  // A tool tip that looks like markup is shown as rich text, pictures loaded
+  // and all; the texts here come from outside (a file's name, a server's
+  // answer). Escaped, they show as the characters they are.
+  panel->setToolTip(t.isEmpty() ? QString() : Qt::convertFromPlainText(t, Qt::WhiteSpaceNormal));
+  panel->setProperty(kPlainToolTip, t);
   // A screen reader does not show tool tips; the description carries the text to it.
   panel->setAccessibleDescription(t);
 }
 
 std::string StatusBar::PanelToolTip(int index) const {
   QLabel* panel = Panel(index);
-  return panel ? ToCp1251(panel->toolTip()) : std::string();
+  return panel ? ToCp1251(panel->property(kPlainToolTip).toString()) : std::string();
 }
 
 QLabel* StatusBar::Panel(int index) const {

@@ -28,7 +28,9 @@ class StatusBar : public QFrame {
   // outside the panels is ignored.
   void SetPanelText(int index, const std::string& text);
   std::string PanelText(int index) const;
-  // A second text for a panel whose own text says something else; empty removes it.
+  // A second text for a panel whose own text says something else; empty
+  // removes it. Shown as plain text, whatever it holds; PanelToolTip gives it
+  // back as it was set.
   void SetPanelToolTip(int index, const std::string& text);
   std::string PanelToolTip(int index) const;
   QLabel* Panel(int index) const;

@@ -2,6 +2,7 @@
 // and what reaches the message line and the traffic counter.
 #include "common/Cp1251.h"
 #include "map/AddressLookup.h"
+#include "map/AddressService.h"
 #include "map/MapBuild.h"
 #include "map/MapEngineFixture.h"
 
@@ -14,8 +15,9 @@ constexpr char kTarget[] = "/g/addr.pl?B=52.276246&L=104.281969&tel=89001234567&
 
 class AddressEngine : public MapEngineTest {
  protected:
-  void Lookup() {
+  void Lookup(std::chrono::milliseconds deadline = kAddressDeadline) {
     MapBuild build(sink, http, stopRequested);
+    build.SetAddressDeadline(deadline);
     ShowAddress(build, 52.276246, 104.281969);
   }
 };
@@ -105,6 +107,20 @@ TEST_F(AddressEngine, TheReplyReachesTheMessageLineOnlyWhileTheBuildGoesOn) {
     EXPECT_EQ(requests.back().target, kTarget) << "user texts cannot add query keys";
     EXPECT_EQ(requests.back().Header("user-agent"), kFormUserAgent);
   }
+}
+
+// A service that keeps sending, just fast enough for the client's rate floor,
+// is given up at the lookup's deadline: nothing is shown or counted.
+TEST_F(AddressEngine, ALookupThatTakesTooLongIsGivenUp) {
+  ConfigureAddressService();
+  server.Script("/g/addr.pl", AboveTheRateFloor());
+  const auto start = std::chrono::steady_clock::now();
+  Lookup(std::chrono::milliseconds(400));
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, std::chrono::milliseconds(400));
+  EXPECT_LT(took, std::chrono::seconds(3));
+  EXPECT_EQ(sink.calls, (std::vector<std::string>{"begin", "read address", "message "}));
+  EXPECT_EQ(sink.traffic, 0);
 }
 
 }  // namespace

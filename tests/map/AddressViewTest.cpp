@@ -33,13 +33,14 @@ TEST_F(AddressTest, AskedFirstWithTheFormAgentThenWithTheTileAgent) {
   server.Script("/g/addr.pl", {.body = reply, .contentType = "text/plain; charset=windows-1251"});
 
   BuildAndWait();
-  auto all = server.Requests();
-  ASSERT_EQ(all.size(), 11u);
-  EXPECT_EQ(all[0].target, "/g/addr.pl?B=52.276246&L=104.281969&tel=89001234567&pass=p%26ss%20w%3D1")
-      << "first, before any tile; user texts cannot add query keys";
-  EXPECT_EQ(all[0].Header("user-agent"), kFormUserAgent);
+  ASSERT_EQ(server.Requests().size(), 10u);
+  auto first = RequestsTo("/g/addr.pl");
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].target, "/g/addr.pl?B=52.276246&L=104.281969&tel=89001234567&pass=p%26ss%20w%3D1")
+      << "user texts cannot add query keys";
+  EXPECT_EQ(first[0].Header("user-agent"), kFormUserAgent) << "asked before the build's first tile";
   EXPECT_EQ(Message(), Ru("ул. Ленина, 1 Иркутск"));
-  EXPECT_EQ(Traffic(), static_cast<long>(reply.size() + 10 * Encoded(Solid(Qt::red), "JPG").size()));
+  EXPECT_EQ(Traffic(), static_cast<long>(reply.size() + 9 * Encoded(Solid(Qt::red), "JPG").size()));
 
   // South and west: the digits go without a sign. An empty phone is sent empty.
   SetPosition("33.900000", "70.600000", /*north=*/false, /*east=*/false);
@@ -81,23 +82,40 @@ TEST_F(AddressTest, NoRequestUnlessEveryConditionHolds) {
   }
 }
 
-TEST_F(AddressTest, StopDuringTheLookupShowsNoAddressAndFetchesOnlyTheCentre) {
+// The lookup goes on beside the tiles: a service that sends its first bytes
+// and then nothing holds no tile, and "Стоп" while it is out shows no address.
+TEST_F(AddressTest, TheTilesComeWhileTheLookupIsOutAndStopShowsNoAddress) {
   StartWithService();
   server.Script("/g/addr.pl", {.body = "far away", .ending = ScriptedReply::Ending::kStall, .sentBytes = 3});
   form().StatusBar1->SetPanelText(kMessagePanel, "before");
   form().Button1Click();
-  ASSERT_TRUE(WaitForRequests(1));
+  ASSERT_TRUE(WaitForRequests(10)) << "the lookup and the view's tiles";
+  const auto start = std::chrono::steady_clock::now();
+  while (form().mapTab->ProgressBar2->value() != 9 &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_EQ(form().mapTab->ProgressBar2->value(), 9) << "the view was finished while the lookup was out";
+  for (int k = 1; k <= 9; ++k) EXPECT_TRUE(CellShows(form(), k, Qt::red));
   form().Button2Click();
   ASSERT_TRUE(WaitForBuilds(std::chrono::seconds(10)));
 
   EXPECT_EQ(Message(), "");
-  auto all = server.Requests();
-  ASSERT_EQ(all.size(), 2u) << "the lookup and the centre tile";
-  EXPECT_EQ(all[1].target.substr(0, 3), "/kh");
-  EXPECT_EQ(form().mapTab->ProgressBar2->value(), 1);
-  EXPECT_EQ(Traffic(), static_cast<long>(Encoded(Solid(Qt::red), "JPG").size()))
-      << "the centre tile's body is counted though not kept";
-  EXPECT_FALSE(work->exists(std::string("sat/") + kCentreQuadKey + ".jpg"));
+  EXPECT_EQ(RequestsTo("/g/addr.pl").size(), 1u);
+  EXPECT_EQ(Traffic(), static_cast<long>(9 * Encoded(Solid(Qt::red), "JPG").size()))
+      << "the broken lookup counts nothing";
+}
+
+// An address that comes after the view was finished takes the message line;
+// the count of cells left with the placeholder is not lost but goes to the
+// line's tool tip.
+TEST_F(AddressTest, ALateAddressTakesTheLineAndTheFailedCellsGoToTheToolTip) {
+  StartWithService();
+  server.Script("/kh", {.status = 404, .body = "no tile"});
+  server.Script("/g/addr.pl", {.body = Ru("ул. Ленина, 1"), .delay = std::chrono::milliseconds(400)});
+  BuildAndWait();
+  EXPECT_EQ(Message(), Ru("ул. Ленина, 1"));
+  const std::string tip = form().StatusBar1->PanelToolTip(kMessagePanel);
+  EXPECT_EQ(tip.rfind(Ru("Карта: нет снимков в 9 из 9 клеток"), 0), 0u) << FromCp1251(tip).toStdString();
 }
 
 TEST(AddressMessage, OneLineForTheStatusBar) {

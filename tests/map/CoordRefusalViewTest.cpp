@@ -63,7 +63,7 @@ TEST_F(CoordRefusalTest, AFieldOutOfRangeRefusesTheBuildAndStaysAsTyped) {
   SetPosition(kExampleLat, kExampleLon);
   BuildAndWait();
   EXPECT_EQ(Message(), "");
-  EXPECT_EQ(server.Requests().size(), 10u);
+  EXPECT_EQ(server.Requests().size(), 9u);
   EXPECT_TRUE(CellShows(form(), 5, kTileColour));
 }
 
@@ -85,7 +85,7 @@ TEST_F(CoordRefusalTest, AnEmptyFieldGoesToZeroAndSaysSo) {
     SetPosition(c.lat, c.lon);
     BuildAndWait();
     EXPECT_EQ(Message(), Ru(c.text));
-    EXPECT_EQ(server.Requests().size(), before + 10) << "the build went, as it always did";
+    EXPECT_EQ(server.Requests().size(), before + 9) << "the build went, as it always did";
     EXPECT_EQ(form().mapTab->ProgressBar2->value(), 9);
   }
 }

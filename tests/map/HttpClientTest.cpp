@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <set>
 #include <thread>
 
 #include "common/Cp1251.h"
@@ -234,19 +235,87 @@ TEST(HttpClient, ConsecutiveRequestsReuseTheConnection) {
   EXPECT_EQ(requests[0].remotePort, requests[1].remotePort);
 }
 
-TEST(HttpClient, RequestsFromSeveralThreadsNeverOverlap) {
+// Public tile services allow two connections; the view asks for more tiles
+// than that at once, and each connection is kept for the host's next tile.
+TEST(HttpClient, RequestsFromSeveralThreadsUseAtMostTwoKeptConnectionsToAHost) {
   RecordingServer server;
   ScriptedReply slow = Body("tile");
   slow.delay = 60ms;
   server.Script("/t", slow);
   HttpClient client;
-  std::vector<std::future<HttpResult>> results;
-  for (int i = 0; i < 4; ++i) {
-    results.push_back(std::async(std::launch::async, [&] { return client.Get(server.base() + "/t", "", 0); }));
+  // Three at a time, twice: the server ends a connection after its fifth request.
+  for (int round = 0; round < 2; ++round) {
+    std::vector<std::future<HttpResult>> results;
+    for (int i = 0; i < 3; ++i) {
+      results.push_back(std::async(std::launch::async, [&] { return client.Get(server.base() + "/t", "", 0); }));
+    }
+    for (auto& f : results) EXPECT_TRUE(f.get().ok);
   }
-  for (auto& f : results) EXPECT_TRUE(f.get().ok);
-  EXPECT_EQ(server.Requests().size(), 4u);
-  EXPECT_EQ(server.MaxConcurrent(), 1);
+  const auto requests = server.Requests();
+  EXPECT_EQ(requests.size(), 6u);
+  EXPECT_EQ(server.MaxConcurrent(), 2);
+  std::set<int> connections;
+  for (const RecordedRequest& r : requests) connections.insert(r.remotePort);
+  EXPECT_EQ(connections.size(), 2u) << "each lane keeps its connection";
+}
+
+// Two slow replies of one host hold its lanes, not another host's.
+TEST(HttpClient, ABusyHostDoesNotHoldAnother) {
+  RecordingServer tiles;
+  RecordingServer addresses;
+  ScriptedReply stalled = Body(std::string(100, 's'));
+  stalled.ending = ScriptedReply::Ending::kStall;
+  stalled.sentBytes = 10;
+  tiles.Script("/stall", stalled);
+  addresses.Script("/a", Body("address"));
+  HttpClient client;
+  std::vector<std::future<HttpResult>> held;
+  for (int i = 0; i < 2; ++i) {
+    held.push_back(std::async(std::launch::async, [&] { return client.Get(tiles.base() + "/stall", "", 0); }));
+  }
+  ASSERT_TRUE(tiles.WaitForRequests(2, 5s));
+  const auto start = std::chrono::steady_clock::now();
+  const HttpResult other = client.Get(addresses.base() + "/a", "", 0);
+  EXPECT_TRUE(other.ok);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  client.Disconnect();
+  for (auto& f : held) EXPECT_EQ(f.get().failure, HttpFailure::kBrokenOff);
+}
+
+// A reply that keeps above the rate floor can still take for ever; the
+// deadline ends it, and also a wait for a lane that does not come free.
+TEST(HttpClient, TheDeadlineEndsARequestThatTakesTooLongAltogether) {
+  RecordingServer server;
+  ScriptedReply trickle = Body(std::string(100000, 't'));
+  trickle.ending = ScriptedReply::Ending::kTrickle;
+  trickle.sentBytes = 100;
+  trickle.trickleInterval = 5ms;  // about 200 bytes/s: above the floor
+  server.Script("/trickle", trickle);
+  server.Script("/quick", Body("quick"));
+  HttpClient client;
+  client.SetDeadline(800ms);
+  EXPECT_EQ(client.Deadline(), 800ms);
+  std::vector<std::future<HttpResult>> held;
+  for (int i = 0; i < 2; ++i) {
+    held.push_back(std::async(std::launch::async, [&] { return client.Get(server.base() + "/trickle", "", 0); }));
+  }
+  ASSERT_TRUE(server.WaitForRequests(2, 5s));
+  HttpRequest waiting{server.base() + "/quick", "", 0};
+  waiting.deadline = 300ms;
+  const auto start = std::chrono::steady_clock::now();
+  const HttpResult queued = client.Get(waiting);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 700ms);
+  EXPECT_EQ(queued.failure, HttpFailure::kDeadline) << "both lanes stayed busy";
+  EXPECT_EQ(queued.reason, Ru("ответ сервера не пришёл целиком за 1 с"));
+  for (auto& f : held) {
+    ASSERT_EQ(f.wait_for(5s), std::future_status::ready);
+    const HttpResult r = f.get();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, HttpFailure::kDeadline);
+    EXPECT_EQ(r.curlCode, CURLE_OPERATION_TIMEDOUT);
+    EXPECT_TRUE(r.body.empty());
+  }
+  EXPECT_TRUE(client.Get(server.base() + "/quick", "", 0).ok) << "the lanes are free again";
 }
 
 TEST(HttpClient, ProxyReceivesTheAbsoluteTarget) {

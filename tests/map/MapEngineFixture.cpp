@@ -40,6 +40,13 @@ void MapEngineTest::ConfigureAddressService() {
   sink.address.longitude = "104.281969";
 }
 
+ScriptedReply MapEngineTest::AboveTheRateFloor() {
+  return {.body = std::string(100000, 'a'),
+          .ending = ScriptedReply::Ending::kTrickle,
+          .sentBytes = 100,
+          .trickleInterval = std::chrono::milliseconds(10)};
+}
+
 void MapEngineTest::At(const std::string& prefix, int occurrence, std::function<void()> hook) {
   auto seen = std::make_shared<int>(0);
   sink.onCall = [=](const std::string& line) {

@@ -31,6 +31,9 @@ class MapEngineTest : public ::testing::Test {
   void CacheView(const QColor* colours);
   // An address service on the server that the sink's inputs allow asking.
   void ConfigureAddressService();
+  // A reply of 100 KB that comes at 100 bytes a second, just above the
+  // client's rate floor: it would take a quarter of an hour.
+  static ScriptedReply AboveTheRateFloor();
   // Calls hook at the occurrence-th call of the sink whose line starts with prefix.
   void At(const std::string& prefix, int occurrence, std::function<void()> hook);
   // Tile files in the cache (the placeholder is none), and their removal.

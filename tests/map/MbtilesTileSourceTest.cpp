@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "common/Cp1251.h"
 #include "map/MbtilesTileSource.h"
@@ -189,4 +193,155 @@ TEST(MbtilesTileSource, TheFactoryMakesOneForAFileLine) {
   auto source = MakeTileSource("region.mbtiles", context);
   ASSERT_NE(source, nullptr);
   EXPECT_TRUE(source->Fetch(kX, kY, kLevel, {}).Ok());
+}
+
+namespace {
+
+long PeakResidentKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// A file whose tiles are what the SQL of a view gives, beside a metadata table.
+void WriteViewFile(const std::string& path, const std::string& select) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  const std::string sql = "CREATE TABLE metadata (name text, value text); CREATE VIEW tiles AS " + select + ";";
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+// Rows of a recursive view that never ends, none of them the asked tile.
+constexpr char kEndlessView[] =
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+    "SELECT 17 + 0 * i AS zoom_level, 200000 + i AS tile_column, 87940 AS tile_row, x'00' AS tile_data FROM n";
+
+}  // namespace
+
+// Files that share equal pictures between tiles keep them in a table of their
+// own with `tiles` as a view over both: such a file reads like any other.
+TEST(MbtilesTileSource, TilesAsAViewOverSharedPicturesAreRead) {
+  TempWorkDir dir;
+  {
+    MbtilesFile file("shared.mbtiles");
+    file.Exec(
+        "DROP TABLE tiles;"
+        "CREATE TABLE map (zoom_level integer, tile_column integer, tile_row integer, tile_id text);"
+        "CREATE TABLE images (tile_id text, tile_data blob);"
+        "CREATE VIEW tiles AS SELECT zoom_level, tile_column, tile_row, tile_data FROM map "
+        "JOIN images ON images.tile_id = map.tile_id;");
+    file.Exec("INSERT INTO map VALUES (17, 103503, 87940, 'a');");
+    file.Exec("INSERT INTO images VALUES ('a', x'" +
+              QByteArray::fromStdString(FlatPng(qRgb(9, 99, 199))).toHex().toStdString() + "');");
+  }
+  MbtilesTileSource source = Source("shared.mbtiles");
+  QImage picture;
+  const TileReply reply = FetchPicture(source, kX, kY, kLevel, {}, picture);
+  ASSERT_TRUE(reply.Ok()) << reply.reason;
+  EXPECT_EQ(picture.pixel(1, 1), qRgb(9, 99, 199));
+}
+
+// A view that never ends used to hold the build for ever at full load, "Стоп"
+// or not. Now the query ends at its deadline, and the file is not asked again
+// by the same source; a stop ends it at once.
+TEST(MbtilesTileSource, AQueryThatDoesNotEndIsBrokenOff) {
+  TempWorkDir dir;
+  WriteViewFile("endless.mbtiles", kEndlessView);
+  {
+    MbtilesTileSource source(ParseTileSourceLine("E|endless.mbtiles"), std::chrono::milliseconds(300));
+    const auto start = std::chrono::steady_clock::now();
+    const TileReply reply = source.Fetch(kX, kY, kLevel, {});
+    const auto first = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(first, std::chrono::milliseconds(300));
+    EXPECT_LT(first, std::chrono::seconds(3));
+    EXPECT_EQ(reply.failure, TileFailure::kFileUnusable);
+    EXPECT_EQ(reply.reason, Ru("Источник «E»: файл MBTiles не ответил за 1 с, чтение прервано"));
+    const auto again = std::chrono::steady_clock::now();
+    EXPECT_EQ(source.Fetch(kX + 1, kY, kLevel, {}).reason, reply.reason);
+    EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(100)) << "not asked again";
+  }
+  {
+    // The metadata is read when the file is opened, under the same deadline.
+    MbtilesFile file("endless-metadata.mbtiles");
+    file.Exec(
+        "DROP TABLE metadata;"
+        "CREATE VIEW metadata AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+        "SELECT 'x' || i AS name, '' AS value FROM n;");
+  }
+  {
+    MbtilesTileSource source(ParseTileSourceLine("E|endless-metadata.mbtiles"), std::chrono::milliseconds(300));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(source.Fetch(kX, kY, kLevel, {}).failure, TileFailure::kFileUnusable);
+    EXPECT_EQ(source.Fetch(kX, kY, kLevel, {}).failure, TileFailure::kFileUnusable);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "one deadline, not one a tile";
+  }
+  {
+    MbtilesTileSource source(ParseTileSourceLine("E|endless.mbtiles"));
+    std::atomic<bool> stop{false};
+    TileFetchHooks hooks;
+    hooks.stopRequested = &stop;
+    std::thread press([&stop] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      stop = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const TileReply reply = source.Fetch(kX, kY, kLevel, hooks);
+    press.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "long before the 5 s deadline";
+    EXPECT_EQ(reply.failure, TileFailure::kStopped);
+    // A stop marks nothing: the file is asked again, and the next stop ends that at once.
+    EXPECT_EQ(source.Fetch(kX, kY, kLevel, hooks).failure, TileFailure::kStopped);
+  }
+}
+
+// A stored blob of 20 MB, or one a view would make of 900 MB, is refused by its
+// length before it is read: memory stays where it was.
+TEST(MbtilesTileSource, ATileOverSixteenMegabytesIsRefusedUnread) {
+  TempWorkDir dir;
+  {
+    MbtilesFile file("big.mbtiles");
+    file.Exec("INSERT INTO tiles VALUES (17, 103503, 87940, zeroblob(20000000));");
+    file.Exec("INSERT INTO tiles VALUES (17, 103504, 87940, zeroblob(16777216));");
+  }
+  WriteViewFile("zeros.mbtiles",
+                "SELECT 17 AS zoom_level, 103503 AS tile_column, 87940 AS tile_row, "
+                "zeroblob(900000000) AS tile_data");
+  WriteViewFile("random.mbtiles",
+                "SELECT 17 AS zoom_level, 103503 AS tile_column, 87940 AS tile_row, "
+                "randomblob(900000000) AS tile_data");
+  const char* const refused[] = {"big.mbtiles", "zeros.mbtiles", "random.mbtiles"};
+  const long before = PeakResidentKb();
+  for (const char* file : refused) {
+    SCOPED_TRACE(file);
+    MbtilesTileSource source = Source(std::string("B|") + file);
+    const TileReply reply = source.Fetch(kX, kY, kLevel, {});
+    EXPECT_EQ(reply.failure, TileFailure::kNotAPicture);
+    EXPECT_TRUE(reply.bytes.empty());
+    EXPECT_EQ(reply.reason, Ru("Источник «B»: снимок в файле больше 16 МБ"));
+  }
+  EXPECT_LT(PeakResidentKb() - before, 8 * 1024) << "none of them was read";
+  // 16 MB exactly is within the limit: read, though it is no picture.
+  MbtilesTileSource source = Source("B|big.mbtiles");
+  const TileReply reply = source.Fetch(kX + 1, kY, kLevel, {});
+  EXPECT_TRUE(reply.Ok()) << reply.reason;
+  EXPECT_EQ(reply.bytes.size(), 16777216u);
+}
+
+// A virtual table runs a module's code on every read; `tiles` that is neither
+// a table nor a view is refused.
+TEST(MbtilesTileSource, TilesThatAreAVirtualTableAreRefused) {
+  TempWorkDir dir;
+  {
+    MbtilesFile file("virtual.mbtiles");
+    file.Exec(
+        "DROP TABLE tiles;"
+        "CREATE VIRTUAL TABLE tiles USING fts4(zoom_level, tile_column, tile_row, tile_data);");
+  }
+  MbtilesTileSource source = Source("V|virtual.mbtiles");
+  const TileReply reply = source.Fetch(kX, kY, kLevel, {});
+  EXPECT_EQ(reply.failure, TileFailure::kFileUnusable);
+  EXPECT_EQ(reply.reason, Ru("Источник «V»: файл MBTiles: tiles не таблица и не представление"));
 }

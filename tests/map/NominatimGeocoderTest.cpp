@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <limits>
 #include <vector>
 
@@ -202,5 +203,66 @@ TEST(NominatimReply, DisplayNameBecomesOneCodePageLine) {
     EXPECT_EQ(ParseNominatimReply(c.body, name, why), c.ok);
     EXPECT_EQ(name, c.name);
     EXPECT_EQ(why.empty(), c.ok);
+  }
+}
+
+// A lookup whose server is slow holds no other: an answer kept from before
+// comes at once, and the slow request ends at the lookup's deadline.
+TEST_F(NominatimTest, ASlowRequestHoldsNoOtherLookup) {
+  NominatimGeocoder geocoder(Settings(server.base() + "/nominatim/"));
+  ASSERT_TRUE(Lookup(geocoder, 52.0, 104.0).ok);
+  ScriptedReply stalled = Json(kIrkutsk);
+  stalled.ending = ScriptedReply::Ending::kStall;
+  stalled.sentBytes = 5;
+  server.Script("/nominatim/reverse", stalled);
+  now += 5s;
+  auto slow = std::async(std::launch::async, [&] { return geocoder.Lookup({53.0, 104.0, "", 0, 1500ms}, {}); });
+  ASSERT_TRUE(server.WaitForRequests(2, 5s));
+  const auto start = Clock::now();
+  const AddressReply kept = Lookup(geocoder, 52.0, 104.0);
+  EXPECT_LT(Clock::now() - start, 500ms);
+  EXPECT_TRUE(kept.fromCache);
+  ASSERT_EQ(slow.wait_for(5s), std::future_status::ready);
+  const AddressReply late = slow.get();
+  EXPECT_FALSE(late.ok);
+  EXPECT_EQ(late.reason, Ru("служба адресов: ответ сервера не пришёл целиком за 2 с"));
+}
+
+// The run's memory of answers is bounded by count and by bytes, the least
+// recently used going first; an answer too large to keep is shown all the same.
+TEST_F(NominatimTest, KeptAnswersAreBoundedAndTheLeastRecentlyUsedGoFirst) {
+  NominatimSettings settings = Settings(server.base() + "/nominatim/");
+  settings.maxAnswers = 2;
+  settings.maxAnswerBytes = 200;
+  NominatimGeocoder geocoder(settings);
+  struct Case {
+    const char* name;
+    double lat;
+    std::string displayName;  // ASCII, so its cp1251 size is its length
+    bool fromCache;
+  } const cases[] = {
+      {"first", 10, "a", false},
+      {"second", 20, "b", false},
+      {"first again, now the most recent", 10, "a", true},
+      {"a third pushes out the second", 30, "c", false},
+      {"first still kept", 10, "a", true},
+      {"second asked again", 20, "b", false},
+      {"too large to keep", 40, std::string(201, 'x'), false},
+      {"and so asked again", 40, std::string(201, 'x'), false},
+      {"150 bytes push out the rest", 50, std::string(150, 'y'), false},
+      {"which now goes over the bytes with another", 60, std::string(60, 'z'), false},
+      {"the 150 went first", 50, std::string(150, 'y'), false},
+  };
+  size_t requests = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.Script("/nominatim/reverse", Json(R"({"display_name":")" + c.displayName + R"("})"));
+    now += 5s;
+    const AddressReply reply = Lookup(geocoder, c.lat, 104.0);
+    EXPECT_TRUE(reply.ok);
+    EXPECT_EQ(reply.message, c.displayName);
+    EXPECT_EQ(reply.fromCache, c.fromCache);
+    if (!c.fromCache) ++requests;
+    EXPECT_EQ(server.Requests().size(), requests);
   }
 }

@@ -9,6 +9,7 @@ std::string KindNote(MarkerKind kind) { return kind == MarkerKind::kLastKnown ? 
 }  // namespace
 
 void RecordingMapSink::Reset() {
+  std::lock_guard lock(mutex_);
   onCall = nullptr;
   calls.clear();
   cells.clear();
@@ -20,6 +21,7 @@ void RecordingMapSink::Reset() {
 }
 
 bool RecordingMapSink::Change(const std::string& line) {
+  std::lock_guard lock(mutex_);
   const bool current = current_.load();
   if (current) calls.push_back(line);
   if (onCall) onCall(line);
@@ -27,6 +29,7 @@ bool RecordingMapSink::Change(const std::string& line) {
 }
 
 void RecordingMapSink::Begin() {
+  std::lock_guard lock(mutex_);
   calls.push_back("begin");
   if (onCall) onCall("begin");
 }
@@ -54,6 +57,7 @@ bool RecordingMapSink::SetOrigin(int32_t x, int32_t y, int32_t level) {
 }
 
 bool RecordingMapSink::ShowBackground(const QImage& background) {
+  std::lock_guard lock(mutex_);
   if (!Change(background.isNull() ? "background none" : "background")) return false;
   if (!background.isNull()) {
     for (int k = 1; k <= 9; ++k) cells[k] = background;
@@ -62,6 +66,7 @@ bool RecordingMapSink::ShowBackground(const QImage& background) {
 }
 
 bool RecordingMapSink::ShowTile(int cell, const QImage& picture) {
+  std::lock_guard lock(mutex_);
   if (!Change("tile " + std::to_string(cell))) return false;
   cells[cell] = picture;
   return true;
@@ -84,11 +89,13 @@ bool RecordingMapSink::ClearTransferProgress() { return Change("transfer 0"); }
 bool RecordingMapSink::FillTransferProgress() { return Change("transfer full"); }
 
 void RecordingMapSink::PostTransferProgress(int64_t bytes) {
+  std::lock_guard lock(mutex_);
   if (current_.load()) progress.push_back(bytes);
   if (onCall) onCall("progress " + std::to_string(bytes));
 }
 
 void RecordingMapSink::AddTraffic(int64_t bytes) {
+  std::lock_guard lock(mutex_);
   traffic += bytes;
   calls.push_back("traffic " + std::to_string(bytes));
   if (onCall) onCall("traffic " + std::to_string(bytes));
@@ -97,12 +104,14 @@ void RecordingMapSink::AddTraffic(int64_t bytes) {
 bool RecordingMapSink::ShowMessage(const std::string& text) { return Change("message " + text); }
 
 bool RecordingMapSink::ShowAttribution(const std::string& text) {
+  std::lock_guard lock(mutex_);
   if (!current_.load()) return false;
   attributions.push_back(text);
   return true;
 }
 
 bool RecordingMapSink::ShowTileFailures(int failedCells, const CellFailure& first) {
+  std::lock_guard lock(mutex_);
   if (!current_.load()) return false;
   failureReports.push_back({failedCells, first});
   return true;

@@ -2,11 +2,14 @@
 // A map sink without a window: it answers the build's reads from its fields
 // and records every change the build makes, in order, as a line of text. Once
 // told that a newer build has begun it refuses every change as the window
-// does, except the traffic count.
+// does, except the traffic count. Calls may come from the build's jobs too
+// (progress of a transfer beside the build's thread): each is recorded whole,
+// one at a time, and the hook runs while it is.
 #include <QImage>
 #include <atomic>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -71,4 +74,6 @@ class RecordingMapSink : public MapSink {
   bool Change(const std::string& line);
 
   std::atomic<bool> current_{true};
+  // Recursive: a hook may read what is recorded.
+  std::recursive_mutex mutex_;
 };

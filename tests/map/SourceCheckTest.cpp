@@ -110,14 +110,15 @@ TEST_F(SourceCheckTest, AnOriginalFormLineAsksInItsLayersFormAndDecodesAsItsLaye
   EXPECT_FALSE(street.ok);
   EXPECT_EQ(street.failure, TileFailure::kNotAPicture);
   EXPECT_TRUE(street.picture.isNull());
-  EXPECT_EQ(street.text, Ru("Источник «") + server.base() + Ru("/map/»: снимок не читается как PNG."));
+  EXPECT_EQ(street.text, Ru("Источник «") + server.base() + Ru("/map/»: снимок не читается."));
 
   const std::vector<RecordedRequest> requests = server.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].target, "/sat/kh?v=24&t=trsqtrtrqqqsttsrss");
   EXPECT_EQ(requests[1].target, "/map/mt?v=w2.87&x=103503&y=43131&zoom=0");
   EXPECT_EQ(requests[1].Header("user-agent"), kTileUserAgent);
-  EXPECT_FALSE(fs::exists("sat/trsqtrtrqqqsttsrss.jpg")) << "the original cache is a build's to fill";
+  // What does not decode is never cached; what does is kept as a build keeps it.
+  EXPECT_TRUE(!fs::exists("sat/map") || fs::is_empty("sat/map"));
 }
 
 TEST_F(SourceCheckTest, ABadSourceSaysWhichAndWhy) {

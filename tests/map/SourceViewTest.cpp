@@ -1,12 +1,17 @@
 // Tile sources through the real window: the server boxes show the names of
 // their lines while builds get the lines themselves, the shown source's credit
 // sits in the corner of the view, and plover.ini's Nominatim service names the place.
+#include <sqlite3.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QScrollArea>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include "map/MapViewHarness.h"
 #include "map/TilePolicy.h"
+#include "support/WindowFixture.h"
 #include "ui/AttributionLabel.h"
 #include "ui/Form1.h"
 #include "ui/MapTab.h"
@@ -99,6 +104,93 @@ TEST_F(SourceView, PloverIniCanChooseNominatimForTheAddress) {
   EXPECT_EQ(asked[0].target.find("secret"), std::string::npos);
   EXPECT_EQ(form().StatusBar1->PanelText(kMessagePanel), Ru("Иркутск, улица Ленина, 1"));
   EXPECT_TRUE(RequestsTo("/g/addr.pl").empty()) << "the original form is not asked as well";
+}
+
+// A template line without a name of its own used to show its user, password
+// and key in the settings box and in the failure texts, and sent the password
+// as Basic authentication over plain http.
+TEST_F(SourceView, ATemplateWithoutANameShowsNoSecretAnywhere) {
+  const std::string withPassword = "http://user:secret@127.0.0.1:" + std::to_string(server.port()) + "/{z}/{x}/{y}.png";
+  const std::string withKey = server.base() + "/{z}/{x}/{y}.png?key=hush";
+  struct Case {
+    const char* name;
+    std::string line;
+    bool asked;  // a request goes out (and is answered 404)
+  } const cases[] = {{"a password over http", withPassword, false}, {"a key", withKey, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.reset();
+    work.reset();  // first: a folder's end takes the working directory back to where it was
+    work = std::make_unique<TempWorkDir>();
+    TSettingsRecord settings = Settings(true);
+    settings.SatServerIndex = 0;
+    StageWorkFolder(*work, settings, server.base() + "/");
+    work->write("GoogleServers.txt", c.line + "\r\n");
+    window = std::make_unique<WindowFixture>();
+    SetPosition(kExampleLat, kExampleLon);
+    const size_t before = server.Requests().size();
+    form().StatusBar1->SetPanelText(kMessagePanel, "report");  // someone else's text: the build's note goes behind it
+
+    BuildAndWait();
+
+    const QString shown = form().settingsTab->ComboBox2->itemText(0);
+    EXPECT_EQ(shown.toStdString(), "127.0.0.1:" + std::to_string(server.port()) + "/{z}/{x}/{y}.png");
+    const std::string message = form().StatusBar1->PanelText(kMessagePanel);
+    const std::string tip = form().StatusBar1->PanelToolTip(kMessagePanel);
+    EXPECT_FALSE(message.empty() && tip.empty()) << "the failure is told";
+    for (const std::string& text : {message, tip, form().StatusBar1->Panel(kMessagePanel)->toolTip().toStdString()}) {
+      EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+      EXPECT_EQ(text.find("hush"), std::string::npos) << text;
+      EXPECT_EQ(text.find("user"), std::string::npos) << text;
+    }
+    EXPECT_EQ(server.Requests().size() > before, c.asked);
+    if (!c.asked) {
+      EXPECT_NE((message + tip).find("https://"), std::string::npos) << FromCp1251(message + tip).toStdString();
+    }
+  }
+}
+
+// An MBTiles file's own name used to reach panel 2's tool tip as rich text:
+// "<b>" was bold, and "<img src=...>" loaded a local file.
+TEST_F(SourceView, AFilesNameInTheToolTipIsText) {
+  const std::string name = "<b>Bold</b><img src=/etc/hostname>";
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((work->path() + "/marked.mbtiles").c_str(), &db), SQLITE_OK);
+    const std::string sql =
+        "CREATE TABLE metadata (name text, value text);"
+        "CREATE TABLE tiles (zoom_level integer, tile_column integer, tile_row integer, tile_data blob);"
+        "INSERT INTO metadata VALUES ('name', '" +
+        name +
+        "');"
+        "INSERT INTO tiles VALUES (17, 103503, 87940, 'no picture');";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  TSettingsRecord settings = Settings(true);
+  settings.SatServerIndex = 0;
+  StageWorkFolder(*work, settings, server.base() + "/");
+  work->write("GoogleServers.txt", "marked.mbtiles\r\n");
+  window = std::make_unique<WindowFixture>();
+  SetPosition(kExampleLat, kExampleLon);
+
+  BuildAndWait();
+
+  const std::string tip = form().StatusBar1->PanelToolTip(kMessagePanel);
+  ASSERT_NE(tip.find(name), std::string::npos) << FromCp1251(tip).toStdString();
+  QTextDocument shown;
+  shown.setHtml(form().StatusBar1->Panel(kMessagePanel)->toolTip());
+  EXPECT_NE(shown.toPlainText().indexOf(QString::fromStdString(name)), -1) << "the markup shows as its characters";
+  bool bold = false;
+  bool picture = false;
+  for (QTextBlock block = shown.begin(); block.isValid(); block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      bold = bold || it.fragment().charFormat().fontWeight() > QFont::Normal;
+      picture = picture || it.fragment().charFormat().isImageFormat();
+    }
+  }
+  EXPECT_FALSE(bold) << shown.toHtml().toStdString();
+  EXPECT_FALSE(picture) << shown.toHtml().toStdString();
 }
 
 }  // namespace

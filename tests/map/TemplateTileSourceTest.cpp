@@ -371,12 +371,34 @@ TEST(TemplateCacheName, HostForPeopleHashForTheAddress) {
     SCOPED_TRACE(c.pattern);
     const std::string name = TemplateCacheName(c.pattern);
     EXPECT_EQ(name.rfind(c.prefix, 0), 0u) << name;
-    EXPECT_EQ(name.size(), c.prefix.size() + 8);
+    EXPECT_EQ(name.size(), c.prefix.size() + 32);
+    EXPECT_EQ(name.find_first_not_of("0123456789abcdef", c.prefix.size()), std::string::npos) << name;
     EXPECT_EQ(name.find("secret"), std::string::npos);
     EXPECT_EQ(TemplateCacheName(c.pattern), name);
   }
   EXPECT_NE(TemplateCacheName("https://t.example/{z}/{x}/{y}.png"),
             TemplateCacheName("https://t.example/{z}/{x}/{y}.png?key=2"));
+  // The earlier names, which are still read, kept their form.
+  EXPECT_EQ(OldTemplateCacheName("http://127.0.0.1:8088/{z}/{x}/{y}.png").size(),
+            std::string("127.0.0.1_8088-").size() + 8);
+}
+
+// Two templates whose 32-bit FNV-1a hashes are equal (found in a fraction of
+// a second) used to share one folder, and one source showed the other's tiles.
+TEST(TemplateCacheName, TemplatesThatSharedAnOldFolderGetTheirOwn) {
+  const std::string a = "http://127.0.0.1:1/{z}/{x}/{y}.png?k=143799";
+  const std::string b = "http://127.0.0.1:1/{z}/{x}/{y}.png?k=1085380";
+  ASSERT_EQ(OldTemplateCacheName(a), OldTemplateCacheName(b)) << "the pair collides in the old names";
+  EXPECT_NE(TemplateCacheName(a), TemplateCacheName(b));
+
+  TempWorkDir dir;
+  std::filesystem::create_directory("sat");
+  const TemplateTile tile{17, 103503, 43131};
+  const TemplateTileCache first("sat", TemplateCacheName(a), OldTemplateCacheName(a));
+  const TemplateTileCache second("sat", TemplateCacheName(b), OldTemplateCacheName(b));
+  ASSERT_TRUE(first.Store(tile, FlatPng(qRgb(1, 1, 1)), PictureFormat::kPng, {"", "", 2000000000}));
+  EXPECT_EQ(second.Look(tile, 1700000000).state, TileState::kMissing);
+  EXPECT_EQ(first.Look(tile, 1700000000).state, TileState::kFresh);
 }
 
 TEST(TileSourceFactory, EachLineGivesItsKindOfSource) {
@@ -403,4 +425,85 @@ TEST(TileSourceFactory, EachLineGivesItsKindOfSource) {
   EXPECT_EQ(MakeTileSource(cases[1].line, context)->Attribution(), "(c) OSM");
   context.connection.http = nullptr;
   EXPECT_EQ(MakeTileSource(cases[0].line, context), nullptr);
+}
+
+// A source's tiles kept under the folder name it had before are still shown;
+// once the server confirms one, it moves into the source's own folder.
+TEST_F(TemplateSourceTest, TilesOfTheOldFolderAreStillRead) {
+  const std::string pattern = base + "/{z}/{x}/{y}.png";
+  const TemplateTile tile{17, kX, kY};
+  const TemplateTileCache old("sat", OldTemplateCacheName(pattern));
+  ASSERT_TRUE(old.Store(tile, picture, PictureFormat::kPng, {kEtag, "", now + kDay}));
+
+  const TileReply fresh = Fetch(*Source());
+  EXPECT_EQ(fresh.origin, TileOrigin::kFreshCache);
+  EXPECT_EQ(fresh.bytes, picture);
+  EXPECT_TRUE(server->Requests().empty());
+
+  now += 2 * kDay;
+  server->Script(kTilePath, Reply(304, ""));
+  const TileReply renewed = Fetch(*Source());
+  EXPECT_EQ(renewed.origin, TileOrigin::kFreshCache);
+  ASSERT_EQ(server->Requests().size(), 1u);
+  EXPECT_EQ(server->Requests()[0].Header("if-none-match"), kEtag);
+  EXPECT_EQ(CachedPicture(), picture) << "now in the source's own folder";
+}
+
+// A validator too long to send back, or one that would split the request, is
+// not kept, and never sent; the tile is kept without it. An ETag of a few KB
+// used to make the .meta unreadable, and the view was downloaded whole at
+// every build without a conditional request.
+TEST_F(TemplateSourceTest, ValidatorsThatCannotGoBackAreNotKeptAndTheTileStays) {
+  const std::string longTag = "\"" + std::string(5000, 'e') + "\"";
+  server->Script(kTilePath, Reply(200, picture, {{"ETag", longTag}, {"Last-Modified", kLastModified}}));
+  ASSERT_EQ(Fetch(*Source()).origin, TileOrigin::kNetwork);
+  const std::string stem = Source()->Cache().Folder() + "/17/103503/43131";
+  EXPECT_EQ(dir.read(stem + ".meta").find("eeee"), std::string::npos);
+  EXPECT_EQ(Fetch(*Source()).origin, TileOrigin::kFreshCache) << "the tile is kept, fresh";
+  EXPECT_EQ(server->Requests().size(), 1u);
+
+  struct Case {
+    const char* name;
+    std::string etag;  // as a .meta file on disk holds it
+    std::string sentEtag;
+  } const cases[] = {
+      {"an older Plover's long tag", longTag, ""},
+      {"a bare CR inside", "\"a\"\rX-Injected: 1", ""},
+      // A LF ends the .meta line; what follows is no key of it.
+      {"a LF inside", "\"a\"\nX-Injected: 1", "\"a\""},
+      {"a usable tag", kEtag, kEtag},
+  };
+  server->Script(kTilePath, Reply(304, ""));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write(stem + ".meta", "format=png\netag=" + c.etag + "\nlast-modified=" + kLastModified + "\nfresh-until=1\n");
+    const size_t before = server->Requests().size();
+    const TileReply reply = Fetch(*Source());
+    EXPECT_EQ(reply.origin, TileOrigin::kFreshCache) << "read whole, and revalidated";
+    ASSERT_EQ(server->Requests().size(), before + 1);
+    const RecordedRequest asked = server->Requests().back();
+    EXPECT_EQ(asked.Header("if-none-match"), c.sentEtag);
+    EXPECT_EQ(asked.Header("if-modified-since"), kLastModified);
+    EXPECT_EQ(asked.headers.count("x-injected"), 0u);
+  }
+  // A file far beyond any .meta is refused by its size: the tile counts as missing.
+  dir.write(stem + ".meta", "format=png\nfresh-until=9999999999\n" + std::string(70000, '#'));
+  server->Script(kTilePath, Reply(200, picture));
+  EXPECT_EQ(Fetch(*Source()).origin, TileOrigin::kNetwork);
+}
+
+TEST(ConditionalHeaders, OnlyValidatorsThatCanStandInAHeader) {
+  struct Case {
+    TileValidators validators;
+    std::vector<std::string> lines;
+  } const cases[] = {
+      {{"\"a\"", "Wed, 01 Nov 2023 10:00:00 GMT", 0},
+       {"If-None-Match: \"a\"", "If-Modified-Since: Wed, 01 Nov 2023 10:00:00 GMT"}},
+      {{"", "", 0}, {}},
+      {{"\"a\"\r\nX: 1", "Wed\r", 0}, {}},
+      {{std::string(1025, 'x'), std::string(1024, 'y'), 0}, {"If-Modified-Since: " + std::string(1024, 'y')}},
+      {{"W/\"tab\tok\"", "", 0}, {"If-None-Match: W/\"tab\tok\""}},
+      {{std::string("\"nul\0\"", 6), std::string("\x7F"), 0}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ConditionalHeaders(c.validators), c.lines) << c.validators.etag;
 }

@@ -47,21 +47,28 @@ TEST_F(TileFetchEngine, EachCellIsAskedForInItsLayersFormAndCachedUnderItsName) 
 
     Build();
 
-    // The centre first, then all nine row by row; with the cache off the centre is asked for twice.
-    std::vector<std::string> expected = {c.target(5)};
-    for (int k = 1; k <= 9; ++k) expected.push_back(c.target(k));
+    // The centre first and alone, then the other eight, two at a time, so
+    // two neighbours may arrive in either order; the centre is asked for once,
+    // also with the cache off.
+    std::vector<std::string> expected;
+    for (int k : {1, 2, 3, 4, 6, 7, 8, 9}) expected.push_back(c.target(k));
     const auto requests = server.Requests();
     std::vector<std::string> targets;
     for (size_t i = before; i < requests.size(); ++i) targets.push_back(requests[i].target);
-    EXPECT_EQ(targets, expected);
+    ASSERT_EQ(targets.size(), 9u);
+    EXPECT_EQ(targets.front(), c.target(5));
+    std::vector<std::string> rest(targets.begin() + 1, targets.end());
+    std::sort(rest.begin(), rest.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(rest, expected);
     EXPECT_EQ(requests.back().Header("user-agent"), kTileUserAgent);
     for (int k = 1; k <= 9; ++k) {
       EXPECT_TRUE(CellShows(k, kTileColour));
       EXPECT_EQ(work.read(c.file(k)), body) << "the cache holds the body byte for byte";
     }
-    EXPECT_EQ(Count("transfer 0"), 10);
-    EXPECT_EQ(Count("transfer full"), 10);
-    EXPECT_EQ(sink.traffic, static_cast<int64_t>(10 * body.size()));
+    EXPECT_EQ(Count("transfer 0"), 9);
+    EXPECT_EQ(Count("transfer full"), 9);
+    EXPECT_EQ(sink.traffic, static_cast<int64_t>(9 * body.size()));
     // One download as the window sees it.
     const std::vector<std::string> centre = {
         "read tile settings", "transfer 0", "traffic " + std::to_string(body.size()),
@@ -76,8 +83,8 @@ TEST_F(TileFetchEngine, ACachedTileIsTakenOnlyWithTheCacheOption) {
     size_t requests;
     QColor centre;
   } const cases[] = {
-      {true, 8, Qt::blue},       // the centre twice from the cache
-      {false, 10, kTileColour},  // fetched again and overwritten
+      {true, 8, Qt::blue},      // the centre from the cache, decoded once, shown twice
+      {false, 9, kTileColour},  // fetched again, once, and overwritten
   };
   server.Script("/kh", {.body = Encoded(Solid(kTileColour), "JPG")});
   const std::string centreFile = std::string("sat/") + kCentreQuadKey + ".jpg";
@@ -127,11 +134,11 @@ TEST_F(TileFetchEngine, RepliesThatAreNoTileShowThePlaceholderAndCacheNothing) {
 
     Build();
 
-    EXPECT_EQ(server.Requests().size() - before, 10u) << "nothing was cached, so the centre was asked for twice";
+    EXPECT_EQ(server.Requests().size() - before, 9u) << "each cell once, the centre too";
     EXPECT_EQ(CachedTiles(), 0);
     for (int k = 1; k <= 9; ++k) EXPECT_TRUE(CellShows(k, kPlaceholderColour));
     EXPECT_EQ(Count("transfer full"), 0);
-    EXPECT_EQ(sink.traffic, c.bodyCounted ? static_cast<int64_t>(10 * c.reply.body.size()) : 0);
+    EXPECT_EQ(sink.traffic, c.bodyCounted ? static_cast<int64_t>(9 * c.reply.body.size()) : 0);
     EXPECT_EQ(sink.calls.back(), "count 9");
   }
 }

@@ -60,9 +60,9 @@ TEST_F(TileFetchTest, EachLayerSendsItsRequestFormAndCachesUnderItsName) {
     SelectLayer(form(), c.layer);
     BuildAndWait();
     auto requests = server.Requests();
-    ASSERT_EQ(requests.size(), seen + 10) << "nine tiles, the centre one twice with the cache off";
+    ASSERT_EQ(requests.size(), seen + 9) << "nine tiles, the centre one once also with the cache off";
     EXPECT_EQ(requests[seen].target, c.centreTarget);
-    EXPECT_EQ(requests[seen + 5].target, c.centreTarget) << "cell 5 in the loop";
+    for (size_t i = seen + 1; i < requests.size(); ++i) EXPECT_NE(requests[i].target, c.centreTarget);
     EXPECT_EQ(requests[seen].Header("user-agent"), kTileUserAgent);
     EXPECT_EQ(requests[seen].Header("accept"), "text/html, */*");
     EXPECT_TRUE(work->exists(c.centreFile));
@@ -73,8 +73,8 @@ TEST_F(TileFetchTest, EachLayerSendsItsRequestFormAndCachesUnderItsName) {
   }
   const std::string body = work->read("sat/trsqtrtrqqqsttsrss.jpg");
   EXPECT_EQ(body, Encoded(Solid(kTileColour), "JPG")) << "the cache holds the body byte for byte";
-  EXPECT_EQ(Traffic(), static_cast<long>(10 * Encoded(Solid(kTileColour), "JPG").size() +
-                                         20 * Encoded(Solid(kTileColour), "PNG").size()));
+  EXPECT_EQ(Traffic(), static_cast<long>(9 * Encoded(Solid(kTileColour), "JPG").size() +
+                                         18 * Encoded(Solid(kTileColour), "PNG").size()));
 }
 
 TEST_F(TileFetchTest, SwitchingTheLayerShowsTheViewInItOnceOneIsShown) {
@@ -85,13 +85,13 @@ TEST_F(TileFetchTest, SwitchingTheLayerShowsTheViewInItOnceOneIsShown) {
   EXPECT_TRUE(server.Requests().empty()) << "no view shown yet: the switch only selects the layer";
 
   BuildAndWait();
-  ASSERT_EQ(RequestsTo("/mt").size(), 10u);
+  ASSERT_EQ(RequestsTo("/mt").size(), 9u);
   QTest::mouseClick(form().mapTab->RadioButton4, Qt::LeftButton);
   ASSERT_TRUE(WaitForBuilds());
-  EXPECT_EQ(RequestsTo("/kh").size(), 10u) << "the view again, in the satellite layer";
+  EXPECT_EQ(RequestsTo("/kh").size(), 9u) << "the view again, in the satellite layer";
   QTest::mouseClick(form().mapTab->RadioButton4, Qt::LeftButton);
   ASSERT_TRUE(WaitForBuilds());
-  EXPECT_EQ(server.Requests().size(), 20u) << "a click on the ticked layer builds nothing";
+  EXPECT_EQ(server.Requests().size(), 18u) << "a click on the ticked layer builds nothing";
 }
 
 TEST_F(TileFetchTest, CachedTilesAreUsedOnlyWithTheCacheOption) {
@@ -99,14 +99,14 @@ TEST_F(TileFetchTest, CachedTilesAreUsedOnlyWithTheCacheOption) {
   ServeTiles();
   WriteTile(std::string("sat/") + kCentreQuadKey + ".jpg", Qt::blue);
   BuildAndWait();
-  EXPECT_EQ(server.Requests().size(), 8u) << "the centre tile came from the cache, twice";
+  EXPECT_EQ(server.Requests().size(), 8u) << "the centre tile came from the cache";
   EXPECT_TRUE(CellShows(form(), 5, Qt::blue));
   EXPECT_TRUE(CellShows(form(), 1, kTileColour));
 
   // With the option off the cached file is fetched again and overwritten.
   form().settingsTab->CheckBox3->setChecked(false);
   BuildAndWait();
-  EXPECT_EQ(server.Requests().size(), 18u);
+  EXPECT_EQ(server.Requests().size(), 17u);
   EXPECT_TRUE(CellShows(form(), 5, kTileColour));
   EXPECT_EQ(work->read(std::string("sat/") + kCentreQuadKey + ".jpg"), Encoded(Solid(kTileColour), "JPG"));
 }
@@ -140,10 +140,10 @@ TEST_F(TileFetchTest, RepliesThatAreNoTileShowThePlaceholderAndLeaveNoFile) {
     form().mapTab->Cell(5)->SetImage(Solid(Qt::yellow));
 
     BuildAndWait();
-    EXPECT_EQ(fresh.Requests().size(), 10u) << "nothing was cached, so the centre tile was asked for twice";
+    EXPECT_EQ(fresh.Requests().size(), 9u) << "nothing was cached: each cell asked for once";
     EXPECT_FALSE(work->exists(std::string("sat/") + kCentreQuadKey + ".jpg"));
     for (int k = 1; k <= 9; ++k) EXPECT_TRUE(CellShows(form(), k, kPlaceholderColour));
-    EXPECT_EQ(Traffic(), c.bodyCounted ? static_cast<long>(10 * c.reply.body.size()) : 0L);
+    EXPECT_EQ(Traffic(), c.bodyCounted ? static_cast<long>(9 * c.reply.body.size()) : 0L);
     EXPECT_EQ(form().mapTab->ProgressBar2->value(), 9);
     window.reset();
   }
@@ -179,7 +179,7 @@ TEST_F(TileFetchTest, ThroughAProxyTheRequestsCarryTheWholeAddress) {
   BuildAndWait();
   EXPECT_TRUE(server.Requests().empty());
   auto requests = proxy.Requests();
-  ASSERT_EQ(requests.size(), 10u);
+  ASSERT_EQ(requests.size(), 9u);
   EXPECT_EQ(requests[0].target, std::string("http://tiles.example.test/kh?v=24&t=") + kCentreQuadKey);
   EXPECT_TRUE(CellShows(form(), 9, kTileColour));
 
@@ -188,8 +188,8 @@ TEST_F(TileFetchTest, ThroughAProxyTheRequestsCarryTheWholeAddress) {
   server.Script("/kh", {.body = Encoded(Solid(Qt::blue), "JPG")});
   form().settingsTab->ComboBox2->setItemText(0, QString::fromStdString(server.base() + "/"));
   BuildAndWait();
-  EXPECT_EQ(proxy.Requests().size(), 10u);
-  EXPECT_EQ(server.Requests().size(), 10u);
+  EXPECT_EQ(proxy.Requests().size(), 9u);
+  EXPECT_EQ(server.Requests().size(), 9u);
   EXPECT_TRUE(CellShows(form(), 9, Qt::blue));
 }
 

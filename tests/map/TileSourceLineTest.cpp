@@ -32,8 +32,9 @@ TEST(TileSourceLine, ReadsEveryKindOfLine) {
       // Templates.
       {"OpenStreetMap|https://tile.openstreetmap.org/{z}/{x}/{y}.png|" + kOsmAttribution, TileSourceKind::kUrlTemplate,
        "OpenStreetMap", "https://tile.openstreetmap.org/{z}/{x}/{y}.png", kOsmAttribution, all, "OpenStreetMap"},
+      // Without a name a template shows its host and path only.
       {"https://t.example/{z}/{x}/{y}.png", TileSourceKind::kUrlTemplate, "", "https://t.example/{z}/{x}/{y}.png", "",
-       all, "https://t.example/{z}/{x}/{y}.png"},
+       all, "t.example/{z}/{x}/{y}.png"},
       {Ru(" Рельеф | https://t.example/{z}/{x}/{-y}.jpg | © Topo | 2-17 "),
        TileSourceKind::kUrlTemplate,
        Ru("Рельеф"),
@@ -47,7 +48,7 @@ TEST(TileSourceLine, ReadsEveryKindOfLine) {
        "http://a.example/tiles/a{q}.jpeg?g=1",
        "",
        {1, 19},
-       "http://a.example/tiles/a{q}.jpeg?g=1"},
+       "a.example/tiles/a{q}.jpeg"},
       // Files.
       {"Offline|maps/region.mbtiles", TileSourceKind::kMbtilesFile, "Offline", "maps/region.mbtiles", "", all,
        "Offline"},
@@ -96,6 +97,8 @@ TEST(TileSourceLine, RefusesTemplatesItCannotServeAndSaysWhy) {
       {"T|https://t/{z}/{x}/{y}|c|", LineRefusal::kBadZoomRange, "0-30"},
       {"T|region.mbtiles|c|7", LineRefusal::kBadZoomRange, "0-30"},
       {"T|https://t/{z}/{x}/{y}|c|0-19|more", LineRefusal::kTooManyFields, "|"},
+      {"T|http://user:secret@t.example/{z}/{x}/{y}.png", LineRefusal::kCredentialsOverHttp, "https://"},
+      {"T|HTTP://user@t.example/{z}/{x}/{y}.png", LineRefusal::kCredentialsOverHttp, "https://"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -129,4 +132,30 @@ TEST(TileSourceLine, ShippedListsKeepTheLocalServerFirstAndOfferOpenStreetMap) {
   ASSERT_EQ(ToTemplateTile(103503, 43131, 18, osm.zoom, tile), TileAddressFailure::kNone);
   EXPECT_EQ(ExpandTileTemplate(osm.address, tile), "https://tile.openstreetmap.org/17/103503/43131.png");
   EXPECT_EQ(ToTemplateTile(0, 0, 21, osm.zoom, tile), TileAddressFailure::kZoomOutOfRange);
+}
+
+// A user name, a password or a key a template carries reaches no box, status
+// text or tool tip: without a name of its own the line shows its host and path.
+TEST(TileSourceLine, ATemplateWithoutANameShowsNoSecret) {
+  struct Case {
+    std::string line, display;
+    bool usable;
+  } const cases[] = {
+      {"https://user:secret@tiles.example/{z}/{x}/{y}.png?key=hush", "tiles.example/{z}/{x}/{y}.png", true},
+      {"https://tiles.example:8443/v1/{z}/{x}/{y}.jpg?key=hush&style=1#frag", "tiles.example:8443/v1/{z}/{x}/{y}.jpg",
+       true},
+      {"https://tiles.example?z={z}&x={x}&y={y}&key=hush", "tiles.example", true},
+      {"https://secret@tiles.example/{q}", "tiles.example/{q}", true},
+      {"http://user:secret@tiles.example/{z}/{x}/{y}.png", "tiles.example/{z}/{x}/{y}.png", false},
+      // An @ in the query is no user part: a key there over http stays the service's business.
+      {"http://tiles.example/{z}/{x}/{y}.png?mail=a@b&key=hush", "tiles.example/{z}/{x}/{y}.png", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const TileSourceEntry entry = ParseTileSourceLine(c.line);
+    EXPECT_EQ(entry.kind, TileSourceKind::kUrlTemplate);
+    EXPECT_EQ(SourceDisplayName(entry), c.display);
+    EXPECT_EQ(entry.Usable(), c.usable) << entry.reason;
+    EXPECT_EQ(entry.reason.find("secret"), std::string::npos);
+  }
 }

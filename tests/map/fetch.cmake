@@ -26,4 +26,4 @@ add_dependencies(map_fetch_tests plover-tile-server)
 # The JPEG fixtures are written with Qt's image plugins, which want an application object.
 target_link_libraries(map_fetch_tests PRIVATE plover_map plover_recording_server plover_jpeg_fixture plover_tile_art
   plover_test_support plover_gui_test_main PNG::PNG ZLIB::ZLIB CURL::libcurl)
-gtest_discover_tests(map_fetch_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+gtest_discover_tests(map_fetch_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)

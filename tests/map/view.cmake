@@ -17,5 +17,5 @@ add_executable(map_view_tests
 )
 target_include_directories(map_view_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(map_view_tests PRIVATE plover_window_fixture plover_recording_server plover_tile_pictures
-  plover_ui plover_test_support plover_gui_test_main)
+  plover_ui plover_test_support plover_gui_test_main SQLite::SQLite3)
 gtest_discover_tests(map_view_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 180)
