@@ -14,13 +14,6 @@ bool DecodeBody(const TileSettings& settings, const std::string& body, QImage& o
   return settings.satellite ? DecodeJpeg(body, out) : DecodePng(body, out);
 }
 
-// Failures that will recur on every tile of the source until the user changes
-// the line, the file or the server: worth the message line.
-bool IsSourceFault(TileFailure failure) {
-  return failure == TileFailure::kUnusableSource || failure == TileFailure::kFileUnusable ||
-         failure == TileFailure::kNotAPicture || failure == TileFailure::kRedirect;
-}
-
 void ShowPlaceholder(const MapBuild& build, const TileSettings& settings, int cell) {
   LoadTileImage(build, settings, kPlaceholderTilePath, cell);
 }
@@ -67,6 +60,11 @@ void NotePlaceholder(const MapBuild& build, int cell, const TileOutcome& outcome
 }
 
 }  // namespace
+
+bool IsSourceFault(TileFailure failure) {
+  return failure == TileFailure::kUnusableSource || failure == TileFailure::kFileUnusable ||
+         failure == TileFailure::kNotAPicture || failure == TileFailure::kRedirect;
+}
 
 const std::string& ShownSourceLine(const TileSettings& settings) {
   return settings.satellite ? settings.satelliteServer : settings.mapServer;

@@ -27,6 +27,10 @@ struct TileOutcome {
   std::string note;
 };
 
+// Failures that will recur on every tile of the source until the user changes
+// the line, the file or the server: worth the message line.
+bool IsSourceFault(TileFailure failure);
+
 // The list line of the layer the view shows.
 const std::string& ShownSourceLine(const TileSettings& settings);
 // True when the line is in the original form, the one the cache option and the layer's decoding apply to.

@@ -83,23 +83,25 @@ class TrackLayer::Raster {
         after_(brushWidth / 2),
         ink_(ink) {}
 
-  // The segment between two pixel centres, in device pixels, cut to what can reach the picture.
+  // The segment between two pixel centres, in device pixels. Its pixels depend
+  // on its ends alone, never on where the picture cuts it, so a step drawn
+  // in two parts (a strip brought into view by a move) is the step drawn whole.
   void Segment(double ax, double ay, double bx, double by) {
     const double margin = after_ + before_ + 2;
     const double l = -margin, t = -margin, r = w_ + margin, b = h_ + margin;
     // Most steps lie wholly off the picture on one side, or wholly on it.
     if ((ax < l && bx < l) || (ax > r && bx > r) || (ay < t && by < t) || (ay > b && by > b)) return;
-    if (ax < l || ax > r || bx < l || bx > r || ay < t || ay > b || by < t || by > b) {
-      if (!ClipToBox(ax, ay, bx, by, l, t, r, b)) return;
+    // Ends beyond any picture are pulled in, so the walk's arithmetic stays in range.
+    constexpr double kFar = 1 << 24;
+    if (std::max({std::abs(ax), std::abs(ay), std::abs(bx), std::abs(by)}) > kFar) {
+      if (!ClipToBox(ax, ay, bx, by, -kFar, -kFar, kFar, kFar)) return;
     }
-    const int x0 = static_cast<int>(std::floor(ax)), y0 = static_cast<int>(std::floor(ay));
-    const int x1 = static_cast<int>(std::floor(bx)), y1 = static_cast<int>(std::floor(by));
-    Touch(std::min(x0, x1) - before_, std::min(y0, y1) - before_, std::max(x0, x1) + after_,
-          std::max(y0, y1) + after_);
-    if (Safe(x0, y0) && Safe(x1, y1)) {
-      Brushed(x0, y0, x1, y1);
+    const int64_t x0 = static_cast<int64_t>(std::floor(ax)), y0 = static_cast<int64_t>(std::floor(ay));
+    const int64_t x1 = static_cast<int64_t>(std::floor(bx)), y1 = static_cast<int64_t>(std::floor(by));
+    if (std::llabs(x1 - x0) >= std::llabs(y1 - y0)) {
+      Walk(x0, y0, x1, y1, false);
     } else {
-      Clipped(x0, y0, x1, y1);
+      Walk(y0, x0, y1, x1, true);
     }
   }
 
@@ -151,59 +153,76 @@ class TrackLayer::Raster {
     for (int r = y - before_; r <= y + after_; ++r) Fill(r, x - before_, x + after_);
   }
 
-  // Bresenham's walk from one centre pixel to the other, each checked against the picture's edges.
-  void Clipped(int x0, int y0, int x1, int y1) {
-    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-    int error = dx + dy;
-    for (;;) {
-      Plot(x0, y0);
-      if (x0 == x1 && y0 == y1) break;
-      const int e2 = 2 * error;
-      if (e2 >= dy) {
-        error += dy;
-        x0 += sx;
+  // One pixel for each step along the major axis (u), the minor one (v)
+  // rounded from the line through the ends: v = v0 + floor((2 (u - u0) dv + du) / (2 du)).
+  // Only the steps whose brush can reach the picture are walked.
+  void Walk(int64_t u0, int64_t v0, int64_t u1, int64_t v1, bool swapped) {
+    const int64_t du = u1 - u0, dv = v1 - v0;
+    const int64_t step = du >= 0 ? 1 : -1;
+    const int64_t span = du * step;  // |du|
+    const int64_t uLimit = swapped ? h_ : w_;
+    // The centre pixels whose brush can touch the picture along the major axis.
+    const int64_t lowest = -after_, highest = uLimit - 1 + before_;
+    int64_t first = 0, last = span;  // steps from the first end
+    if (step > 0) {
+      first = std::max<int64_t>(first, lowest - u0);
+      last = std::min<int64_t>(last, highest - u0);
+    } else {
+      first = std::max<int64_t>(first, u0 - highest);
+      last = std::min<int64_t>(last, u0 - lowest);
+    }
+    if (first > last) return;
+    if (span == 0) {
+      Put(u0, v0, swapped);
+      TouchWalk(u0, u0, v0, v0, swapped);
+      return;
+    }
+    const int64_t twice = 2 * span;
+    // numerator of the rounding at step k: 2 k dv + span
+    int64_t numerator = 2 * first * dv + span;
+    int64_t q = numerator >= 0 ? numerator / twice : -((-numerator + twice - 1) / twice);
+    int64_t rest = numerator - q * twice;
+    const int64_t vFirst = v0 + q;
+    for (int64_t k = first; k <= last; ++k) {
+      Put(u0 + k * step, v0 + q, swapped);
+      rest += 2 * dv;
+      if (rest >= twice) {
+        rest -= twice;
+        ++q;
+      } else if (rest < 0) {
+        rest += twice;
+        --q;
       }
-      if (e2 <= dx) {
-        error += dx;
-        y0 += sy;
-      }
+    }
+    // The box of what was walked: the minor axis moves one way only.
+    const int64_t uA = u0 + first * step, uB = u0 + last * step, vLast = v0 + q;
+    TouchWalk(std::min(uA, uB), std::max(uA, uB), std::min(vFirst, vLast) - 1, std::max(vFirst, vLast) + 1, swapped);
+  }
+
+  void TouchWalk(int64_t uMin, int64_t uMax, int64_t vMin, int64_t vMax, bool swapped) {
+    auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); };
+    if (swapped) {
+      Touch(clamp(vMin - before_), clamp(uMin - before_), clamp(vMax + after_), clamp(uMax + after_));
+    } else {
+      Touch(clamp(uMin - before_), clamp(vMin - before_), clamp(uMax + after_), clamp(vMax + after_));
     }
   }
 
-  // The same walk where every pixel's brush is known to lie on the picture:
-  // the walk lies inside the box of its ends.
-  void Brushed(int x0, int y0, int x1, int y1) {
-    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-    const ptrdiff_t markRow = sy * static_cast<ptrdiff_t>(w_), bitsRow = sy * static_cast<ptrdiff_t>(stride_);
-    uint8_t* mark = marks_ + static_cast<ptrdiff_t>(y0) * w_ + x0;
-    QRgb* pixel = bits_ + static_cast<ptrdiff_t>(y0 - before_) * stride_ + (x0 - before_);
+  void Put(int64_t u, int64_t v, bool swapped) {
+    const int64_t x = swapped ? v : u, y = swapped ? u : v;
+    if (x < -after_ || y < -after_ || x > w_ - 1 + before_ || y > h_ - 1 + before_) return;
+    const int xi = static_cast<int>(x), yi = static_cast<int>(y);
+    if (!Safe(xi, yi)) {
+      Plot(xi, yi);
+      return;
+    }
+    uint8_t& mark = marks_[static_cast<size_t>(yi) * w_ + xi];
+    if (mark & kLineDone) return;
+    mark |= kLineDone;
+    QRgb* row = bits_ + static_cast<ptrdiff_t>(yi - before_) * stride_ + (xi - before_);
     const int side = before_ + after_ + 1;
-    int error = dx + dy;
-    int x = x0, y = y0;
-    for (;;) {
-      if (!(*mark & kLineDone)) {
-        *mark |= kLineDone;
-        QRgb* row = pixel;
-        for (int r = 0; r < side; ++r, row += stride_) {
-          for (int c = 0; c < side; ++c) row[c] = ink_;
-        }
-      }
-      if (x == x1 && y == y1) break;
-      const int e2 = 2 * error;
-      if (e2 >= dy) {
-        error += dy;
-        x += sx;
-        mark += sx;
-        pixel += sx;
-      }
-      if (e2 <= dx) {
-        error += dx;
-        y += sy;
-        mark += markRow;
-        pixel += bitsRow;
-      }
+    for (int r = 0; r < side; ++r, row += stride_) {
+      for (int c = 0; c < side; ++c) row[c] = ink_;
     }
   }
 
@@ -282,22 +301,51 @@ bool Integral(double v) { return std::abs(v - std::round(v)) < 1e-6; }
 }  // namespace
 
 void TrackLayer::Shift(int sx, int sy) {
+  // In place, rows taken in the order that never overwrites one still to be moved.
   const int w = image_.width(), h = image_.height();
-  QImage moved(w, h, QImage::Format_ARGB32_Premultiplied);
-  moved.fill(Qt::transparent);
-  std::vector<uint8_t> marks(marks_.size(), 0);
   const int x0 = std::max(0, sx), x1 = std::min(w, w + sx);  // destination columns
-  if (x1 > x0) {
-    for (int y = std::max(0, sy); y < std::min(h, h + sy); ++y) {
-      std::memcpy(moved.scanLine(y) + x0 * 4, image_.constScanLine(y - sy) + (x0 - sx) * 4,
-                  static_cast<size_t>(x1 - x0) * 4);
-      std::memcpy(marks.data() + static_cast<size_t>(y) * w + x0,
-                  marks_.data() + static_cast<size_t>(y - sy) * w + (x0 - sx), static_cast<size_t>(x1 - x0));
+  const size_t moved = x1 > x0 ? static_cast<size_t>(x1 - x0) : 0;
+  uchar* bits = image_.bits();
+  const qsizetype stride = image_.bytesPerLine();
+  auto shiftRow = [&](int y) {
+    uchar* pixels = bits + y * stride;
+    uint8_t* marks = marks_.data() + static_cast<size_t>(y) * w;
+    const int from = y - sy;
+    if (from < 0 || from >= h || moved == 0) {
+      std::memset(pixels, 0, static_cast<size_t>(w) * 4);
+      std::memset(marks, 0, static_cast<size_t>(w));
+      return;
     }
+    std::memmove(pixels + x0 * 4, bits + from * stride + (x0 - sx) * 4, moved * 4);
+    std::memmove(marks + x0, marks_.data() + static_cast<size_t>(from) * w + (x0 - sx), moved);
+    // What came into view at the side is empty.
+    if (x0 > 0) {
+      std::memset(pixels, 0, static_cast<size_t>(x0) * 4);
+      std::memset(marks, 0, static_cast<size_t>(x0));
+    }
+    if (x1 < w) {
+      std::memset(pixels + x1 * 4, 0, static_cast<size_t>(w - x1) * 4);
+      std::memset(marks + x1, 0, static_cast<size_t>(w - x1));
+    }
+  };
+  if (sy > 0) {
+    for (int y = h - 1; y >= 0; --y) shiftRow(y);
+  } else {
+    for (int y = 0; y < h; ++y) shiftRow(y);
   }
-  moved.setDevicePixelRatio(image_.devicePixelRatio());
-  image_ = std::move(moved);
-  marks_ = std::move(marks);
+  // A dot or a brush centred beside what came into view reaches into it: its
+  // centre must be drawn again, so it is no longer marked as done.
+  const int reach = std::max(stamp_.radius, brush_) + 1;
+  auto unmark = [&](const QRect& band) {
+    const QRect r = band.intersected(image_.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      std::memset(marks_.data() + static_cast<size_t>(y) * w + r.left(), 0, static_cast<size_t>(r.width()));
+    }
+  };
+  if (sx > 0) unmark(QRect(sx, 0, reach, h));
+  if (sx < 0) unmark(QRect(w + sx - reach, 0, reach, h));
+  if (sy > 0) unmark(QRect(0, sy, w, reach));
+  if (sy < 0) unmark(QRect(0, h + sy - reach, w, reach));
   drawn_ = drawn_.translated(sx, sy).intersected(image_.rect());
 }
 

@@ -10,6 +10,7 @@ add_executable(map_view_tests
   ${CMAKE_CURRENT_LIST_DIR}/WindowMapSinkViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AccessibilityViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrackViewTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TrackLayerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SourceViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MapFailureViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CoordRefusalViewTest.cpp
