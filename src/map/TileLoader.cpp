@@ -97,6 +97,9 @@ void TileLoader::Want(const std::vector<GridTile>& tiles) {
   const uint64_t generation = generation_;
   std::set<GridTile> queued;
   for (const GridTile& tile : tiles) {
+    // No tile outside the world is ever asked for.
+    const int64_t n = tile.level >= 1 && tile.level <= 31 ? int64_t{1} << (tile.level - 1) : 0;
+    if (tile.x < 0 || tile.y < 0 || tile.x >= n || tile.y >= n) continue;
     if (inFlight_.count({generation, tile}) || !queued.insert(tile).second) continue;
     queue_.push_back(tile);
   }

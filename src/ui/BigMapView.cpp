@@ -181,6 +181,15 @@ std::vector<GridTile> BigMapView::VisibleTiles() const {
   return DistinctTiles(TilesForView(f.grid, level_, f.view), true);
 }
 
+bool BigMapView::Settled() const {
+  if (loader_->Pending() > 0) return false;
+  for (const GridTile& tile : VisibleTiles()) {
+    const auto it = cache_.find(tile);
+    if (it == cache_.end() || !it->second.done) return false;
+  }
+  return true;
+}
+
 void BigMapView::ViewChanged() {
   const Frame f = CurrentFrame();
   const std::vector<PlacedTile> placed = TilesForView(f.grid, level_, f.view);
@@ -196,7 +205,8 @@ void BigMapView::ViewChanged() {
                        it->second.at.secsTo(now) >= kRetryAfter.count();
     if (it == cache_.end() || retry) wanted.push_back(tile);
   }
-  loader_->Want(wanted);
+  // A window not on the screen shows nothing and asks for nothing.
+  loader_->Want(isVisible() ? wanted : std::vector<GridTile>());
   // The oldest pictures out of view go first once more are kept than the view and its margin need.
   const size_t keep = DistinctTiles(placed, false).size() + kSpareTiles;
   if (cache_.size() > keep) {
@@ -296,6 +306,10 @@ void BigMapView::ZoomAt(int newLevel, QPointF anchor) {
 }
 
 void BigMapView::resizeEvent(QResizeEvent*) { ViewChanged(); }
+
+void BigMapView::showEvent(QShowEvent*) { ViewChanged(); }
+
+void BigMapView::hideEvent(QHideEvent*) { ViewChanged(); }
 
 void BigMapView::paintEvent(QPaintEvent* event) {
   if (devicePixelRatioF() != loaderRatio_) {

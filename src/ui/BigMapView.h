@@ -77,6 +77,8 @@ class BigMapView : public QWidget {
   TileLoader& Loader() { return *loader_; }
   // The distinct tiles in view now, nearest the centre first.
   std::vector<GridTile> VisibleTiles() const;
+  // Every tile in view has come (its picture or the placeholder) and nothing is on its way.
+  bool Settled() const;
   // What the status line says about the map: a report out of view, the tiles
   // without their picture, or a source's note; empty when all is well.
   QString Status() const { return status_; }
@@ -99,6 +101,8 @@ class BigMapView : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

@@ -13,8 +13,9 @@ add_executable(map_engine_tests
   ${CMAKE_CURRENT_LIST_DIR}/AddressEngineTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SourceBuildEngineTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GeocoderEngineTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TileLoaderTest.cpp
 )
 target_include_directories(map_engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(map_engine_tests PRIVATE plover_map plover_recording_server plover_tile_pictures
   plover_test_support GTest::gtest SQLite::SQLite3)
-gtest_discover_tests(map_engine_tests DISCOVERY_MODE PRE_TEST)
+gtest_discover_tests(map_engine_tests DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)

@@ -11,6 +11,7 @@ add_executable(map_view_tests
   ${CMAKE_CURRENT_LIST_DIR}/AccessibilityViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrackViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrackLayerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BigMapWindowTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SourceViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MapFailureViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CoordRefusalViewTest.cpp
@@ -18,4 +19,5 @@ add_executable(map_view_tests
 target_include_directories(map_view_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(map_view_tests PRIVATE plover_window_fixture plover_recording_server plover_tile_pictures
   plover_ui plover_test_support plover_gui_test_main)
-gtest_discover_tests(map_view_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+gtest_discover_tests(map_view_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  TIMEOUT 120)
