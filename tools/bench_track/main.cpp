@@ -2,11 +2,20 @@
 //
 // Figures for the track: its redraw at 100,000 and 1,000,000 history lines,
 // whole track in view and zoomed in, in the main window's 768 x 768 overlay
-// and in the large map window, each beside the same drawing of an empty
-// track (the floor: clearing and laying the same number of pixels); the cost
-// of one new report line; and panning the large window over cached tiles.
+// and in the large map window, each beside the floor: a picture of the same
+// pixels with nothing drawn on it, laid over the view. Then the cost of one
+// new report line, and the large window itself: a whole repaint over cached
+// tiles with the track, and a drag over cached tiles at 1920 x 1080 in frames
+// a second. Run with QT_SCALE_FACTOR=2 for the window at device pixel ratio 2.
+//
+// Columns: "anew" draws the track's picture from nothing (after a jump or a
+// change inside the history); "unchanged" is a repaint with nothing new;
+// "pan 8 px" a move by 8 pixels; "level" working out a level's pixels, once
+// per level before its first drawing; "points" what is left of the lines at
+// that level after dropping those on the same pixel.
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <chrono>
@@ -17,7 +26,15 @@
 #include <string>
 #include <vector>
 
+#include <QTemporaryDir>
+#include <QWidget>
+#include <filesystem>
+
 #include "SyntheticTrack.h"
+#include "TileArt.h"
+#include "map/TemplateTileCache.h"
+#include "map/TileTemplate.h"
+#include "ui/BigMapView.h"
 #include "history/HistoryLines.h"
 #include "map/TileGeometry.h"
 #include "map/TrackLayer.h"
@@ -88,6 +105,111 @@ View ZoomedIn(const std::vector<SyntheticPoint>& points, int width, int height) 
   int32_t x, y;
   TrackModel::Project(points.front().lat, points.front().lon, 17, x, y);
   return {17, x - width / 2.0, y - height / 2.0};
+}
+
+// A template source whose tiles round the point are all in its cache, fresh for years.
+std::string StageCachedSource(const std::vector<SyntheticPoint>& points, int32_t level, int radius) {
+  std::filesystem::create_directories("sat");
+  const std::string pattern = "http://127.0.0.1:9/t/{z}/{x}/{y}.png";  // never asked: the cache is fresh
+  const TemplateTileCache cache("sat", TemplateCacheName(pattern));
+  int32_t px = 0, py = 0;
+  TrackModel::Project(points.front().lat, points.front().lon, level, px, py);
+  const int64_t cx = px / 256, cy = py / 256;
+  for (int64_t x = cx - radius; x <= cx + radius; ++x) {
+    for (int64_t y = cy - radius / 2; y <= cy + radius / 2; ++y) {
+      const std::string png = EncodeImage(DrawTile(TileId{level, x, y}, false), "PNG");
+      cache.Store(TemplateTile{level - 1, x, y}, png, PictureFormat::kPng, TileValidators{"", "", INT64_MAX / 2});
+    }
+  }
+  return "Bench|" + pattern;
+}
+
+bool Settle(BigMapView& view) {
+  const auto start = Clock::now();
+  while (!view.Settled()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (Ms(start) > 60000) return false;
+  }
+  return true;
+}
+
+// Frames of a drag over the view, each moved and repainted at once, in milliseconds.
+std::vector<double> DragFrames(BigMapView& view, int frames, int step) {
+  std::vector<double> times;
+  QPointF at(view.width() / 2.0 + frames * step / 2.0, view.height() / 2.0);
+  QMouseEvent press(QEvent::MouseButtonPress, at, view.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(&view, &press);
+  for (int i = 0; i < frames; ++i) {
+    const auto start = Clock::now();
+    at -= QPointF(step, 0);
+    QMouseEvent move(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &move);
+    view.repaint();
+    times.push_back(Ms(start));
+  }
+  QMouseEvent release(QEvent::MouseButtonRelease, at, view.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(&view, &release);
+  return times;
+}
+
+// The large window's own figures over cached tiles.
+void LargeWindow(const std::vector<SyntheticPoint>& points, int runs) {
+  QTemporaryDir folder;
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path().toStdString());
+  const View whole = WholeTrack(points, 1920, 1080);
+  const std::string line = StageCachedSource(points, whole.level, 12);
+  MapTrack track;
+  const HistoryLines lines = LinesOf(points);
+  track.Insert(0, lines, 0, lines.size());
+
+  BigMapView view;
+  view.resize(1920, 1080);
+  TileSettings settings;
+  settings.mapServer = line;
+  view.SetTileSettings(settings);
+  view.ShowAt(GeoPoint{points.front().lat, points.front().lon}, whole.level);
+  view.SetMarker(GeoPoint{points.back().lat, points.back().lon});
+  view.show();
+  const double ratio = view.devicePixelRatioF();
+  if (!Settle(view)) std::fprintf(stderr, "tiles did not come\n");
+  const double bare = Timed(runs, [&] { view.repaint(); });
+  view.SetTrack(&track.Model());
+  view.repaint();
+  const double withTrack = Timed(runs, [&] { view.repaint(); });
+  std::printf("\nlarge window 1920 x 1080 at ratio %.0f, level %d, %zu lines, cached tiles:\n", ratio, whole.level,
+              points.size());
+  std::printf("  repaint, tiles and marker only       %8.2f ms\n", bare);
+  std::printf("  repaint with the track               %8.2f ms\n", withTrack);
+  {
+    const HistoryLines next = LinesOf(SyntheticTrack(static_cast<size_t>(runs) * 4, 9));
+    size_t k = 0;
+    const double perLine = Timed(runs, [&] {
+      track.Insert(track.Rows(), next, k++, 1);
+      view.TrackChanged();
+      view.repaint();
+    });
+    std::printf("  one new line and the repaint         %8.2f ms\n", perLine);
+  }
+  // Drag once over the ground to have every tile decoded, then measure the same drag.
+  for (bool withLine : {false, true}) {
+    view.SetTrack(withLine ? &track.Model() : nullptr);
+    view.ShowAt(GeoPoint{points.front().lat, points.front().lon}, whole.level);
+    DragFrames(view, 120, 8);
+    Settle(view);
+    view.ShowAt(GeoPoint{points.front().lat, points.front().lon}, whole.level);
+    Settle(view);
+    view.repaint();
+    const std::vector<double> frames = DragFrames(view, 120, 8);
+    const double median = Median(frames);
+    std::printf("  drag by 8 px a frame%s %8.2f ms a frame, %6.0f frames a second (slowest %.2f ms)\n",
+                withLine ? ", with the track " : ", no track       ", median, 1000 / median,
+                *std::max_element(frames.begin(), frames.end()));
+  }
+  view.SetTrack(nullptr);
+  std::filesystem::current_path(previous);
 }
 
 }  // namespace
@@ -171,6 +293,7 @@ int main(int argc, char** argv) {
                   zoomed ? "zoomed in" : "whole track", v.level, perLine);
     }
   }
+  LargeWindow(SyntheticTrack(1000000), runs);
   std::printf("\nload average after: %s\n", Load().c_str());
   return 0;
 }
