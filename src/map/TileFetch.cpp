@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr int kCellSide = 256;
+
 bool DecodeBody(const TileSettings& settings, const std::string& body, QImage& out) {
   return settings.satellite ? DecodeJpeg(body, out) : DecodePng(body, out);
 }
@@ -39,6 +41,10 @@ TileOutcome FetchFromSource(const MapBuild& build, const TileSettings& settings,
   }
   if (reply.uncached) outcome.note = reply.reason;
   if (reply.origin == TileOrigin::kNetwork) sink.FillTransferProgress();
+  // A source of 512-pixel tiles covers a cell with each: the whole picture goes into the cell, not a quarter of it.
+  if (picture.width() > kCellSide || picture.height() > kCellSide) {
+    picture = picture.scaled(kCellSide, kCellSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
   outcome.shown = cell >= 1 && cell <= 9 && sink.ShowTile(cell, picture);
   return outcome;
 }

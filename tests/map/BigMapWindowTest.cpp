@@ -159,6 +159,23 @@ TEST_F(BigMapWindowTest, AFullWindowAsksForExactlyTheTilesItShowsAtEachLevel) {
   EXPECT_LE(server.MaxConcurrent(), 2);
 }
 
+TEST_F(BigMapWindowTest, ASourceOfLargeTilesIsAskedOneLevelUpOnAPlainScreen) {
+  ScriptAround(17, kLat, kLon, 4);
+  Open(Template(".png|c|0-19|512"), GeoPoint{kLat, kLon}, 18, {1000, 700});
+  ASSERT_TRUE(Settle());
+  // Each 512-pixel tile of level 17 covers four of level 18's: the view's pixels in 512-pixel squares.
+  const double left = std::llround(View().CentrePixel().x() - View().width() / 2.0);
+  const double top = std::llround(View().CentrePixel().y() - View().height() / 2.0);
+  std::set<std::string> expected;
+  for (int64_t c = static_cast<int64_t>(std::floor(left / 512)); c * 512 < left + View().width(); ++c) {
+    for (int64_t r = static_cast<int64_t>(std::floor(top / 512)); r * 512 < top + View().height(); ++r) {
+      expected.insert(PathOf(17, c, r));
+    }
+  }
+  EXPECT_EQ(Targets(), expected);
+  EXPECT_TRUE(Near(Shot().pixelColor(7, 7), kTileColour));
+}
+
 TEST_F(BigMapWindowTest, ADragAsksOnlyForTheTilesThatCameIntoView) {
   ScriptAround(18, kLat, kLon, 7);
   Open(Template(), GeoPoint{kLat, kLon}, 18);
