@@ -69,6 +69,9 @@ TileLoader::~TileLoader() {
   }
   for (auto& worker : workers_) worker->http->Disconnect();
   pool_.waitForDone();
+  // Each run's last step is under the mutex: taking it here orders the
+  // workers' sources and clients before their destruction on this thread.
+  std::lock_guard lock(mutex_);
 }
 
 void TileLoader::SetSettings(const TileLoaderSettings& settings) {
@@ -257,12 +260,26 @@ void TileLoader::FetchFromSource(Worker& worker, const Snapshot& snapshot, const
 
 void TileLoader::Post(const Snapshot& snapshot, LoadedTile tile, bool last, qint64 traffic, std::string attribution) {
   tile.picture = Fitted(tile.picture, snapshot.settings.pictureSide);
-  QMetaObject::invokeMethod(
-      this,
-      [this, tile = std::move(tile), last, traffic, attribution = std::move(attribution)]() mutable {
-        Deliver(std::move(tile), last, traffic, attribution);
-      },
-      Qt::QueuedConnection);
+  // Results go through a queue of the loader's own, under its mutex, so what a
+  // worker made is handed over in plain sight; the event only wakes the owner.
+  bool wake = false;
+  {
+    std::lock_guard lock(mutex_);
+    results_.push_back(Result{std::move(tile), last, traffic, std::move(attribution)});
+    wake = !wakeQueued_;
+    wakeQueued_ = true;
+  }
+  if (wake) QMetaObject::invokeMethod(this, &TileLoader::DeliverAll, Qt::QueuedConnection);
+}
+
+void TileLoader::DeliverAll() {
+  std::deque<Result> results;
+  {
+    std::lock_guard lock(mutex_);
+    results.swap(results_);
+    wakeQueued_ = false;
+  }
+  for (Result& r : results) Deliver(std::move(r.tile), r.last, r.traffic, r.attribution);
 }
 
 void TileLoader::Deliver(LoadedTile tile, bool last, qint64 traffic, const std::string& attribution) {

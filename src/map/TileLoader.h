@@ -112,13 +112,23 @@ class TileLoader : public QObject {
   void FetchFromSource(Worker& worker, const Snapshot& snapshot, const GridTile& tile);
   // Hands a result to the owner's thread; last when the tile is done with.
   void Post(const Snapshot& snapshot, LoadedTile tile, bool last, qint64 traffic, std::string attribution);
+  void DeliverAll();  // on the owner's thread
   void Deliver(LoadedTile tile, bool last, qint64 traffic, const std::string& attribution);
+
+  struct Result {
+    LoadedTile tile;
+    bool last = true;
+    qint64 traffic = 0;
+    std::string attribution;
+  };
 
   mutable std::mutex mutex_;  // guards what follows, up to the workers
   std::deque<GridTile> queue_;
   // Being fetched, or on the way to the owner's thread, with their generation.
   std::set<std::pair<uint64_t, GridTile>> inFlight_;
   std::shared_ptr<const Snapshot> snapshot_;
+  std::deque<Result> results_;  // on their way to the owner's thread
+  bool wakeQueued_ = false;     // DeliverAll is queued on the owner's thread
   std::vector<std::unique_ptr<Worker>> workers_;
   std::atomic<bool> closing_{false};
   std::atomic<uint64_t> generation_{0};

@@ -78,7 +78,8 @@ class TrackModel {
   // Levels from 1 (the world one tile wide) to this: at 23 the world is
   // 2^31 pixels round, the last whose rows fit in 32 bits.
   static constexpr int32_t kDeepestLevel = 23;
-  static constexpr size_t kKeptLevels = 3;
+  // Both windows' levels and the one zoomed to last.
+  static constexpr size_t kKeptLevels = 4;
 
   TrackModel() = default;
   TrackModel(const TrackModel&) = delete;

@@ -52,6 +52,7 @@ BigMapView::BigMapView(QWidget* parent, int connections)
     update();
   });
   connect(loader_, &TileLoader::TrafficAdded, this, &BigMapView::TrafficAdded);
+  ApplyLoaderSettings();
   ShowAt(std::nullopt, level_);
 }
 
@@ -312,9 +313,13 @@ void BigMapView::showEvent(QShowEvent*) { ViewChanged(); }
 void BigMapView::hideEvent(QHideEvent*) { ViewChanged(); }
 
 void BigMapView::paintEvent(QPaintEvent* event) {
-  if (devicePixelRatioF() != loaderRatio_) {
+  if (devicePixelRatioF() != loaderRatio_ && !ratioChangeQueued_) {
     // The window went to a screen of another ratio: its tiles are of another size there.
-    QTimer::singleShot(0, this, [this] { ApplyLoaderSettings(); });
+    ratioChangeQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+      ratioChangeQueued_ = false;
+      ApplyLoaderSettings();
+    });
   }
   QPainter painter(this);
   const Frame f = CurrentFrame();

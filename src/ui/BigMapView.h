@@ -152,6 +152,7 @@ class BigMapView : public QWidget {
   TileLoader* loader_;
   TileSettings tiles_;
   double loaderRatio_ = 0;
+  bool ratioChangeQueued_ = false;
   int level_ = 18;
   double centreX_ = 0, centreY_ = 0;  // world pixels of the level
   std::map<GridTile, Cached> cache_;

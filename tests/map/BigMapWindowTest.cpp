@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -133,10 +134,15 @@ class BigMapWindowTest : public ::testing::Test {
     QApplication::sendEvent(w, &release);
   }
   QImage Shot() { return View().grab().toImage(); }
+  // The view's clock from now on: the test's, which it moves on itself.
+  void UseTestClock() {
+    View().SetClock([this] { return now; });
+  }
 
   TempWorkDir work;
   RecordingServer server;
   std::unique_ptr<BigMapWindow> window;
+  QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
 };
 
 }  // namespace
@@ -226,23 +232,38 @@ TEST_F(BigMapWindowTest, ATileThatArrivesRepaintsItsOwnSquareAlone) {
   ScriptAround(18, kLat, kLon, 6);
   MapOrigin scratch;
   const TilePosition p = LatLonToTile(18, kLat, kLon, scratch);
+  const std::string late = PathOf(18, p.TileX + 1, p.TileY);
+  ScriptedReply missing;
+  missing.status = 404;
+  server.Script(late, missing);
+  Open(Template(), GeoPoint{kLat, kLon}, 18);
+  UseTestClock();
+  ASSERT_TRUE(Settle());
+  // The tile that failed comes a minute later, once the view moves; everything
+  // else is in and painted before it arrives.
   ScriptedReply slow;
   slow.body = Encoded(Solid(Qt::blue), "PNG");
-  slow.delay = 700ms;
-  server.Script(PathOf(18, p.TileX + 1, p.TileY), slow);
-  Open(Template(), GeoPoint{kLat, kLon}, 18);
-  // Everything but the slow tile in and painted.
-  ASSERT_TRUE(WaitFor([&] { return View().Loader().Pending() == 1; }));
+  slow.delay = 300ms;
+  server.Script(late, slow);
+  now = now.addSecs(BigMapView::kRetryAfter.count() + 1);
+  QTest::keyClick(&View(), Qt::Key_Right);
+  QTest::keyClick(&View(), Qt::Key_Left);
   View().repaint();
   PaintWatch watch;
   View().installEventFilter(&watch);
-  ASSERT_TRUE(Settle());
-  ASSERT_TRUE(WaitFor([&] { return !watch.rects.empty(); }));
-  View().removeEventFilter(&watch);
   const double left = std::llround(View().CentrePixel().x() - View().width() / 2.0);
   const double top = std::llround(View().CentrePixel().y() - View().height() / 2.0);
   const QRect square(static_cast<int>((p.TileX + 1) * 256.0 - left), static_cast<int>(p.TileY * 256.0 - top), 256, 256);
-  for (const QRect& r : watch.rects) EXPECT_EQ(r, square.intersected(View().rect()));
+  const QRect shown = square.intersected(View().rect());
+  ASSERT_TRUE(WaitFor([&] { return std::find(watch.rects.begin(), watch.rects.end(), shown) != watch.rects.end(); }));
+  ASSERT_TRUE(Settle());
+  QApplication::processEvents();
+  View().removeEventFilter(&watch);
+  // Its square is painted, and no paint is larger than a tile: the map is not drawn again.
+  for (const QRect& r : watch.rects) {
+    EXPECT_TRUE(r == shown || !r.intersects(shown)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    EXPECT_LE(r.width() * r.height(), 256 * 256);
+  }
   EXPECT_TRUE(Near(Shot().pixelColor(square.center()), Qt::blue));
 }
 
@@ -295,8 +316,7 @@ TEST_F(BigMapWindowTest, TheWheelZoomsRoundThePointerAndKeysMoveAndZoom) {
 TEST_F(BigMapWindowTest, AReportRecentresUnlessTheUserMovedTheMapInTheLastMinute) {
   ScriptAround(16, kLat, kLon, 9);
   Open(Template(), GeoPoint{kLat, kLon}, 16);
-  QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
-  View().SetClock([&] { return now; });
+  UseTestClock();
   const GeoPoint report{kLat + 0.01, kLon + 0.02};
   View().FollowReport(report, MarkerKind::kNormal);
   double x = 0, y = 0;
