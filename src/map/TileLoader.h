@@ -9,7 +9,7 @@
 // validators, an MBTiles file from the file. Only the tiles the view asks for
 // are fetched, nearest its centre first; a tile it no longer wants is dropped
 // from the queue before it is asked for. The loader has at most two
-// connections, one per worker, so a host never sees more than two at once. A
+// connections, one per worker, so it never holds more than two to a host. A
 // template tile whose freshness has run out is shown from the cache at once
 // and again when the server has confirmed or replaced it.
 //

@@ -27,4 +27,4 @@ gtest_discover_tests(map_view_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONME
 # The screenshot once more on a screen of two device pixels to a pixel.
 gtest_discover_tests(map_view_tests DISCOVERY_MODE PRE_TEST TEST_FILTER "BigMapScreenshot.*" TEST_SUFFIX ".ratio2"
   TEST_LIST map_view_tests_ratio2_TESTS
-  PROPERTIES ENVIRONMENT "QT_SCALE_FACTOR=2" TIMEOUT 120)
+  PROPERTIES ENVIRONMENT "QT_SCALE_FACTOR=2" LABELS threaded TIMEOUT 120)
