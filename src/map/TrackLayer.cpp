@@ -72,8 +72,10 @@ class TrackLayer::Raster {
   static constexpr uint8_t kLineDone = 1;
   static constexpr uint8_t kDotDone = 2;
 
-  Raster(QImage& image, uint8_t* marks, int brushWidth, QRgb ink)
-      : bits_(reinterpret_cast<QRgb*>(image.bits())),
+  Raster(QImage& image, uint8_t* marks, int brushWidth, QRgb ink, const Stamp& stamp, bool skipCovered = true)
+      : stamp_(stamp),
+        skipCovered_(skipCovered),
+        bits_(reinterpret_cast<QRgb*>(image.bits())),
         stride_(static_cast<int>(image.bytesPerLine() / 4)),
         w_(image.width()),
         h_(image.height()),
@@ -98,6 +100,11 @@ class TrackLayer::Raster {
     }
     const int64_t x0 = static_cast<int64_t>(std::floor(ax)), y0 = static_cast<int64_t>(std::floor(ay));
     const int64_t x1 = static_cast<int64_t>(std::floor(bx)), y1 = static_cast<int64_t>(std::floor(by));
+    // The dots on both ends are drawn in any case; a step they cover adds nothing.
+    if (skipCovered_ && std::llabs(x1 - x0) <= stamp_.radius && std::llabs(y1 - y0) <= stamp_.radius &&
+        stamp_.Covers(static_cast<int>(x1 - x0), static_cast<int>(y1 - y0))) {
+      return;
+    }
     if (std::llabs(x1 - x0) >= std::llabs(y1 - y0)) {
       Walk(x0, y0, x1, y1, false);
     } else {
@@ -226,6 +233,8 @@ class TrackLayer::Raster {
     }
   }
 
+  const Stamp& stamp_;
+  bool skipCovered_;
   QRgb* bits_;
   int stride_, w_, h_;
   uint8_t* marks_;
@@ -279,6 +288,37 @@ void TrackLayer::MakeStamp(int radius, double penWidth) {
       last = x;
     }
     if (first >= 0) stamp_.spans[static_cast<size_t>(y)] = {first - reach, last - reach};
+  }
+  // Which short steps lie wholly under the dots at their ends: each walked
+  // by the raster itself on a scratch picture, its pixels held against the
+  // dots. Tracks stand still or crawl much of the time; their steps then cost nothing.
+  const int brush = std::max(1, static_cast<int>(std::lround(penWidth)));
+  auto underDot = [&](int x, int y, int cx, int cy) {
+    const int row = y - cy;
+    if (row < -reach || row > reach) return false;
+    const auto [from, to] = stamp_.spans[static_cast<size_t>(row + reach)];
+    return x - cx >= from && x - cx <= to;
+  };
+  const int scratchSide = 4 * reach + 4;
+  const int c = 2 * reach + 1;  // the first end's pixel on the scratch picture
+  QImage scratch(scratchSide, scratchSide, QImage::Format_ARGB32_Premultiplied);
+  std::vector<uint8_t> marks(static_cast<size_t>(scratchSide * scratchSide));
+  stamp_.covered.assign(static_cast<size_t>(side * side), 0);
+  for (int dy = -reach; dy <= reach; ++dy) {
+    for (int dx = -reach; dx <= reach; ++dx) {
+      scratch.fill(Qt::transparent);
+      std::fill(marks.begin(), marks.end(), 0);
+      Raster walk(scratch, marks.data(), brush, kColour, stamp_, false);
+      walk.Segment(c + 0.5, c + 0.5, c + dx + 0.5, c + dy + 0.5);
+      bool all = true;
+      for (int y = 0; y < scratchSide && all; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        for (int x = 0; x < scratchSide && all; ++x) {
+          if (qAlpha(row[x]) != 0) all = underDot(x, y, c, c) || underDot(x, y, c + dx, c + dy);
+        }
+      }
+      stamp_.covered[static_cast<size_t>((dy + reach) * side + dx + reach)] = all ? 1 : 0;
+    }
   }
 }
 
@@ -362,7 +402,7 @@ void TrackLayer::RenderRegion(const TrackLevel& level, const DeviceMapping& m, c
   const auto& ys = level.Y();
   const auto& line = level.Line();
   const auto& blocks = level.Blocks();
-  Raster raster(image_, marks_.data(), brush_, kColour);
+  Raster raster(image_, marks_.data(), brush_, kColour, stamp_, !walkEveryStep_);
   for (int64_t copy = firstCopy; copy <= lastCopy; ++copy) {
     const double shift = static_cast<double>(copy) * world;
     for (size_t bi = 0; bi < blocks.size(); ++bi) {
@@ -402,7 +442,7 @@ void TrackLayer::RenderRowsFrom(const TrackLevel& level, const DeviceMapping& m,
   const double world = static_cast<double>(m.world);
   const int64_t firstCopy = static_cast<int64_t>(std::ceil((box.left - static_cast<double>(maxX)) / world));
   const int64_t lastCopy = static_cast<int64_t>(std::floor((box.right - static_cast<double>(minX)) / world));
-  Raster raster(image_, marks_.data(), brush_, kColour);
+  Raster raster(image_, marks_.data(), brush_, kColour, stamp_, !walkEveryStep_);
   for (int64_t copy = firstCopy; copy <= lastCopy; ++copy) {
     for (size_t i = first; i < xs.size(); ++i) {
       // The step from the point before, drawn as it stands: the block it lies in is still open.

@@ -18,6 +18,7 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
+#include <cstdlib>
 #include <cstdint>
 #include <vector>
 
@@ -46,6 +47,12 @@ class TrackLayer {
   const QImage& Render(TrackModel& track, const TrackFrame& frame);
   // Draws anew at the next Render.
   void Invalidate() { valid_ = false; }
+  // Walks every step, also those the dots at their ends cover wholly; the
+  // picture is the same, only slower. For holding the two against each other.
+  void SetWalkEveryStep(bool walk) {
+    walkEveryStep_ = walk;
+    valid_ = false;
+  }
   const QImage& Image() const { return image_; }
   // What Render drew on, in device pixels; empty when it drew nothing.
   QRect Drawn() const { return drawn_; }
@@ -56,6 +63,13 @@ class TrackLayer {
   struct Stamp {
     int radius = -1;
     std::vector<std::pair<int, int>> spans;  // per row from -radius: first and last column offset
+    // For a step of (dx, dy) within the radius each way: true when the dots at
+    // its two ends cover every pixel the line would lay, so it need not be walked.
+    std::vector<uint8_t> covered;
+    bool Covers(int dx, int dy) const {
+      return std::abs(dx) <= radius && std::abs(dy) <= radius &&
+             covered[static_cast<size_t>((dy + radius) * (2 * radius + 1) + dx + radius)];
+    }
   };
   static DeviceMapping MappingFor(const TrackFrame& frame, double ratio);
   void PrepareImage(const TrackFrame& frame);
@@ -73,6 +87,7 @@ class TrackLayer {
   Stamp stamp_;
   double stampRatio_ = 0;
   int brush_ = 1;
+  bool walkEveryStep_ = false;
   // What the picture shows: the model, the level its pixels came from, the
   // device pixel of its corner, and how much of the model.
   bool valid_ = false;

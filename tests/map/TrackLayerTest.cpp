@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -220,4 +221,31 @@ TEST(TrackLayer, ASharpScreenDrawsThePixelsOfTheNextLevel) {
   const int dot = thickness(one, first.x() / 2);
   EXPECT_GT(dot, 2 * TrackLayer::kDotRadius);
   EXPECT_NEAR(thickness(two, first.x()), 2 * dot, 1);
+}
+
+TEST(TrackLayer, StepsLeftToTheDotsAtTheirEndsChangeNoPixel) {
+  // Short steps (a tracker crawling, or its fix wandering while it stands)
+  // and long ones, at both ratios: the picture is the one every step walked gives.
+  std::mt19937 random(23);
+  std::normal_distribution<double> crawl(0, 0.00003), drive(0, 0.0008);
+  std::vector<std::optional<GeoPoint>> points;
+  double lat = 52.2762, lon = 104.2820;
+  for (int i = 0; i < 3000; ++i) {
+    const bool driving = (i / 100) % 2 == 1;
+    lat = std::clamp(lat + (driving ? drive : crawl)(random), 52.2662, 52.2862);
+    lon = std::clamp(lon + (driving ? drive : crawl)(random), 104.2670, 104.2970);
+    points.push_back(GeoPoint{lat, lon});
+  }
+  TrackModel track;
+  track.Insert(0, points);
+  for (double ratio : {1.0, 2.0}) {
+    SCOPED_TRACE(ratio);
+    const QPointF centre = Centre();
+    const TrackFrame frame{kLevel, std::floor(centre.x()) - 320, std::floor(centre.y()) - 240, 640, 480, ratio};
+    TrackLayer quick, walked;
+    walked.SetWalkEveryStep(true);
+    const QImage picture = quick.Render(track, frame);
+    ASSERT_GT(Inked(picture).size(), 20000u);
+    EXPECT_TRUE(SamePicture(picture, walked.Render(track, frame)));
+  }
 }
