@@ -456,7 +456,9 @@ void TrackLayer::RenderRowsFrom(const TrackLevel& level, const DeviceMapping& m,
 
 void TrackLayer::Note(const Raster& raster) {
   if (raster.right < raster.left || raster.bottom < raster.top) return;
-  drawn_ = drawn_.united(QRect(QPoint(raster.left, raster.top), QPoint(raster.right, raster.bottom)));
+  const QRect touched(QPoint(raster.left, raster.top), QPoint(raster.right, raster.bottom));
+  drawn_ = drawn_.united(touched);
+  changed_ = changed_.united(touched);
 }
 
 const QImage& TrackLayer::Render(TrackModel& track, const TrackFrame& frame) {
@@ -464,10 +466,13 @@ const QImage& TrackLayer::Render(TrackModel& track, const TrackFrame& frame) {
   DeviceMapping m = MappingFor(frame, ratio);
   const int w = std::max(0, static_cast<int>(std::ceil(frame.width * ratio - 1e-9)));
   const int h = std::max(0, static_cast<int>(std::ceil(frame.height * ratio - 1e-9)));
+  changed_ = QRect();
   if (track.Rows() == 0 || w == 0 || h == 0) {
+    const bool hadInk = !drawn_.isEmpty() || image_.size() != QSize(w, h);
     PrepareImage(frame);
     drawn_ = QRect();
     valid_ = false;
+    if (hadInk) changed_ = image_.rect();
     return image_;
   }
   const TrackLevel& level = track.Level(m.trackLevel);
@@ -489,10 +494,12 @@ const QImage& TrackLayer::Render(TrackModel& track, const TrackFrame& frame) {
   if (!keep) {
     PrepareImage(frame);
     RenderRegion(level, m, image_.rect());
+    changed_ = image_.rect();
   } else {
     const int sx = -static_cast<int>(std::lround(dx)), sy = -static_cast<int>(std::lround(dy));
     if (sx != 0 || sy != 0) {
       Shift(sx, sy);
+      changed_ = image_.rect();
       // The strips the move brought into view.
       if (sx > 0) RenderRegion(level, m, QRect(0, 0, sx, h));
       if (sx < 0) RenderRegion(level, m, QRect(w + sx, 0, -sx, h));

@@ -56,6 +56,9 @@ class TrackLayer {
   const QImage& Image() const { return image_; }
   // What Render drew on, in device pixels; empty when it drew nothing.
   QRect Drawn() const { return drawn_; }
+  // What the last Render changed, in device pixels: all of the picture when it
+  // drew anew or moved, what was added when the track only grew; empty when nothing.
+  QRect Changed() const { return changed_; }
 
  private:
   struct DeviceMapping;
@@ -84,6 +87,7 @@ class TrackLayer {
 
   QImage image_;
   QRect drawn_;
+  QRect changed_;
   Stamp stamp_;
   double stampRatio_ = 0;
   int brush_ = 1;

@@ -113,7 +113,24 @@ void BigMapView::SetTrack(TrackModel* track) {
   update();
 }
 
-void BigMapView::TrackChanged() { update(); }
+void BigMapView::TrackChanged() {
+  trackRepaint_ = rect();
+  if (!track_ || !isVisible()) {
+    update();
+    return;
+  }
+  // The picture of the track brought up to date now: a report added to it
+  // repaints the few pixels of its step, not the whole map.
+  const Frame f = CurrentFrame();
+  layer_.Render(*track_, TrackFrame{level_, f.originX / f.ratio, f.originY / f.ratio, width(), height(), f.ratio});
+  const QRect changed = layer_.Changed();
+  trackRepaint_ = QRectF(changed.x() / f.ratio, changed.y() / f.ratio, changed.width() / f.ratio,
+                         changed.height() / f.ratio)
+                      .toAlignedRect()
+                      .adjusted(-1, -1, 1, 1)
+                      .intersected(rect());
+  if (!trackRepaint_.isEmpty()) update(trackRepaint_);
+}
 
 void BigMapView::SetNotation(int notation) { notation_ = notation; }
 

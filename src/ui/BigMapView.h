@@ -62,6 +62,9 @@ class BigMapView : public QWidget {
   // calls TrackChanged after each change of the model.
   void SetTrack(TrackModel* track);
   void TrackChanged();
+  // What the last TrackChanged asked to repaint, in the view's pixels: the
+  // step a new report added, or all of the view.
+  QRect TrackRepaint() const { return trackRepaint_; }
   // How the pointer's position is written: 1, 2 or 3 as the settings store it.
   void SetNotation(int notation);
 
@@ -164,6 +167,7 @@ class BigMapView : public QWidget {
 
   TrackModel* track_ = nullptr;
   TrackLayer layer_;
+  QRect trackRepaint_;
   std::optional<GeoPoint> marker_;
   MarkerKind markerKind_ = MarkerKind::kNormal;
   std::optional<GeoPoint> lastReport_;

@@ -460,7 +460,9 @@ TEST_F(BigMapWindowTest, TheTrackAndTheMarkerAreDrawnOverTheTiles) {
   View().TrackChanged();
   double x2 = 0, y2 = 0;
   LatLonToWorld(17, kLat + 0.003, kLon + 0.004, x2, y2);
-  const QImage after = Shot();
-  EXPECT_EQ(after.pixel(static_cast<int>(std::floor(x1) - left), static_cast<int>((y1 + y2) / 2 - top)),
-            TrackLayer::kColour);
+  // Only the new step's few pixels are painted again, not the map.
+  const QPoint step(static_cast<int>(std::floor(x1) - left), static_cast<int>((y1 + y2) / 2 - top));
+  EXPECT_TRUE(View().TrackRepaint().contains(step));
+  EXPECT_LT(View().TrackRepaint().width() * View().TrackRepaint().height(), View().width() * View().height() / 20);
+  EXPECT_EQ(Shot().pixel(step), TrackLayer::kColour);
 }

@@ -69,6 +69,15 @@ std::string Load() {
   return one + " " + five + " " + fifteen;
 }
 
+// Reports that move on from the last point, a few pixels apart at the levels measured.
+std::vector<SyntheticPoint> Onwards(const SyntheticPoint& from, size_t count) {
+  std::vector<SyntheticPoint> points;
+  for (size_t i = 1; i <= count; ++i) {
+    points.push_back({from.lat + 0.0007 * static_cast<double>(i % 7), from.lon + 0.0031 * static_cast<double>(i)});
+  }
+  return points;
+}
+
 HistoryLines LinesOf(const std::vector<SyntheticPoint>& points) {
   HistoryLines lines;
   for (const SyntheticPoint& p : points) lines.push_back(SyntheticLine(p));
@@ -184,14 +193,17 @@ void LargeWindow(const std::vector<SyntheticPoint>& points, int runs) {
   std::printf("  repaint, tiles and marker only       %8.2f ms\n", bare);
   std::printf("  repaint with the track               %8.2f ms\n", withTrack);
   {
-    const HistoryLines next = LinesOf(SyntheticTrack(static_cast<size_t>(runs) * 4, 9));
+    const HistoryLines next = LinesOf(Onwards(points.back(), static_cast<size_t>(runs) * 4));
     size_t k = 0;
     const double perLine = Timed(runs, [&] {
       track.Insert(track.Rows(), next, k++, 1);
       view.TrackChanged();
-      view.repaint();
+      // What the window system paints next: the part the new step changed.
+      view.repaint(view.TrackRepaint());
     });
-    std::printf("  one new line and the repaint         %8.2f ms\n", perLine);
+    const QRect last = view.TrackRepaint();
+    std::printf("  one new line and its repaint         %8.2f ms (the last repainted %d x %d pixels)\n", perLine,
+                last.width(), last.height());
   }
   // Drag once over the ground to have every tile decoded, then measure the same drag.
   for (bool withLine : {false, true}) {
@@ -282,8 +294,7 @@ int main(int argc, char** argv) {
         track.Paint(p, static_cast<int32_t>(v.originX), static_cast<int32_t>(v.originY), v.level);
       };
       paint();
-      const std::vector<SyntheticPoint> more = SyntheticTrack(runs * 4, 7);
-      HistoryLines next = LinesOf(more);
+      HistoryLines next = LinesOf(Onwards(points.back(), static_cast<size_t>(runs) * 4));
       size_t k = 0;
       const double perLine = Timed(runs, [&] {
         track.Insert(track.Rows(), next, k++, 1);
