@@ -13,8 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     return 0;
   }
   FUZZ_CHECK(entry.zoom.min >= 0 && entry.zoom.min <= entry.zoom.max && entry.zoom.max <= kDeepestTemplateZoom);
+  FUZZ_CHECK(entry.tileSize == kStandardTileSize || entry.tileSize == kLargeTileSize);
   if (entry.kind != TileSourceKind::kUrlTemplate || !entry.Usable()) return 0;
   FUZZ_CHECK(CheckTileTemplate(entry.address).problem == TemplateProblem::kNone);
+  // The line a sharp screen asks with is as usable, and names the same kind of source.
+  const TileSourceEntry sharp = ParseTileSourceLine(ResolveScalePlaceholder(line, 2));
+  FUZZ_CHECK(sharp.kind == TileSourceKind::kUrlTemplate && sharp.Usable());
+  FUZZ_CHECK(!HasScalePlaceholder(sharp.address));
   const int32_t corners[][3] = {{0, 0, 1}, {-1, 0, 3}, {103503, 43131, 18}, {INT32_MIN, 1, 20}, {INT32_MAX, 3, 31}};
   for (const auto& c : corners) {
     TemplateTile tile;

@@ -31,6 +31,11 @@ std::string Headline(const CellFailure& f) {
   return Ru("ошибка передачи");
 }
 
+// After "из": "из 21 клетки", but "из 9 клеток" and "из 11 клеток".
+std::string CellsWord(int count) {
+  return count % 10 == 1 && count % 100 != 11 ? Ru("клетки") : Ru("клеток");
+}
+
 }  // namespace
 
 CellFailure CellFailureOf(const HttpResult& result, bool viaProxy) {
@@ -70,12 +75,15 @@ CellFailure CacheWriteFailure(int err) {
   return f;
 }
 
-std::string MapFailureText(int failedCells, const CellFailure& first) {
+std::string MapFailureText(int failedCells, const CellFailure& first) { return MapFailureText(failedCells, 9, first); }
+
+std::string MapFailureText(int failedCells, int cells, const CellFailure& first) {
   std::string why = Headline(first);
   // "ошибка передачи" says nothing the client's own reason does not say better.
   if (!first.reason.empty())
     why = first.kind == CellFailureKind::kTransfer ? first.reason : why + " (" + first.reason + ")";
-  return Ru("Карта: нет снимков в ") + std::to_string(failedCells) + Ru(" из 9 клеток — ") + why + ".";
+  return Ru("Карта: нет снимков в ") + std::to_string(failedCells) + Ru(" из ") + std::to_string(cells) + " " +
+         CellsWord(cells) + Ru(" — ") + why + ".";
 }
 
 void PlaceholderCells::Failed(int cell, const CellFailure& failure) {

@@ -32,6 +32,8 @@ CellFailure CacheWriteFailure(int err);
 
 // "Карта: нет снимков в 3 из 9 клеток — сервер недоступен (...)."; cp1251.
 std::string MapFailureText(int failedCells, const CellFailure& first);
+// The same for a view of any number of cells.
+std::string MapFailureText(int failedCells, int cells, const CellFailure& first);
 
 // The cells of one build that show the placeholder. The centre is fetched
 // twice, so a later tile in a cell takes its failure back.

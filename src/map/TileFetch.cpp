@@ -6,17 +6,24 @@
 #include "map/TileRequest.h"
 #include "map/TileStore.h"
 
-namespace {
-
-// Failures that will recur on every tile of the source until the user changes
-// the line, the file or the server: worth the message line. The original
-// forms' failures are not among them: the window counts those in its own
-// words at the end of the build.
-bool IsSourceFault(const TileReply& reply) {
-  if (reply.original) return false;
-  const TileFailure failure = reply.failure;
+bool IsSourceFault(TileFailure failure) {
   return failure == TileFailure::kUnusableSource || failure == TileFailure::kFileUnusable ||
          failure == TileFailure::kNotAPicture || failure == TileFailure::kRedirect;
+}
+
+namespace {
+
+constexpr int kCellSide = 256;
+
+// The original forms' failures are no source's fault: the window counts
+// those in its own words at the end of the build.
+bool IsSourceFault(const TileReply& reply) { return !reply.original && IsSourceFault(reply.failure); }
+
+// A source of 512-pixel tiles covers a cell with each: the whole picture
+// goes into the cell, not a quarter of it.
+QImage ForCell(const QImage& picture) {
+  if (picture.width() <= kCellSide && picture.height() <= kCellSide) return picture;
+  return picture.scaled(kCellSide, kCellSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // A cell left with the placeholder, in its source's words. A level or row the
@@ -65,6 +72,7 @@ PendingTile StartTile(const MapBuild& build, MapJobs& jobs, int32_t TileX, int32
     FetchedTile tile;
     tile.settings = settings;
     tile.reply = FetchPicture(*source, TileX, TileY, level, hooks, tile.picture);
+    tile.picture = ForCell(tile.picture);
     return tile;
   });
 }

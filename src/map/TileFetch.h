@@ -38,6 +38,10 @@ struct FetchedTile {
 };
 using PendingTile = MapJobs::Job<FetchedTile>;
 
+// Failures that will recur on every tile of the source until the user changes
+// the line, the file or the server: worth the message line.
+bool IsSourceFault(TileFailure failure);
+
 // The list line of the layer the view shows.
 const std::string& ShownSourceLine(const TileSettings& settings);
 

@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr size_t kMaxFields = 4;
+constexpr size_t kZoomField = 4;  // fields up to the zoom range
+constexpr size_t kMaxFields = 5;
 constexpr char kMbtilesEnding[] = ".mbtiles";
 
 std::string Trimmed(const std::string& text) {
@@ -53,6 +54,13 @@ bool ParseZoomRange(const std::string& text, ZoomRange& range) {
   }
   if (r.min < 0 || r.max > kDeepestTemplateZoom || r.min > r.max) return false;
   range = r;
+  return true;
+}
+
+bool ParseTileSize(const std::string& text, int32_t& size) {
+  int32_t value = 0;
+  if (!ParseNumber(text, value) || (value != kStandardTileSize && value != kLargeTileSize)) return false;
+  size = value;
   return true;
 }
 
@@ -119,11 +127,15 @@ TileSourceEntry ParseTileSourceLine(const std::string& line) {
   if (fields.size() > 1) entry.name = fields[0];
   if (fields.size() > 2) entry.attribution = fields[2];
   if (fields.size() > kMaxFields) {
-    Refuse(entry, LineRefusal::kTooManyFields, Ru("больше четырёх полей через |"));
+    Refuse(entry, LineRefusal::kTooManyFields, Ru("больше пяти полей через |"));
     return entry;
   }
-  if (fields.size() == kMaxFields && !ParseZoomRange(fields[3], entry.zoom)) {
+  if (fields.size() >= kZoomField && !ParseZoomRange(fields[3], entry.zoom)) {
     Refuse(entry, LineRefusal::kBadZoomRange, Ru("масштабы не указаны как «первый-последний» в пределах 0-30"));
+    return entry;
+  }
+  if (fields.size() == kMaxFields && !ParseTileSize(fields[4], entry.tileSize)) {
+    Refuse(entry, LineRefusal::kBadTileSize, Ru("размер снимка не 256 и не 512"));
     return entry;
   }
   if (isTemplate) CheckTemplate(entry);

@@ -11,6 +11,10 @@
 namespace {
 
 constexpr std::array<std::string_view, 5> kPlaceholders = {"{z}", "{x}", "{y}", "{-y}", "{q}"};
+// Accepted in a template and expanded, but alone it makes no line a template:
+// a prefix line that happened to hold it reads as it always did.
+constexpr std::string_view kScalePlaceholder = "{r}";
+constexpr char kSharpSuffix[] = "@2x";
 
 bool StartsWithNoCase(const std::string& text, const char* prefix) {
   return strncasecmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
@@ -34,14 +38,17 @@ std::string Value(std::string_view placeholder, const TemplateTile& tile) {
   if (placeholder == "{x}") return std::to_string(tile.x);
   if (placeholder == "{y}") return std::to_string(tile.y);
   if (placeholder == "{-y}") return std::to_string((int64_t{1} << tile.z) - 1 - tile.y);
+  if (placeholder == kScalePlaceholder) return std::string();
   return QuadKeyDigits(tile);
 }
 
 // The known placeholder at pos, or empty.
 std::string_view PlaceholderAt(const std::string& text, size_t pos) {
+  const std::string_view rest = std::string_view(text).substr(pos);
   for (std::string_view p : kPlaceholders) {
-    if (std::string_view(text).substr(pos).starts_with(p)) return p;
+    if (rest.starts_with(p)) return p;
   }
+  if (rest.starts_with(kScalePlaceholder)) return kScalePlaceholder;
   return {};
 }
 
@@ -109,4 +116,24 @@ TemplateCheck CheckTileTemplate(const std::string& pattern) {
   const bool z = seen[0], x = seen[1], y = seen[2], minusY = seen[3], q = seen[4];
   if (!q && !(z && x && (y || minusY))) check.problem = TemplateProblem::kMissingPlaceholder;
   return check;
+}
+
+const char* ScaleSuffix(double devicePixelRatio) { return devicePixelRatio >= 2 ? kSharpSuffix : ""; }
+
+bool HasScalePlaceholder(const std::string& text) { return text.find(kScalePlaceholder) != std::string::npos; }
+
+std::string ResolveScalePlaceholder(const std::string& text, double devicePixelRatio) {
+  const std::string suffix = ScaleSuffix(devicePixelRatio);
+  if (suffix.empty()) return text;
+  std::string out;
+  out.reserve(text.size() + suffix.size());
+  for (size_t i = 0; i < text.size();) {
+    if (std::string_view(text).substr(i).starts_with(kScalePlaceholder)) {
+      out += suffix;
+      i += kScalePlaceholder.size();
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
 }

@@ -5,7 +5,10 @@
 // services number from zoom 0, so a template's {z} is L - 1. {x} and {y} are
 // the column and row of the tile at that zoom, counted from the north-west
 // corner; {-y} is the row counted from the south (TMS), 2^z - 1 - y; {q} is the
-// quadtree key of digits 0..3, one per zoom step (empty at zoom 0).
+// quadtree key of digits 0..3, one per zoom step (empty at zoom 0). {r} is the
+// suffix of a service's sharper tiles: "@2x" on a screen that shows two device
+// pixels to a pixel (ResolveScalePlaceholder), empty otherwise, so a window
+// of plain pixels and the 3 x 3 view ask for the plain tiles.
 #include <cstdint>
 #include <string>
 
@@ -53,5 +56,15 @@ struct TemplateCheck {
 // meant as a template, and is refused rather than taken for a prefix.
 bool HasTemplatePlaceholder(const std::string& text);
 
-// An http or https address with {q}, or with {z}, {x} and {y} or {-y}, and no other placeholder.
+// An http or https address with {q}, or with {z}, {x} and {y} or {-y}, and no
+// other placeholder than those and {r}.
 TemplateCheck CheckTileTemplate(const std::string& pattern);
+
+// The suffix {r} stands for at a device pixel ratio: "@2x" from 2 on, else empty.
+const char* ScaleSuffix(double devicePixelRatio);
+// True when the text holds {r}.
+bool HasScalePlaceholder(const std::string& text);
+// The text with every {r} replaced by the suffix for the ratio. At a ratio
+// below 2 the text is returned as it stands, so the source it names is the
+// very source of the 3 x 3 view, cache included.
+std::string ResolveScalePlaceholder(const std::string& text, double devicePixelRatio);

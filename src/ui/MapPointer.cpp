@@ -8,11 +8,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <charconv>
 #include <string>
 
 #include "app/Program.h"
 #include "common/Cp1251.h"
+#include "coords/PositionText.h"
 #include "map/TileGeometry.h"
 #include "ui/Form1.h"
 #include "ui/MapTab.h"
@@ -24,16 +24,6 @@ namespace {
 
 constexpr int kWheelStep = 5;
 
-// Six decimals with "." whatever the locale (to_chars never looks at it); a value that rounds to zero
-// carries no sign, so a double-click never reads it as south or west.
-std::string DegreesText(double value) {
-  char buffer[400];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-  std::string text(buffer, result.ptr);
-  if (text == "-0.000000") text.erase(0, 1);
-  return text;
-}
-
 }  // namespace
 
 void TForm1::PaintBox1MouseMove(int x, int y) {
@@ -42,7 +32,9 @@ void TForm1::PaintBox1MouseMove(int x, int y) {
   double lat = 0;
   double lon = 0;
   PixelToLatLon(origin.MapZoom, origin.MapOriginX + x, origin.MapOriginY + y, lat, lon);
-  StatusBar1->SetPanelText(kMessagePanel, DegreesText(lat) + " " + DegreesText(lon));
+  // Six decimals with "." whatever the locale; a value that rounds to zero carries no sign,
+  // so a double-click never reads it as south or west.
+  StatusBar1->SetPanelText(kMessagePanel, PositionText(lat, lon, static_cast<int>(CoordNotation::kDegrees)));
 }
 
 void TForm1::PaintBox1DblClick() {

@@ -146,6 +146,27 @@ TEST_F(SourceBuild, EveryCellShowsItsTileAndTheSourcesCredit) {
   EXPECT_TRUE(Messages().empty()) << "a source that works says nothing";
 }
 
+TEST_F(SourceBuild, ALargeTileFillsItsCellWhole) {
+  // A 512-pixel tile in four colours: the cell shows all four quarters, a quarter each.
+  const QColor quarters[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+  QImage large(512, 512, QImage::Format_RGB32);
+  for (int q = 0; q < 4; ++q) {
+    for (int y = 0; y < 256; ++y) {
+      for (int x = 0; x < 256; ++x) large.setPixelColor(x + 256 * (q % 2), y + 256 * (q / 2), quarters[q]);
+    }
+  }
+  ServeView(server);
+  server.Script(XyzPath(5), Reply(200, Encoded(large, "PNG")));
+  sink.tiles.satelliteServer = XyzLine(server) + "|0-19|512";
+  Build();
+  const QImage& cell = sink.cells[5];
+  ASSERT_EQ(cell.size(), QSize(256, 256));
+  for (int q = 0; q < 4; ++q) {
+    EXPECT_TRUE(Near(cell.pixelColor(64 + 128 * (q % 2), 64 + 128 * (q / 2)), quarters[q])) << q;
+  }
+  EXPECT_TRUE(CellShows(4, ColourOf(4))) << "tiles of 256 pixels as they are";
+}
+
 TEST_F(SourceBuild, AFreshViewSendsNoRequest) {
   ServeView(server);
   Build();

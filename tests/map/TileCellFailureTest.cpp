@@ -114,3 +114,20 @@ TEST(PlaceholderCells, CountsCellsStillFailedAndNamesTheEarliest) {
 }
 
 }  // namespace
+
+TEST(TileCellFailure, AViewOfAnySizeCountsItsOwnCells) {
+  const CellFailure timeOut{CellFailureKind::kTimeOut, 0, ""};
+  struct Case {
+    int failed, cells;
+    const char* text;
+  } const cases[] = {
+      {3, 40, "Карта: нет снимков в 3 из 40 клеток — истекло время ожидания."},
+      {1, 21, "Карта: нет снимков в 1 из 21 клетки — истекло время ожидания."},
+      {11, 11, "Карта: нет снимков в 11 из 11 клеток — истекло время ожидания."},
+      {5, 111, "Карта: нет снимков в 5 из 111 клеток — истекло время ожидания."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(MapFailureText(c.failed, c.cells, timeOut), Ru(c.text));
+  }
+}

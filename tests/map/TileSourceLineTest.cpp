@@ -74,7 +74,32 @@ TEST(TileSourceLine, ReadsEveryKindOfLine) {
     EXPECT_TRUE(entry.Usable()) << entry.reason;
     EXPECT_TRUE(entry.reason.empty());
     EXPECT_EQ(SourceDisplayName(entry), c.display);
+    EXPECT_EQ(entry.tileSize, kStandardTileSize);
   }
+}
+
+TEST(TileSourceLine, AFifthFieldNamesTheTileSizeAndTheSharpSuffixIsAPlaceholder) {
+  struct Case {
+    std::string line;
+    TileSourceKind kind;
+    int32_t tileSize;
+  };
+  const Case cases[] = {
+      {"Sharp|https://t.example/{z}/{x}/{y}{r}.png|c|0-20", TileSourceKind::kUrlTemplate, 256},
+      {"Big|https://t.example/512/{z}/{x}/{y}.png|c|0-20|512", TileSourceKind::kUrlTemplate, 512},
+      {"Plain|https://t.example/{z}/{x}/{y}.png|c|1-19| 256 ", TileSourceKind::kUrlTemplate, 256},
+      {"File|maps/big.mbtiles||0-14|512", TileSourceKind::kMbtilesFile, 512},
+      // {r} alone makes no template: such a line stays the prefix it always was.
+      {"http://legacy.example/{r}/", TileSourceKind::kLegacyPrefix, 256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const TileSourceEntry entry = ParseTileSourceLine(c.line);
+    EXPECT_EQ(entry.kind, c.kind);
+    EXPECT_TRUE(entry.Usable()) << entry.reason;
+    EXPECT_EQ(entry.tileSize, c.tileSize);
+  }
+  EXPECT_EQ(ParseTileSourceLine("http://legacy.example/{r}/").address, "http://legacy.example/{r}/");
 }
 
 TEST(TileSourceLine, RefusesTemplatesItCannotServeAndSaysWhy) {
@@ -96,7 +121,11 @@ TEST(TileSourceLine, RefusesTemplatesItCannotServeAndSaysWhy) {
       {"T|https://t/{z}/{x}/{y}|c|low-high", LineRefusal::kBadZoomRange, "0-30"},
       {"T|https://t/{z}/{x}/{y}|c|", LineRefusal::kBadZoomRange, "0-30"},
       {"T|region.mbtiles|c|7", LineRefusal::kBadZoomRange, "0-30"},
-      {"T|https://t/{z}/{x}/{y}|c|0-19|more", LineRefusal::kTooManyFields, "|"},
+      {"T|https://t/{z}/{x}/{y}|c|0-19|more", LineRefusal::kBadTileSize, "512"},
+      {"T|https://t/{z}/{x}/{y}|c|0-19|384", LineRefusal::kBadTileSize, "512"},
+      {"T|https://t/{z}/{x}/{y}|c||512", LineRefusal::kBadZoomRange, "0-30"},
+      {"T|https://t/{z}/{x}/{y}|c|0-19|512|more", LineRefusal::kTooManyFields, "|"},
+      {"T|https://t/{z}/{x}/{y}{s}{r}.png", LineRefusal::kUnknownPlaceholder, "{s}"},
       {"T|http://user:secret@t.example/{z}/{x}/{y}.png", LineRefusal::kCredentialsOverHttp, "https://"},
       {"T|HTTP://user@t.example/{z}/{x}/{y}.png", LineRefusal::kCredentialsOverHttp, "https://"},
   };

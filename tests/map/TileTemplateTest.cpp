@@ -57,6 +57,8 @@ TEST(TileTemplate, EachFormExpandsTheWorkedExample) {
       {"http://w.example/{z}/{x}/{y}", std::numeric_limits<int32_t>::min(), 0, 20, "http://w.example/19/0/0"},
       // Placeholders may repeat; other braces were refused before expansion.
       {"http://w.example/{z}-{z}/{x}/{y}", 1, 1, 2, "http://w.example/1-1/1/1"},
+      // The sharp suffix is empty unless the window asked for the sharper tiles.
+      {"http://w.example/{z}/{x}/{y}{r}.png", kX, kY, kLevel, "http://w.example/17/103503/43131.png"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern + " " + std::to_string(c.x) + " " + std::to_string(c.y) + " L" + std::to_string(c.level));
@@ -118,6 +120,8 @@ TEST(TileTemplate, ChecksPlaceholdersAndScheme) {
       {"https://t.example/{z}/{x}/{y}.png", TemplateProblem::kNone, ""},
       {"HTTP://t.example/{z}/{x}/{-y}.png", TemplateProblem::kNone, ""},
       {"http://t.example/{q}", TemplateProblem::kNone, ""},
+      {"https://t.example/{z}/{x}/{y}{r}.png", TemplateProblem::kNone, ""},
+      {"https://t.example/{r}.png", TemplateProblem::kMissingPlaceholder, ""},
       {"https://{s}.t.example/{z}/{x}/{y}.png", TemplateProblem::kUnknownPlaceholder, "{s}"},
       {"https://t.example/{z}/{x}/{y}.png?key={key}", TemplateProblem::kUnknownPlaceholder, "{key}"},
       {"https://t.example/{Z}/{x}/{y}.png", TemplateProblem::kUnknownPlaceholder, "{Z}"},
@@ -135,4 +139,22 @@ TEST(TileTemplate, ChecksPlaceholdersAndScheme) {
     EXPECT_EQ(check.problem, c.problem);
     EXPECT_EQ(check.placeholder, c.placeholder);
   }
+}
+
+TEST(TileTemplate, TheSharpSuffixFollowsTheDevicePixelRatio) {
+  struct Case {
+    double ratio;
+    const char* suffix;
+  };
+  const Case cases[] = {{1, ""}, {1.5, ""}, {1.99, ""}, {2, "@2x"}, {3, "@2x"}};
+  const std::string line = "Sharp|https://t.example/{z}/{x}/{y}{r}.png?k={r}|c";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ratio);
+    EXPECT_STREQ(ScaleSuffix(c.ratio), c.suffix);
+    const std::string resolved = ResolveScalePlaceholder(line, c.ratio);
+    // Below 2 the line is the very line of the 3 x 3 view, {r} and all, and so is its cache.
+    EXPECT_EQ(resolved, c.suffix[0] ? "Sharp|https://t.example/{z}/{x}/{y}@2x.png?k=@2x|c" : line);
+  }
+  EXPECT_TRUE(HasScalePlaceholder(line));
+  EXPECT_FALSE(HasScalePlaceholder("https://t.example/{z}/{x}/{y}.png"));
 }

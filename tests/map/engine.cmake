@@ -15,6 +15,7 @@ add_executable(map_engine_tests
   ${CMAKE_CURRENT_LIST_DIR}/GeocoderEngineTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SessionViewEngineTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MapJobsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TileLoaderTest.cpp
 )
 target_include_directories(map_engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(map_engine_tests PRIVATE plover_map plover_recording_server plover_tile_pictures

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QDir>
 #include <QSignalBlocker>
@@ -269,8 +270,11 @@ struct SendFigures {
 };
 
 void StartSlowSend(modem_sim::ModemSim& sim, Window& window) {
-  // No pass of the timer's meets the modem's slowness after the send.
+  // No pass meets the modem's slowness after the send: the timer stands
+  // still, and the text goes to a number the simulated tracker does not
+  // answer from.
   window.form.Timer1->setInterval(600000);
+  window.form.settingsTab->Edit6->setText(QStringLiteral("+79990000001"));
   window.form.mapTab->ComboBox3->setEditText(QStringLiteral("WHERE"));
   sim.AfterCommand("AT+CMGS", [](modem_sim::ModemSim& modem) { modem.SetExtraDelay(6000); });
   window.form.mapTab->Button3->click();
