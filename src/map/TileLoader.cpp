@@ -57,7 +57,6 @@ QImage Fitted(const QImage& picture, int side) {
 TileLoader::TileLoader(int connections, QObject* parent) : QObject(parent) {
   connections = std::clamp(connections, 1, kMaxConnections);
   for (int i = 0; i < connections; ++i) workers_.push_back(std::make_unique<Worker>());
-  pool_.setMaxThreadCount(connections);
   SetSettings(TileLoaderSettings{});
 }
 
@@ -68,7 +67,7 @@ TileLoader::~TileLoader() {
     queue_.clear();
   }
   for (auto& worker : workers_) worker->http->Disconnect();
-  pool_.waitForDone();
+  threads_.Join();
   // Each run's last step is under the mutex: taking it here orders the
   // workers' sources and clients before their destruction on this thread.
   std::lock_guard lock(mutex_);
@@ -131,7 +130,7 @@ void TileLoader::StartWorkers() {
     workers_[i]->running = true;
     --wanted;
     const int index = static_cast<int>(i);
-    pool_.start([this, index] { Run(index); });
+    if (!threads_.Start([this, index] { Run(index); })) workers_[i]->running = false;
   }
 }
 
@@ -224,7 +223,7 @@ void TileLoader::Post(const Snapshot& snapshot, LoadedTile tile, bool last, qint
     wake = !wakeQueued_;
     wakeQueued_ = true;
   }
-  if (wake) QMetaObject::invokeMethod(this, &TileLoader::DeliverAll, Qt::QueuedConnection);
+  if (wake) mailbox_.Post([this] { DeliverAll(); });
 }
 
 void TileLoader::DeliverAll() {

@@ -19,7 +19,6 @@
 // queue, breaks off the transfers and joins the workers.
 #include <QImage>
 #include <QObject>
-#include <QThreadPool>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -32,6 +31,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/Mailbox.h"
+#include "common/Workers.h"
 #include "map/MapInputs.h"
 #include "map/TileCellFailure.h"
 #include "map/TileSource.h"
@@ -133,5 +134,8 @@ class TileLoader : public QObject {
   std::atomic<uint64_t> generation_{0};
   int32_t sourceTileSize_ = 256;
   std::string attribution_;  // the owner's thread only
-  QThreadPool pool_;
+  // Hands a wake-up to the owner's thread, under a lock the race checker sees.
+  Mailbox mailbox_{this};
+  // One thread a worker while it has tiles to fetch, joined when the loader goes.
+  Workers threads_;
 };
