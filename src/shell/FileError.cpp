@@ -22,6 +22,8 @@ std::string Describe(FileErrorKind kind, int code) {
       return ToCp1251(QString::fromUtf8("Чтение за концом файла"));
     case FileErrorKind::DiskFull:
       return ToCp1251(QString::fromUtf8("Диск переполнен"));
+    case FileErrorKind::NotAPlainFile:
+      return ToCp1251(QString::fromUtf8("Это не обычный файл (канал или устройство)"));
     case FileErrorKind::Io:
       break;
   }
@@ -53,6 +55,8 @@ FileError FileError::FromErrno(int err, const std::string& path) {
     case ENOSPC:
     case EDQUOT:
       return FileError(FileErrorKind::DiskFull, path, err);
+    case ENXIO:  // what the file engines answer for a pipe or a device, rather than wait on it
+      return FileError(FileErrorKind::NotAPlainFile, path, err);
     default:
       return FileError(FileErrorKind::Io, path, err);
   }

@@ -6,7 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-enum class FileErrorKind { NotFound, AccessDenied, ReadBeyondEnd, DiskFull, Io };
+// NotAPlainFile: a pipe, a socket or a device where a file belongs.
+enum class FileErrorKind { NotFound, AccessDenied, ReadBeyondEnd, DiskFull, NotAPlainFile, Io };
 
 class FileError : public std::runtime_error {
  public:
