@@ -23,9 +23,11 @@
 #include <thread>
 #include <vector>
 
+#include "common/AtomicFile.h"
 #include "history/GpxReaders.h"
 #include "history/GpxTrack.h"
 #include "history/TrackLog.h"
+#include "shell/StaleTemporaries.h"
 #include "support/TempWorkDir.h"
 
 namespace {
@@ -388,6 +390,50 @@ TEST_F(TrackLogTest, AKillAtAnyMomentLeavesAWholeFileWithEveryReturnedPoint) {
     ASSERT_EQ(PointsOf(path).size(), before);
   }
   munmap(shared, sizeof(std::atomic<int>));
+}
+
+// A file whose end is not the log's own is replaced whole on every append; a
+// kill in the middle leaves a temporary of up to the file's size, which the
+// next start removes.
+TEST_F(TrackLogTest, TheTemporaryOfAKilledRewriteIsGoneAfterTheNextStart) {
+  const int64_t t = Utc("2026-12-16T12:00:00Z");
+  const std::string path = log.PathFor(t);
+  std::string day = EncodeGpx(ManyPoints(20000, t));
+  day += "<!-- re-saved by another program -->\n";
+  work.write(path, day);
+  namespace fs = std::filesystem;
+  auto temporaries = [] {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator("history")) {
+      std::string target;
+      if (IsTemporaryName(entry.path().filename().string(), target)) found.push_back(entry.path());
+    }
+    return found;
+  };
+  std::vector<fs::path> left;
+  for (int attempt = 0; attempt < 20 && left.empty(); ++attempt) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) log.Append(TrackPoint{.lat = 1, .lon = 1, .time = t});
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (temporaries().empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    left = temporaries();
+  }
+  ASSERT_FALSE(left.empty()) << "no kill caught a rewrite under way";
+  for (const fs::path& temporary : left) {
+    fs::last_write_time(temporary, fs::file_time_type::clock::now() - std::chrono::minutes(2));
+  }
+
+  EXPECT_EQ(RemoveStaleTemporaries(), static_cast<int>(left.size()));
+  EXPECT_TRUE(temporaries().empty());
+  std::string error;
+  ASSERT_TRUE(XmllintAccepts(path, error)) << error;
+  EXPECT_GE(PointsOf(path).size(), 20000u);
 }
 
 // --- Files that are no plain files ---------------------------------------------------
