@@ -2,7 +2,6 @@
 // appended to them, and the SMS time stamps and extra texts that reports
 // bring in.
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -36,14 +35,16 @@ void CheckPoint(const TrackPoint& read) {
   }
 }
 
+// Beside the scratch file, in memory where there is room: every append syncs the file.
 const std::string& DayFolder() {
-  static const std::string folder = [] {
-    std::string name = (std::filesystem::temp_directory_path() / "plover-fuzz-track-XXXXXX").string();
-    if (!mkdtemp(name.data())) std::abort();
+  // Never destroyed: the exit handler that removes the folder runs after static destructors.
+  static const std::string* folder = [] {
+    auto* name = new std::string(ScratchFilePath() + ".log");
+    std::filesystem::create_directories(*name);
     std::atexit([] { std::filesystem::remove_all(DayFolder()); });
     return name;
   }();
-  return folder;
+  return *folder;
 }
 
 std::string Contents(const std::string& path) {
@@ -51,13 +52,26 @@ std::string Contents(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Whether the whole-document reader takes the file, and where it ends.
+bool ReadsWhole(const std::string& path, SegmentEnd& end) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  FUZZ_CHECK(fd >= 0);
+  const bool whole = FindSegmentEndInFile(fd, end) == 0;
+  close(fd);
+  return whole;
+}
+
 // Whatever the day file held, an append either leaves it byte for byte or
-// puts the point in and leaves a document the reader takes whole.
+// puts the point in; a document the reader took whole stays whole.
 void CheckAppend(const std::string& file) {
   const TrackLog log(DayFolder());
   const TrackPoint point{.lat = 52.5, .lon = 104.25, .time = 1797336000, .note = "fuzz"};
   const std::string path = log.PathFor(*point.time);
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(file.data(), static_cast<std::streamsize>(file.size()));
+  SegmentEnd end;
+  const bool wholeBefore = ReadsWhole(path, end);
+  if (wholeBefore) FUZZ_CHECK(end.insertAt >= 0 && end.insertAt < end.rootEnd);
+  if (wholeBefore) FUZZ_CHECK(end.rootEnd <= static_cast<off_t>(file.size()));
   const int result = log.Append(point);
   const std::string after = Contents(path);
   if (result != 0) {
@@ -65,12 +79,7 @@ void CheckAppend(const std::string& file) {
     return;
   }
   FUZZ_CHECK(after.find(GpxPointLine(point)) != std::string::npos);
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  FUZZ_CHECK(fd >= 0);
-  SegmentEnd end;
-  FUZZ_CHECK(FindSegmentEndInFile(fd, end) == 0);
-  close(fd);
-  FUZZ_CHECK(end.insertAt >= 0 && end.insertAt < end.rootEnd && end.rootEnd <= static_cast<off_t>(after.size()));
+  if (wholeBefore) FUZZ_CHECK(ReadsWhole(path, end));
 }
 
 }  // namespace

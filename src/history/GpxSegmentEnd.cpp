@@ -34,7 +34,16 @@ bool IsUtf8Name(QStringView encoding) {
   return encoding.isEmpty() || encoding.compare(u"UTF-8", Qt::CaseInsensitive) == 0;
 }
 
+// The name without its namespace prefix, if any. Namespaces are not checked:
+// the in-place append reads a tail without the declarations above it, and
+// both readers must take the same documents.
+QStringView LocalName(QStringView name) {
+  const qsizetype colon = name.lastIndexOf(u':');
+  return colon < 0 ? name : name.mid(colon + 1);
+}
+
 Walk WalkDocument(QXmlStreamReader& reader) {
+  reader.setNamespaceProcessing(false);
   Walk walk;
   int depth = 0;
   bool afterSegment = false;
@@ -50,11 +59,11 @@ Walk WalkDocument(QXmlStreamReader& reader) {
         break;
       case QXmlStreamReader::EndElement:
         --depth;
-        if (reader.name() == u"trkseg") {
+        if (LocalName(reader.name()) == u"trkseg") {
           walk.segmentEnd = reader.characterOffset();
           walk.plainTail = true;
           afterSegment = true;
-        } else if (afterSegment && reader.name() != u"trk" && reader.name() != u"gpx") {
+        } else if (afterSegment && LocalName(reader.name()) != u"trk" && LocalName(reader.name()) != u"gpx") {
           walk.plainTail = false;
         }
         if (depth == 0) walk.rootEnd = reader.characterOffset();
@@ -150,6 +159,24 @@ bool StartsWithOtherThanUtf8(const std::string& head) {
                            static_cast<unsigned char>(head[0]) == 0xFE || (head.size() > 1 && head[1] == '\0'));
 }
 
+// Whether at may lie inside a processing instruction, a comment or a CDATA
+// section opened before it in text: its last opener comes after its last
+// closer. Such a place is passed over; one opened before text began cannot be
+// seen, but then the rest of the document would not read as the rest of a
+// segment unless it were made to.
+bool MayBeInsideMarkup(std::string_view text, size_t at) {
+  static constexpr std::pair<std::string_view, std::string_view> kBrackets[] = {
+      {"<?", "?>"}, {"<!--", "-->"}, {"<![CDATA[", "]]>"}};
+  const std::string_view before = text.substr(0, at);
+  for (const auto& [open, close] : kBrackets) {
+    const size_t opened = before.rfind(open);
+    if (opened == std::string_view::npos) continue;
+    const size_t closed = before.rfind(close);
+    if (closed == std::string_view::npos || closed < opened) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool FindSegmentEndInTail(std::string_view tail, off_t tailStart, SegmentEnd& end) {
@@ -162,11 +189,11 @@ bool FindSegmentEndInTail(std::string_view tail, off_t tailStart, SegmentEnd& en
       continue;
     }
     ++tried;
+    if (MayBeInsideMarkup(tail, at)) continue;
     const std::string_view fragment = tail.substr(at);
     QByteArray document(kInsideSegment.data(), static_cast<qsizetype>(kInsideSegment.size()));
     document.append(fragment.data(), static_cast<qsizetype>(fragment.size()));
     QXmlStreamReader reader(document);
-    reader.setNamespaceProcessing(false);  // the prefixes were declared above the tail
     const Walk walk = WalkDocument(reader);
     if (!walk.wellFormed) continue;
     const qint64 prefix = static_cast<qint64>(kInsideSegment.size());
