@@ -87,8 +87,8 @@ std::string ReadFilePrefix(const std::string& path, std::size_t count) {
   return bytes;
 }
 
-void ReplaceFile(const std::string& path, const std::string& bytes) {
+void ReplaceFile(const std::string& path, const std::string& bytes, FileAccess fileAccess) {
   // The rename below would replace even a write-protected file.
   if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0) throw FileError::FromErrno(errno, path);
-  if (int err = WriteFileAtomically(path, bytes)) throw FileError::FromErrno(err, path);
+  if (int err = WriteFileAtomically(path, bytes, fileAccess)) throw FileError::FromErrno(err, path);
 }
