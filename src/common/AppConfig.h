@@ -8,7 +8,12 @@
 //   NominatimBaseUrl=https://nominatim.openstreetmap.org/
 //   TileContact=mailto:someone@example.org
 //   ReportSilenceMinutes=30
+#include <optional>
 #include <string>
+#include <vector>
+
+// The longest silence the warning waits for: a year.
+inline constexpr int kMaxReportSilenceMinutes = 365 * 24 * 60;
 
 struct AppConfig {
   std::string DeveloperSiteAddress;   // cp1251
@@ -21,8 +26,18 @@ struct AppConfig {
   std::string TileContact;
   // A desktop notification once no report has come for this long; 0: never.
   int ReportSilenceMinutes = 0;
+  // The values of plover.ini that were refused, each a sentence for the user
+  // (cp1251) that names the key, the value and what is used instead.
+  std::vector<std::string> problems;
 };
 
 AppConfig DefaultAppConfig();
 // Reads path (normally "plover.ini"); a missing or unreadable file gives the defaults.
 AppConfig LoadAppConfig(const std::string& path = "plover.ini");
+
+// A number of plover.ini: the whole text (as the file gives it, UTF-8) a
+// decimal integer from least to most. Otherwise nothing, and problem (if
+// given) receives the sentence for the user, which says that fallback is used.
+// An empty text is no number and no problem: the key is as good as absent.
+std::optional<long long> ConfigNumber(const std::string& key, const std::string& text, long long least, long long most,
+                                      long long fallback, std::string* problem);
