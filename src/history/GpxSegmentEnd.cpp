@@ -139,20 +139,6 @@ qint64 InsertionPoint(std::string_view before, bool startsFile) {
   return static_cast<qint64>(before[at - 1] == '\n' ? at : tag);
 }
 
-int ReadAt(int fd, off_t offset, size_t count, std::string& out) {
-  out.assign(count, '\0');
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t n = pread(fd, out.data() + done, count - done, offset + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  out.resize(done);
-  return 0;
-}
-
 bool StartsWithOtherThanUtf8(const std::string& head) {
   // A UTF-16 or UTF-32 document, with or without its byte order mark.
   return !head.empty() && (head[0] == '\0' || static_cast<unsigned char>(head[0]) == 0xFF ||

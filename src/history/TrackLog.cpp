@@ -59,29 +59,10 @@ class Descriptor {
 
 off_t BlockEnd(off_t at) { return (at / kBlock + 1) * kBlock; }
 
-int ReadAt(int fd, off_t offset, size_t count, std::string& out) {
-  out.assign(count, '\0');
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t n = pread(fd, out.data() + done, count - done, offset + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;  // the file shrank under us
-    done += static_cast<size_t>(n);
-  }
-  return 0;
-}
-
-int WriteAt(int fd, off_t offset, std::string_view bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
+// Exactly count bytes from offset; a file that ends sooner shrank under us.
+int ReadExactly(int fd, off_t offset, size_t count, std::string& out) {
+  if (int err = ReadAt(fd, offset, count, out)) return err;
+  return out.size() == count ? 0 : EIO;
 }
 
 // Copies count bytes from in, starting at offset, to out.
@@ -89,7 +70,7 @@ int CopyRange(int in, off_t offset, off_t count, int out) {
   std::string buffer;
   while (count > 0) {
     const size_t piece = static_cast<size_t>(std::min<off_t>(count, static_cast<off_t>(kChunk)));
-    if (int err = ReadAt(in, offset, piece, buffer)) return err;
+    if (int err = ReadExactly(in, offset, piece, buffer)) return err;
     if (int err = WriteAll(out, buffer)) return err;
     offset += static_cast<off_t>(piece);
     count -= static_cast<off_t>(piece);
@@ -218,7 +199,7 @@ int TrackLog::AppendTo(const std::string& path, int fd, const std::string& line)
   if (writing_ == Writing::kWholeFile) return Rewrite(path, fd, size, line);
   const off_t tailStart = size > kTailWindow ? size - kTailWindow : 0;
   std::string tail;
-  if (int err = ReadAt(fd, tailStart, static_cast<size_t>(size - tailStart), tail)) return err;
+  if (int err = ReadExactly(fd, tailStart, static_cast<size_t>(size - tailStart), tail)) return err;
   SegmentEnd end;
   if (!FindSegmentEndInTail(tail, tailStart, end) || !end.plainTail) return Rewrite(path, fd, size, line);
   const std::vector<Step> steps = InPlaceSteps(end, tail, tailStart, size, line);
@@ -252,7 +233,7 @@ int TrackLog::Rewrite(const std::string& path, int fd, off_t size, const std::st
     // The closing tags as they were, placed so that the next point can be
     // added in place: inside one block, with room for a marker after them.
     std::string closing;
-    if (int err = ReadAt(fd, end.insertAt, static_cast<size_t>(end.rootEnd - end.insertAt), closing)) return err;
+    if (int err = ReadExactly(fd, end.insertAt, static_cast<size_t>(end.rootEnd - end.insertAt), closing)) return err;
     closing += "\n";
     const off_t lineEnd = end.insertAt + static_cast<off_t>(line.size());
     const off_t blockEnd = BlockEnd(lineEnd);
