@@ -16,7 +16,12 @@
 // The options window changes the keys of AppOptions (SaveAppOptions below);
 // the file may hold others, which stay as they are.
 #include <QString>
+#include <optional>
 #include <string>
+#include <vector>
+
+// The longest silence the warning waits for: a year.
+inline constexpr int kMaxReportSilenceMinutes = 365 * 24 * 60;
 
 struct AppConfig {
   std::string DeveloperSiteAddress;   // cp1251
@@ -41,9 +46,13 @@ struct AppConfig {
   // How long the parts of a long message wait for a missing one before the
   // message is handled with what came: 1 hour to 30 days.
   int LongSmsWaitHours = 24;
+  // The values of plover.ini that were refused, each a sentence for the user
+  // (cp1251) that names the key, the value and what is used instead.
+  std::vector<std::string> problems;
 };
 
 inline constexpr int kMaxTrackDays = 366;
+inline constexpr int kMaxLongSmsWaitHours = 30 * 24;
 
 AppConfig DefaultAppConfig();
 // Reads path (normally "plover.ini"); a missing or unreadable file gives the defaults.
@@ -77,3 +86,10 @@ std::string CheckAppOptions(const AppOptions& options);
 // choice: Nominatim wins over the original form, so choosing the original
 // form removes NominatimBaseUrl. Returns 0 or the errno of the failing step.
 int SaveAppOptions(const std::string& path, const AppOptions& options);
+
+// A number of plover.ini: the whole text (as the file gives it, UTF-8) a
+// decimal integer from least to most. Otherwise nothing, and problem (if
+// given) receives the sentence for the user, which says that fallback is used.
+// An empty text is no number and no problem: the key is as good as absent.
+std::optional<long long> ConfigNumber(const std::string& key, const std::string& text, long long least, long long most,
+                                      long long fallback, std::string* problem);

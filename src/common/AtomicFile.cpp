@@ -26,17 +26,20 @@ int Fail(int err, int fd, const std::string& temp) {
 }
 }  // namespace
 
-int WriteFileAtomically(const std::string& path, const std::string& bytes) {
-  return WriteFileAtomically(path, [&bytes](int fd) { return WriteAll(fd, bytes); });
+int WriteFileAtomically(const std::string& path, const std::string& bytes, FileAccess access) {
+  return WriteFileAtomically(
+      path, [&bytes](int fd) { return WriteAll(fd, bytes); }, access);
 }
 
-int WriteFileAtomically(const std::string& path, const std::function<int(int fd)>& writeBody) {
+int WriteFileAtomically(const std::string& path, const std::function<int(int fd)>& writeBody, FileAccess access) {
   std::string temp = path + kTemporarySuffix;
   errno = 0;
   int fd = mkstemp(temp.data());
   if (fd < 0) return errno ? errno : EIO;
-  // mkstemp creates 0600; a data file is as readable as any other the user writes.
-  fchmod(fd, 0666 & ~FileCreationMask());
+  // mkstemp creates 0600 less the umask; a data file is as readable as any
+  // other the user writes, a private one exactly 0600. Set before any byte.
+  const mode_t mode = access == FileAccess::kOwnerOnly ? 0600 : 0666 & ~FileCreationMask();
+  if (fchmod(fd, mode) != 0) return Fail(errno, fd, temp);
   if (int err = writeBody(fd)) return Fail(err, fd, temp);
   if (fsync(fd) != 0) return Fail(errno, fd, temp);
   if (int err = CloseFile(fd)) return Fail(err, -1, temp);

@@ -6,12 +6,21 @@
 #include <functional>
 #include <string>
 
+// Who may read the new file. The temporary has its final mode before its
+// first byte is written, so a file that holds a secret is never readable by
+// others, not even for a moment.
+enum class FileAccess {
+  kUsual,      // 0666 less the umask, like any file the user makes
+  kOwnerOnly,  // 0600 whatever the umask
+};
+
 // Returns 0 on success, else the errno of the failing step.
-int WriteFileAtomically(const std::string& path, const std::string& bytes);
+int WriteFileAtomically(const std::string& path, const std::string& bytes, FileAccess access = FileAccess::kUsual);
 // The same with the new contents written by writeBody to the temporary file's
 // descriptor, for contents too large to hold at once; writeBody returns 0 or
 // an errno, which fails the replacement.
-int WriteFileAtomically(const std::string& path, const std::function<int(int fd)>& writeBody);
+int WriteFileAtomically(const std::string& path, const std::function<int(int fd)>& writeBody,
+                        FileAccess access = FileAccess::kUsual);
 
 // True when name (a file name without folder) is what WriteFileAtomically
 // calls a temporary of some file: that file's name, a dot and six letters or

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "phone/BodyLength.h"
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -134,11 +136,14 @@ bool AtLink::Drain(bool noise) {
     if (status == ByteStream::ReadStatus::kFailed) return false;
     if (status == ByteStream::ReadStatus::kQuiet) continue;
     const size_t before = pending_.size();
+    const bool owing = owed_ > 0;
     pending_ += chunk;
     const IdleBytes sorted = SortPending();
     // Indications alone do not keep the line from being quiet: a flood of
-    // them would never let the next command go.
-    if (sorted.noise || sorted.finalLines > 0 || pending_.size() > before) lastActivity = stream_.Now();
+    // them would never let the next command go. Nor does the unfinished line
+    // a read cut one of them into; what remains pending while nothing is owed
+    // is just that, and it counts once it turns out to be noise.
+    if (sorted.noise || sorted.finalLines > 0 || (owing && pending_.size() > before)) lastActivity = stream_.Now();
     sawNoise = sawNoise || sorted.noise;
   }
   if (owed_ > 0) {
@@ -180,9 +185,14 @@ ModemReply AtLink::Collect(Clock::time_point deadline) {
   while (true) {
     SetAside(open.framer.TakeUnsolicited());
     if (open.framer.Complete()) {
-      if (open.framer.EndMayMove() && !open.quietAfterEnd) {
-        const milliseconds grace =
-            std::min({std::max(kBodyGrace, open.longestGap * 3 / 2), kLongestBodyGrace, Left(deadline)});
+      const std::string text = open.framer.EndMayMove() ? open.framer.Text() : std::string();
+      if (open.framer.EndMayMove() && !open.quietAfterEnd && !HeaderLengthEndsBody(text)) {
+        // Counted from the end as it stands: an indication changes nothing of the reply.
+        if (!open.graceUntil || open.graceFor != text.size()) {
+          open.graceUntil = stream_.Now() + std::min(std::max(kBodyGrace, open.longestGap * 3 / 2), kLongestBodyGrace);
+          open.graceFor = text.size();
+        }
+        const milliseconds grace = Left(std::min(*open.graceUntil, deadline));
         std::string chunk;
         const ByteStream::ReadStatus status =
             grace.count() > 0 ? ReadCounted(chunk, grace, kReadChunk) : ByteStream::ReadStatus::kQuiet;

@@ -32,10 +32,14 @@ class AtLink {
   };
 
   // A line quiet this long after an unexpected byte is taken to be in step.
+  // Indications do not break the quiet, nor does the start of a line that
+  // may become one.
   static constexpr std::chrono::milliseconds kQuietSpan{100};
   // How long a reply holding a message must stay quiet after its final line
-  // at least; a modem that pauses inside its replies gets half as long again
-  // as its longest pause, up to the longest grace.
+  // at least, unless the full header's length shows the body whole; a modem
+  // that pauses inside its replies gets half as long again as its longest
+  // pause, up to the longest grace. Indications arriving meanwhile do not
+  // prolong it: only more of the reply does.
   static constexpr std::chrono::milliseconds kBodyGrace{100};
   static constexpr std::chrono::milliseconds kLongestBodyGrace{500};
 
@@ -69,6 +73,9 @@ class AtLink {
     bool commandLine = false;  // an AT command line, whose echo tells whether the modem echoes
     bool outOfStep = false;
     bool quietAfterEnd = false;
+    // The end of the quiet wait after a final line, and the reply's length it was set for.
+    std::optional<Clock::time_point> graceUntil;
+    size_t graceFor = 0;
     std::chrono::milliseconds longestGap{0};
     std::optional<Clock::time_point> lastChunk;
   };

@@ -22,6 +22,8 @@ std::string Describe(FileErrorKind kind, int code) {
       return ToCp1251(QString::fromUtf8("Чтение за концом файла"));
     case FileErrorKind::DiskFull:
       return ToCp1251(QString::fromUtf8("Диск переполнен"));
+    case FileErrorKind::NotAPlainFile:
+      return ToCp1251(QString::fromUtf8("Это не обычный файл (канал или устройство)"));
     case FileErrorKind::Io:
       break;
   }
@@ -53,6 +55,8 @@ FileError FileError::FromErrno(int err, const std::string& path) {
     case ENOSPC:
     case EDQUOT:
       return FileError(FileErrorKind::DiskFull, path, err);
+    case ENXIO:  // what the file engines answer for a pipe or a device, rather than wait on it
+      return FileError(FileErrorKind::NotAPlainFile, path, err);
     default:
       return FileError(FileErrorKind::Io, path, err);
   }
@@ -83,8 +87,8 @@ std::string ReadFilePrefix(const std::string& path, std::size_t count) {
   return bytes;
 }
 
-void ReplaceFile(const std::string& path, const std::string& bytes) {
+void ReplaceFile(const std::string& path, const std::string& bytes, FileAccess fileAccess) {
   // The rename below would replace even a write-protected file.
   if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0) throw FileError::FromErrno(errno, path);
-  if (int err = WriteFileAtomically(path, bytes)) throw FileError::FromErrno(err, path);
+  if (int err = WriteFileAtomically(path, bytes, fileAccess)) throw FileError::FromErrno(err, path);
 }

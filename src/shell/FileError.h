@@ -6,7 +6,10 @@
 #include <stdexcept>
 #include <string>
 
-enum class FileErrorKind { NotFound, AccessDenied, ReadBeyondEnd, DiskFull, Io };
+#include "common/AtomicFile.h"
+
+// NotAPlainFile: a pipe, a socket or a device where a file belongs.
+enum class FileErrorKind { NotFound, AccessDenied, ReadBeyondEnd, DiskFull, NotAPlainFile, Io };
 
 class FileError : public std::runtime_error {
  public:
@@ -40,4 +43,4 @@ std::string ReadFilePrefix(const std::string& path, std::size_t count);
 // Replaces the file whole or not at all, so an interrupted or failed write
 // never leaves a truncated file. An existing file that may not be written
 // stays as it is and raises AccessDenied, as writing it in place would.
-void ReplaceFile(const std::string& path, const std::string& bytes);
+void ReplaceFile(const std::string& path, const std::string& bytes, FileAccess access = FileAccess::kUsual);

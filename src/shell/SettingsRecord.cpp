@@ -128,5 +128,5 @@ TSettingsRecord ReadSettingsFile(const std::string& path) {
 
 void WriteSettingsFile(const std::string& path, const TSettingsRecord& record) {
   Record bytes = EncodeSettings(record);
-  ReplaceFile(path, std::string(bytes.begin(), bytes.end()));
+  ReplaceFile(path, std::string(bytes.begin(), bytes.end()), FileAccess::kOwnerOnly);
 }

@@ -56,5 +56,7 @@ TSettingsRecord DecodeSettings(const uint8_t* data);
 // after the record are ignored.
 TSettingsRecord ReadSettingsFile(const std::string& path);
 
-// Replaces the file atomically; throws FileError.
+// Replaces the file atomically; throws FileError. The file is the user's
+// alone (0600) from its first byte: its record has a field for the password,
+// which a save may fill.
 void WriteSettingsFile(const std::string& path, const TSettingsRecord& record);

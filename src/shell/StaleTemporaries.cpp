@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <regex>
 
 #include "common/AtomicFile.h"
 
@@ -9,9 +10,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// SMSParts.txt: the parts of long messages that wait for the rest.
-bool IsSettingsFile(const std::string& name) {
-  return name == "options.dat" || name == "koord.dat" || name == "SMSParts.txt";
+using OwnFile = std::function<bool(const std::string&)>;
+
+// The settings and position files, and the list files and plover.ini, which
+// the window may write.
+bool IsWorkingFolderFile(const std::string& name) {
+  static const char* const kNames[] = {"options.dat",    "koord.dat",  "toTracker.txt", "GoogleServers.txt",
+                                       "MapServers.txt", "plover.ini", "SMSParts.txt",  "trackers.txt"};
+  for (const char* own : kNames) {
+    if (name == own) return true;
+  }
+  return false;
 }
 
 bool EndsWith(const std::string& text, const std::string& end) {
@@ -42,14 +51,42 @@ bool IsStreetMapTile(const std::string& name) {
          IsNumber(key.substr(second + 1));
 }
 
+// A template source's tile, <y>.png or <y>.jpg, and what its server said of it, <y>.meta.
+bool IsTemplateCacheFile(const std::string& name) {
+  for (const char* extension : {".png", ".jpg", ".meta"}) {
+    const std::string end = extension;
+    if (EndsWith(name, end)) return IsNumber(name.substr(0, name.size() - end.size()));
+  }
+  return false;
+}
+
+bool IsTrackDayFile(const std::string& name) {
+  static const std::regex kName(R"(track-\d{4}-\d{2}-\d{2}\.gpx)");
+  return std::regex_match(name, kName);
+}
+
 bool OldEnough(const fs::directory_entry& entry, std::chrono::seconds minimumAge) {
   std::error_code ec;
   const auto changed = entry.last_write_time(ec);
   return !ec && fs::file_time_type::clock::now() - changed >= minimumAge;
 }
 
-int RemoveIn(const fs::path& folder, const std::function<bool(const std::string&)>& isOwnFile,
-             std::chrono::seconds minimumAge) {
+// The folders inside folder (not through links) whose names pass test.
+std::vector<fs::path> Subfolders(const fs::path& folder, const std::function<bool(const std::string&)>& test) {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code kind;
+    if (it->is_directory(kind) && !it->is_symlink(kind) && test(it->path().filename().string())) {
+      found.push_back(it->path());
+    }
+  }
+  return found;
+}
+
+// The one rule: a plain file named exactly as AtomicFile names a temporary of
+// one of Plover's own files in that folder, unchanged for a while.
+int RemoveIn(const fs::path& folder, const OwnFile& isOwnFile, std::chrono::seconds minimumAge) {
   int removed = 0;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -68,6 +105,19 @@ int RemoveIn(const fs::path& folder, const std::function<bool(const std::string&
 
 int RemoveStaleTemporaries(const std::string& folder, std::chrono::seconds minimumAge) {
   const fs::path root(folder);
-  return RemoveIn(root, IsSettingsFile, minimumAge) + RemoveIn(root / "sat", IsSatelliteTile, minimumAge) +
-         RemoveIn(root / "sat" / "map", IsStreetMapTile, minimumAge);
+  int removed = RemoveIn(root, IsWorkingFolderFile, minimumAge) + RemoveIn(root / "sat", IsSatelliteTile, minimumAge) +
+                RemoveIn(root / "sat" / "map", IsStreetMapTile, minimumAge);
+  // sat/src/<source>/<z>/<x>/
+  const auto any = [](const std::string&) { return true; };
+  for (const fs::path& source : Subfolders(root / "sat" / "src", any)) {
+    for (const fs::path& z : Subfolders(source, IsNumber)) {
+      for (const fs::path& x : Subfolders(z, IsNumber)) removed += RemoveIn(x, IsTemplateCacheFile, minimumAge);
+    }
+  }
+  // The track log, and a folder of its own per tracker inside it.
+  removed += RemoveIn(root / "history", IsTrackDayFile, minimumAge);
+  for (const fs::path& tracker : Subfolders(root / "history", any)) {
+    removed += RemoveIn(tracker, IsTrackDayFile, minimumAge);
+  }
+  return removed;
 }

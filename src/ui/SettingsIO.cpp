@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStringList>
-#include <filesystem>
 
 #include "common/Cp1251.h"
 #include "coords/CoordText.h"
@@ -49,13 +48,6 @@ std::string KeepPasswordQuestion() {
       "«Хранить в options.dat» — пароль останется в этом файле открытым текстом, как раньше: "
       "его прочтёт любой, кто откроет файл.\n"
       "«Только до закрытия» — пароль в файл не пишется и после закрытия программы будет забыт.");
-}
-
-// A password in the clear is for the user's eyes only, whatever the umask gives other files.
-void KeepFilePrivate(const char* path) {
-  std::error_code ignored;
-  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                               std::filesystem::perm_options::replace, ignored);
 }
 
 }  // namespace
@@ -161,8 +153,8 @@ void TForm1::SaveSettings() {
   r.DeveloperSiteOn = settingsTab->CheckBox5->isChecked();
   const bool passwordInFile = SavePassword(TextOf(settingsTab->Edit5));
   if (passwordInFile) r.Password = TextOf(settingsTab->Edit5);
+  // Written the user's alone from its first byte, password or not.
   WriteSettingsFile(kOptionsFile, r);
-  if (passwordInFile) KeepFilePrivate(kOptionsFile);
 }
 
 void TForm1::LoadPosition() {

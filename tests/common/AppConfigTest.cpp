@@ -32,25 +32,40 @@ TEST(AppConfig, IniSelectsNominatimAndTheContactOfTileRequests) {
   EXPECT_TRUE(c.AddressServiceBaseUrl.empty());
 }
 
-TEST(AppConfig, ReportSilenceIsOffUnlessAPositiveWholeNumberOfMinutes) {
+// A number out of range is refused with the default and a reason: never
+// wrapped (99999999999 once became 1215752191 minutes) or cut.
+TEST(AppConfig, ReportSilenceIsAWholeNumberOfMinutesOrRefusedWithAReason) {
   EXPECT_EQ(DefaultAppConfig().ReportSilenceMinutes, 0);
   struct Case {
     const char* value;
     int minutes;
-  } cases[] = {{"30", 30}, {"1", 1}, {"0", 0}, {"-5", 0}, {"half an hour", 0}, {"2.5", 0}, {"", 0}};
+    bool refused;
+  } cases[] = {
+      {"30", 30, false}, {"1", 1, false},     {"0", 0, false},           {"525600", 525600, false},
+      {"", 0, false},    {"-5", 0, true},     {"half an hour", 0, true}, {"2.5", 0, true},
+      {"1,5", 0, true},  {"525601", 0, true}, {"99999999999", 0, true},  {"99999999999999999999999999", 0, true},
+  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
     TempWorkDir dir;
     dir.write("plover.ini", std::string("[General]\nReportSilenceMinutes=") + c.value + "\n");
-    EXPECT_EQ(LoadAppConfig().ReportSilenceMinutes, c.minutes) << c.value;
+    const AppConfig config = LoadAppConfig();
+    EXPECT_EQ(config.ReportSilenceMinutes, c.minutes);
+    ASSERT_EQ(config.problems.size(), c.refused ? 1u : 0u);
+    if (c.refused) {
+      EXPECT_EQ(config.problems[0], Ru("Значение ReportSilenceMinutes=") + c.value +
+                                        Ru(" в plover.ini не принято: нужно целое число от 0 до 525600. Действует 0."));
+    }
   }
 }
 
 TEST(AppConfig, TrackDaysAreOneUnlessAWholeNumberFromNoneToAYear) {
+  // Beyond a year is refused, as every number out of its range is.
   EXPECT_EQ(DefaultAppConfig().TrackDays, 1);
   struct Case {
     const char* value;
     int days;
-  } cases[] = {{"7", 7}, {"0", 0}, {"366", 366}, {"10000", kMaxTrackDays}, {"-1", 1}, {"a week", 1}, {"1.5", 1}};
+  } cases[] = {{"7", 7}, {"0", 0}, {"366", 366}, {"10000", 1}, {"-1", 1}, {"a week", 1}, {"1.5", 1}};
   for (const Case& c : cases) {
     TempWorkDir dir;
     dir.write("plover.ini", std::string("[General]\nTrackDays=") + c.value + "\n");
@@ -172,9 +187,9 @@ TEST(AppConfig, SmsModeAndTheWaitForTheRestOfALongMessage) {
       {"SmsMode=pdu\n", true, 24},
       {"SmsMode=TEXT\n", false, 24},
       {"SmsMode=PDU mode\n", false, 24},
-      // Out of range is held to 1 hour .. 30 days, never wrapped.
-      {"LongSmsWaitHours=0\n", false, 1},
-      {"LongSmsWaitHours=99999999999\n", false, 720},
+      // Out of 1 hour .. 30 days is refused, never wrapped.
+      {"LongSmsWaitHours=0\n", false, 24},
+      {"LongSmsWaitHours=99999999999\n", false, 24},
       {"LongSmsWaitHours=a day\n", false, 24},
   };
   for (const Case& c : cases) {
@@ -184,4 +199,13 @@ TEST(AppConfig, SmsModeAndTheWaitForTheRestOfALongMessage) {
     EXPECT_EQ(config.SmsPduMode, c.pdu) << c.lines;
     EXPECT_EQ(config.LongSmsWaitHours, c.hours) << c.lines;
   }
+}
+
+TEST(AppConfig, ARefusedValueIsShownShortAndOnOneLine) {
+  std::string problem;
+  EXPECT_FALSE(ConfigNumber("Key", std::string(100, '7') + "\t" + "x", 0, 10, 3, &problem));
+  EXPECT_EQ(problem, Ru("Значение Key=") + std::string(40, '7') +
+                         Ru("… в plover.ini не принято: нужно целое число от 0 до 10. Действует 3."));
+  EXPECT_EQ(ConfigNumber("Key", "-10", -10, 10, 0, nullptr), -10);
+  EXPECT_EQ(ConfigNumber("Key", "+7", 0, 10, 0, nullptr), 7);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -83,6 +84,61 @@ TEST(AtomicFile, FilesWrittenFromTwoThreadsAtOnceKeepTheirModeAndTheUmask) {
       EXPECT_EQ(info.st_mode & 0777, 0666u & ~static_cast<unsigned>(mask)) << name;
     }
   }
+}
+
+// The mode the temporary has when its first byte and its last byte are
+// written, and the mode of the file in the end, under a umask of 0 in a child
+// of its own (the umask is the whole process's). -1 where a step failed.
+struct ModesSeen {
+  int first = -1, last = -1, final = -1;
+};
+
+ModesSeen ModesUnderAnOpenUmask(FileAccess access) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return {};
+  const pid_t child = fork();
+  if (child < 0) return {};
+  if (child == 0) {
+    close(pipeFds[0]);
+    umask(0);
+    ModesSeen seen;
+    auto modeOf = [](int fd) {
+      struct stat info {};
+      return fstat(fd, &info) == 0 ? static_cast<int>(info.st_mode & 0777) : -1;
+    };
+    const int err = WriteFileAtomically(
+        "secret.dat",
+        [&](int fd) {
+          seen.first = modeOf(fd);
+          if (write(fd, "password", 8) != 8) return EIO;
+          seen.last = modeOf(fd);
+          return 0;
+        },
+        access);
+    struct stat info {};
+    if (err == 0 && stat("secret.dat", &info) == 0) seen.final = static_cast<int>(info.st_mode & 0777);
+    (void)!write(pipeFds[1], &seen, sizeof seen);
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  ModesSeen seen;
+  if (read(pipeFds[0], &seen, sizeof seen) != static_cast<ssize_t>(sizeof seen)) seen = {};
+  close(pipeFds[0]);
+  waitpid(child, nullptr, 0);
+  return seen;
+}
+
+TEST(AtomicFile, TheTemporaryHasItsFinalModeBeforeItsFirstByte) {
+  TempWorkDir dir;
+  const ModesSeen secret = ModesUnderAnOpenUmask(FileAccess::kOwnerOnly);
+  EXPECT_EQ(secret.first, 0600);
+  EXPECT_EQ(secret.last, 0600);
+  EXPECT_EQ(secret.final, 0600);
+  // Usual files keep the mode the process's umask gives, set before the bytes too.
+  const ModesSeen usual = ModesUnderAnOpenUmask(FileAccess::kUsual);
+  EXPECT_NE(usual.first, -1);
+  EXPECT_EQ(usual.first, usual.final);
+  EXPECT_EQ(usual.last, usual.final);
 }
 
 TEST(AtomicFile, TemporaryNamesAreTheFileNameADotAndSixLettersOrDigits) {

@@ -1,12 +1,18 @@
 // A recognised report through the window: the track log, the age of the last
 // report in the history window's caption, the desktop notifications and the
 // silence warning, with a clock of the test's own.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +36,35 @@ QString Caption() { return QString::fromUtf8("История полученны�
 QString AgeCaption(const QDateTime& report, const QDateTime& now) {
   return Caption() + QString::fromUtf8(" — ") + FromCp1251(LastReportText(report, now));
 }
+
+// Opens the pipe for writing once the span has passed, unless destroyed first.
+class PipeWriterAfter {
+ public:
+  PipeWriterAfter(std::string path, std::chrono::seconds span)
+      : thread_([this, path = std::move(path), span] {
+          std::unique_lock lock(mutex_);
+          if (done_.wait_for(lock, span, [this] { return over_; })) return;
+          const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+          came_ = true;
+          if (fd >= 0) close(fd);
+        }) {}
+  ~PipeWriterAfter() {
+    {
+      std::lock_guard lock(mutex_);
+      over_ = true;
+    }
+    done_.notify_one();
+    thread_.join();
+  }
+  bool Came() const { return came_; }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool over_ = false;
+  std::atomic<bool> came_ = false;
+  std::thread thread_;
+};
 
 class TrackWindowTest : public ::testing::Test {
  protected:
@@ -186,14 +221,24 @@ TEST_F(TrackWindowTest, ALogThatCannotBeWrittenIsToldAndTheReportStillCounts) {
        "Не удалось записать журнал трека. Файл не найден: " + work.path() + "/blocked/history/" + day + "."},
       {"a day file that is no track log", work.path() + "/damaged",
        "Не удалось записать журнал трека. Файл повреждён: " + work.path() + "/damaged/" + day + "."},
+      {"a day file that is a pipe", work.path() + "/piped",
+       "Не удалось записать журнал трека. Это не обычный файл (канал или устройство): " + work.path() + "/piped/" +
+           day + "."},
   };
   work.write("blocked", "a file");
   work.write("damaged/" + day, "not GPX");
+  ASSERT_EQ(mkdir("piped", 0700), 0);
+  const std::string pipe = work.path() + "/piped/" + day;
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     notifications.clear();
     Start(0, c.folder);
+    // Should the log wait on the pipe for a writer, one comes after a while,
+    // so that the test fails rather than hangs.
+    PipeWriterAfter release(pipe, std::chrono::seconds(10));
     ASSERT_TRUE(Report("", ""));
+    EXPECT_FALSE(release.Came());
     EXPECT_EQ(FromCp1251(Message()), QString::fromUtf8(c.message.c_str()));
     EXPECT_EQ(form2->windowTitle(), AgeCaption(now, now));
     EXPECT_EQ(notifications.size(), 1);

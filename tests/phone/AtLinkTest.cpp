@@ -8,6 +8,7 @@
 
 #include "FakeByteStream.h"
 #include "phone/AtLink.h"
+#include "phone/BodyLength.h"
 
 namespace {
 
@@ -68,6 +69,15 @@ TEST_P(OneExchange, EndsAsSoonAsItsReplyIsComplete) {
 }
 
 const std::string kRead1 = "AT+CMGR=1\r";
+// Full headers up to their length field.
+const std::string kFullHeader1 = kHeader1 + ",145,4,0,0,\"+79168999100\",145,";
+const std::string kUcs2Header1 = kHeader1 + ",145,4,0,8,\"+79168999100\",145,";
+
+// The pieces, then count indications, each gapMs after the one before.
+Pieces WithFlood(Pieces pieces, int count, int gapMs) {
+  for (int i = 0; i < count; ++i) pieces.push_back({gapMs, kCmti});
+  return pieces;
+}
 const std::string kCpms = "\r\n+CPMS: 1,20,1,20,1,20\r\n\r\nOK\r\n";
 const ExchangeLimits kText{20, milliseconds(60000)};
 const ExchangeLimits kPrompt{20, {}, ReplyShape::kPromptOrFinalCode};
@@ -179,6 +189,49 @@ INSTANTIATE_TEST_SUITE_P(
             ReplyEnd::kFinalCode,
             545,
             {}},
+        // With the full header the body's length tells the end at once.
+        ExchangeCase{"AMessageWithTheFullHeaderEndsAtItsOk",
+                     kRead1,
+                     {},
+                     {{20, kRead1 + Message(kFullHeader1 + "5", "Hello")}},
+                     kRead1 + Message(kFullHeader1 + "5", "Hello"),
+                     ReplyEnd::kFinalCode,
+                     20,
+                     {}},
+        ExchangeCase{"AUcs2MessageWithTheFullHeaderEndsAtItsOk",
+                     kRead1,
+                     {},
+                     {{20, kRead1 + Message(kUcs2Header1 + "4", "04100411")}},
+                     kRead1 + Message(kUcs2Header1 + "4", "04100411"),
+                     ReplyEnd::kFinalCode,
+                     20,
+                     {}},
+        ExchangeCase{"AFullHeaderWhoseLengthIsNotTheBodysWaitsTheQuiet",
+                     kRead1,
+                     {},
+                     {{20, kRead1 + Message(kFullHeader1 + "9", "Hello")}},
+                     kRead1 + Message(kFullHeader1 + "9", "Hello"),
+                     ReplyEnd::kFinalCode,
+                     120,
+                     {}},
+        ExchangeCase{"ATextWithAnOkLineEndsWhereTheFullHeaderSays",
+                     kRead1,
+                     {},
+                     {{20, kRead1 + "\r\n" + kFullHeader1 + "17\r\nfirst\r\n\r\nOK\r\n"}, {50, "last\r\n\r\nOK\r\n"}},
+                     kRead1 + "\r\n" + kFullHeader1 + "17\r\nfirst\r\n\r\nOK\r\nlast\r\n\r\nOK\r\n",
+                     ReplyEnd::kFinalCode,
+                     70,
+                     {}},
+        // Indications keep coming after the OK: the quiet is counted from the
+        // OK all the same, not from each of them.
+        ExchangeCase{"AFloodAfterAMessageDoesNotProlongItsQuiet",
+                     kRead1,
+                     {},
+                     WithFlood({{20, kRead1 + Message(kHeader1, "Hello")}}, 150, 10),
+                     kRead1 + Message(kHeader1, "Hello"),
+                     ReplyEnd::kFinalCode,
+                     120,
+                     Indications{{"SM", 3}}},
         ExchangeCase{"AnIndicationInsideIsSetAside",
                      kRead1,
                      {},
@@ -196,6 +249,30 @@ INSTANTIATE_TEST_SUITE_P(
                      35,
                      Indications{{"SM", 3}}}),
     [](const ::testing::TestParamInfo<ExchangeCase>& info) { return std::string(info.param.name); });
+
+// When the full header's length proves a read reply whole.
+TEST(HeaderLength, ProvesTheEndOnlyWhenTheBodyHasIt) {
+  struct Case {
+    const char* name;
+    std::string reply;
+    bool whole;
+  } const cases[] = {
+      {"characters", Message(kFullHeader1 + "5", "Hello"), true},
+      {"after the echo", kRead1 + Message(kFullHeader1 + "5", "Hello"), true},
+      {"line ends count", Message(kFullHeader1 + "7", "He\r\nllo"), true},
+      {"UCS2 octets as hex", Message(kUcs2Header1 + "4", "04100411"), true},
+      {"UCS2 characters as hex", Message(kUcs2Header1 + "2", "04100411"), true},
+      {"empty body", Message(kFullHeader1 + "0", ""), true},
+      {"too short", Message(kFullHeader1 + "6", "Hello"), false},
+      {"too long", Message(kFullHeader1 + "4", "Hello"), false},
+      {"double, but no hex", Message(kFullHeader1 + "5", "HelloHello"), false},
+      {"short header", Message(kHeader1, "Hello"), false},
+      {"no number", Message(kFullHeader1 + "five", "Hello"), false},
+      {"an error at the end", "\r\n" + kFullHeader1 + "5\r\nHello\r\n\r\nERROR\r\n", false},
+      {"no header", "\r\nOK\r\n", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HeaderLengthEndsBody(c.reply), c.whole) << c.name;
+}
 
 TEST_F(AtLinkTest, AReplyOverOneReadIsHandedOnByContinue) {
   const std::string pad(1500, '#');
@@ -405,6 +482,24 @@ TEST_F(AtLinkTest, AFloodOfIndicationsDoesNotHoldTheNextCommand) {
   // The flood went on during the reply; by its end every cell was named.
   EXPECT_EQ(link.TakeIndications(), expected);
   EXPECT_FALSE(link.HasIndications());
+}
+
+// The same when a read cuts each indication in two: the start of a line that
+// may become an indication is no sign of chatter either.
+TEST_F(AtLinkTest, AFloodOfIndicationsCutInTwoDoesNotHoldTheNextCommand) {
+  stream.OnWrite("AT\r", {{0, "\r\nOK\r\n"}, {5, "\r\nOK\r\n"}});
+  Send("AT\r", {20});
+  // A modem sends each line whole: the reply (at 140 ms) falls between two.
+  for (int i = 0; i < 250; ++i) {
+    stream.Arrive(4 * i + 1, "\r\n+CMTI: \"ME\",");
+    stream.Arrive(4 * i + 2, std::to_string(i % 20 + 1) + "\r\n");
+  }
+  stream.OnWrite("AT+CPMS", {{20, kCpms}});
+
+  const ModemReply reply = Send("AT+CPMS=\"ME\"\r", {20});
+
+  EXPECT_EQ(stream.writtenAt.back(), 20 + AtLink::kQuietSpan.count());
+  EXPECT_EQ(reply.text, kCpms);
 }
 
 TEST_F(AtLinkTest, ListenSetsIndicationsOnTheIdleLineAside) {

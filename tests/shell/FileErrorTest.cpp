@@ -11,7 +11,6 @@
 
 namespace {
 
-
 template <typename Fn>
 FileError Caught(Fn fn) {
   try {
@@ -38,6 +37,7 @@ TEST(FileError, ErrnoMapsToTheUsersWords) {
       {EISDIR, FileErrorKind::AccessDenied, "Доступ запрещён: options.dat"},
       {ENOSPC, FileErrorKind::DiskFull, "Диск переполнен: options.dat"},
       {EDQUOT, FileErrorKind::DiskFull, "Диск переполнен: options.dat"},
+      {ENXIO, FileErrorKind::NotAPlainFile, "Это не обычный файл (канал или устройство): options.dat"},
       {EIO, FileErrorKind::Io, "Ошибка ввода-вывода 5: options.dat"},
       {EMFILE, FileErrorKind::Io, "Ошибка ввода-вывода 24: options.dat"},
   };

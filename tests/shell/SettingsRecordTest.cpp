@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "DesignRecord.h"
 #include "common/Cp1251.h"
 #include "shell/FileError.h"
-#include "DesignRecord.h"
 #include "shell/SettingsRecord.h"
 #include "support/TempWorkDir.h"
 
 namespace {
-
 
 std::string Bytes(const std::array<uint8_t, kSettingsRecordSize>& a) { return std::string(a.begin(), a.end()); }
 
@@ -244,6 +243,35 @@ TEST(SettingsRecord, FileWriteReplacesWithExactlyOneRecord) {
   WriteSettingsFile("options.dat", DesignRecord());
   EXPECT_EQ(dir.read("options.dat"), ReadFixture("options-design.dat"));
   EXPECT_EQ(ReadSettingsFile("options.dat"), DesignRecord());
+}
+
+// The record has a field for the password, so the file is the user's alone
+// however loose the umask, also when it replaces a file others could read.
+TEST(SettingsRecord, TheFileIsTheUsersAloneWhateverTheUmask) {
+  TempWorkDir dir;
+  dir.write("options.dat", std::string(260, '\0'));
+  ASSERT_EQ(chmod("options.dat", 0644), 0);
+  TSettingsRecord record = DesignRecord();
+  record.Password = "kept in the file";
+  // In a child of its own: the umask is the whole process's.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    umask(0);
+    try {
+      WriteSettingsFile("options.dat", record);
+    } catch (const FileError&) {
+      _exit(2);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  struct stat info {};
+  ASSERT_EQ(stat("options.dat", &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(ReadSettingsFile("options.dat").Password, "kept in the file");
 }
 
 TEST(SettingsRecord, OldFilePasswordIsReadBack) {

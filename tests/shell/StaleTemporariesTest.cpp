@@ -27,6 +27,15 @@ TEST(StaleTemporaries, OnlyOldTemporariesOfPloversOwnFilesAreRemoved) {
       {"sat/t.jpg.aaaaaa", true},
       {"sat/map/18_103503_43131.png.Q1w2E3", true},
       {"sat/map/3_-1_-2.png.abcdef", true},
+      {"toTracker.txt.Ab3xY9", true},
+      {"GoogleServers.txt.Ab3xY9", true},
+      {"MapServers.txt.Ab3xY9", true},
+      {"plover.ini.Ab3xY9", true},
+      {"sat/src/tile.example.org-1c2d3e4f/18/103503/43131.png.Ab3xY9", true},
+      {"sat/src/tile.example.org-1c2d3e4f/18/103503/43131.jpg.Ab3xY9", true},
+      {"sat/src/tile.example.org-1c2d3e4f/18/103503/43131.meta.Ab3xY9", true},
+      {"history/track-2026-12-16.gpx.Ab3xY9", true},
+      {"history/second tracker/track-2026-12-16.gpx.Ab3xY9", true},
       // The files themselves.
       {"options.dat", false},
       {"koord.dat", false},
@@ -58,6 +67,15 @@ TEST(StaleTemporaries, OnlyOldTemporariesOfPloversOwnFilesAreRemoved) {
       {"sat/18_1_2.png.Ab3xY9", false},
       {"sat/map/trs.jpg.Ab3xY9", false},
       {"history/options.dat.Ab3xY9", false},
+      {"history/track-2026-12-16.txt.Ab3xY9", false},
+      {"history/track-26-12-16.gpx.Ab3xY9", false},
+      {"history/a/b/track-2026-12-16.gpx.Ab3xY9", false},
+      {"track-2026-12-16.gpx.Ab3xY9", false},
+      {"sat/src/s/18/103503/notes.meta.Ab3xY9", false},
+      {"sat/src/s/18/103503/43131.gif.Ab3xY9", false},
+      {"sat/src/s/18/x/43131.png.Ab3xY9", false},
+      {"sat/src/s/18/43131.png.Ab3xY9", false},
+      {"sat/src/18/103503/43131.png.Ab3xY9", false},
   };
   int expected = 0;
   for (const Row& row : rows) {
@@ -73,6 +91,10 @@ TEST(StaleTemporaries, OnlyOldTemporariesOfPloversOwnFilesAreRemoved) {
   dir.write("notes.txt", "kept");
   MakeOld("notes.txt");
   fs::create_symlink("notes.txt", "options.dat.Link12");
+  // A link to a folder outside is not followed.
+  dir.write("elsewhere/track-2026-12-16.gpx.Ab3xY9", "x");
+  MakeOld("elsewhere/track-2026-12-16.gpx.Ab3xY9");
+  fs::create_directory_symlink("../elsewhere", "history/linked");
 
   EXPECT_EQ(RemoveStaleTemporaries(), expected);
   for (const Row& row : rows) EXPECT_EQ(dir.exists(row.path), !row.removed) << row.path;
@@ -80,6 +102,7 @@ TEST(StaleTemporaries, OnlyOldTemporariesOfPloversOwnFilesAreRemoved) {
   EXPECT_TRUE(fs::is_directory("koord.dat.Fold3r"));
   EXPECT_TRUE(fs::is_symlink("options.dat.Link12"));
   EXPECT_EQ(dir.read("notes.txt"), "kept");
+  EXPECT_TRUE(dir.exists("elsewhere/track-2026-12-16.gpx.Ab3xY9"));
 }
 
 TEST(StaleTemporaries, AFolderWithoutTheCacheFoldersIsFine) {

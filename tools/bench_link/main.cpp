@@ -7,6 +7,8 @@
 // applies, in one run:
 //   - a report stored in the phone until its history line is written and its
 //     map build begins: announced with +CMTI, and found by the timer alone;
+//     the announced one split, on the simulated modem's own clock, into its
+//     answers, the link's turns between them and what follows the last one;
 //   - a polling pass over 20 empty cells;
 //   - the connect sequence;
 //   - a command sent to a modem that answers the text 6 s late;
@@ -31,6 +33,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,13 +67,17 @@ double SecondsBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
 }
 
-// Serves the window until done() holds; false when limit passed first.
+// Serves the window until done() holds; false when limit passed first. The
+// loop sleeps until an event comes, as the program's own does, so a worker's
+// hand-over to the window is served at once; a timer wakes it each
+// millisecond to look at done().
 bool ServeUntil(const std::function<bool()>& done, milliseconds limit = milliseconds(120000)) {
   const Clock::time_point deadline = Clock::now() + limit;
+  QTimer look;
+  look.start(1);
   while (!done()) {
     if (Clock::now() > deadline) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QThread::msleep(1);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
 }
@@ -237,9 +244,35 @@ Timed MeasureEmptyPass(Pacing pacing, int runs) {
   return figures;
 }
 
+// Where the time of an announced report goes, on the modem's own clock: its
+// answers; the link's turns between them (from the +CMTI to the first command,
+// and from each answer to the next command); and what follows the last answer
+// up to the map build (the log, the track log, the history line).
+struct ReportParts {
+  Figures modem, link, after;
+};
+
+double Seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }
+
+void SplitReport(modem_sim::ModemSim& sim, Clock::time_point end, ReportParts& parts) {
+  const std::optional<Clock::time_point> announced = sim.LastAnnounced();
+  Require(announced.has_value(), "no +CMTI went out");
+  double modem = 0, link = 0;
+  Clock::time_point last = *announced;
+  for (const modem_sim::ModemSim::ExchangeTimes& exchange : sim.ExchangeClock()) {
+    if (exchange.received < *announced || !exchange.answered || *exchange.answered > end) continue;
+    link += Seconds(exchange.received - last);
+    modem += Seconds(*exchange.answered - exchange.received);
+    last = *exchange.answered;
+  }
+  parts.modem.seconds.push_back(modem);
+  parts.link.seconds.push_back(link);
+  parts.after.seconds.push_back(Seconds(end - last));
+}
+
 // Each run stores the report at its own point of the polling period, spread
 // evenly over it, counted from a tick of the timer.
-Figures MeasureReport(modem_sim::ModemSim& sim, Pacing pacing, bool announced, int runs) {
+Figures MeasureReport(modem_sim::ModemSim& sim, Pacing pacing, bool announced, int runs, ReportParts* parts = nullptr) {
   Figures figures;
   Window window(pacing);
   TForm1& form = window.form;
@@ -256,7 +289,9 @@ Figures MeasureReport(modem_sim::ModemSim& sim, Pacing pacing, bool announced, i
     sim.StoreTrackerReport();
     Require(ServeUntil([&] { return window.history.Lines().size() > lines && !builds.IsCurrent(before); }),
             "report");
-    figures.seconds.push_back(SecondsBetween(stored, Clock::now()));
+    const Clock::time_point end = Clock::now();
+    figures.seconds.push_back(SecondsBetween(stored, end));
+    if (parts) SplitReport(sim, end, *parts);
   }
   Disconnect(window);
   sim.ClearFaults();
@@ -333,8 +368,8 @@ SendFigures MeasureSend(modem_sim::ModemSim& sim, int runs) {
 
 void PrintRow(const char* what, const Figures* old, const Figures& now, const char* target) {
   char oldText[48] = "          -";
-  if (old) std::snprintf(oldText, sizeof oldText, "%6.2f (%5.2f-%5.2f)", old->Median(), old->Low(), old->High());
-  std::printf("%-48s %22s %6.2f (%5.2f-%5.2f)   %s\n", what, oldText, now.Median(), now.Low(), now.High(), target);
+  if (old) std::snprintf(oldText, sizeof oldText, "%6.3f (%5.3f-%5.3f)", old->Median(), old->Low(), old->High());
+  std::printf("%-48s %24s %6.3f (%5.3f-%5.3f)   %s\n", what, oldText, now.Median(), now.Low(), now.High(), target);
 }
 
 }  // namespace
@@ -368,14 +403,18 @@ int main(int argc, char** argv) {
   // The modem keeps announcing once asked to: the runs without come first.
   const Figures oldPolled = MeasureReport(sim, Pacing::kOld, false, runs);
   const Figures newPolled = MeasureReport(sim, Pacing::kNew, false, runs);
-  const Figures newAnnounced = MeasureReport(sim, Pacing::kNew, true, runs);
+  ReportParts announcedParts;
+  const Figures newAnnounced = MeasureReport(sim, Pacing::kNew, true, runs, &announcedParts);
   const Timed oldPass = MeasureEmptyPass(Pacing::kOld, runs);
   const Timed newPass = MeasureEmptyPass(Pacing::kNew, runs);
   const Timed connect = MeasureConnect(runs);
   const SendFigures send = MeasureSend(sim, runs);
 
-  std::printf("%-48s %22s %22s   %s\n", "", "earlier pacing", "present pacing", "target");
-  PrintRow("report stored -> history and map, +CMTI", &oldPolled, newAnnounced, "<= 1 s (earlier: timer alone)");
+  std::printf("%-48s %24s %24s   %s\n", "", "earlier pacing", "present pacing", "target");
+  PrintRow("report stored -> history and map, +CMTI", &oldPolled, newAnnounced, "<= 0.1 s (earlier: timer alone)");
+  PrintRow("  the modem's own clock: its answers", nullptr, announcedParts.modem, "");
+  PrintRow("  the link: +CMTI -> command, answer -> next", nullptr, announcedParts.link, "");
+  PrintRow("  last answer -> map (logs, history line)", nullptr, announcedParts.after, "");
   PrintRow("report stored -> history and map, timer", &oldPolled, newPolled, "<= period + 1 s = 11 s");
   PrintRow("polling pass over 20 empty cells", &oldPass.took, newPass.took, "<= 1 s");
   PrintRow("  longest time the window did not answer", &oldPass.stalled, newPass.stalled, "<= 0.2 s");

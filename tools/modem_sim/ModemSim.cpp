@@ -18,6 +18,7 @@ namespace modem_sim {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr size_t kExchangeClockLength = 1000;
 
 constexpr char kDefaultTrackerSender[] = "+70000000000";
 
@@ -136,8 +137,14 @@ void ModemSim::ServeLoop() {
       const size_t before = core_.Commands().size();
       std::vector<std::string> replies = core_.Feed(std::string(1, buffer[i]));
       const std::string command = core_.Commands().size() > before ? core_.Commands().back() : std::string();
+      if (!command.empty()) {
+        // The latest exchanges only: the simulator may run for days.
+        if (exchangeClock_.size() >= kExchangeClockLength) exchangeClock_.erase(exchangeClock_.begin());
+        exchangeClock_.push_back({command, Clock::now(), std::nullopt});
+      }
       for (std::string& reply : replies) {
         Deliver(std::move(reply), command, lock);
+        if (!command.empty() && !faults_.silent) exchangeClock_.back().answered = Clock::now();
         if (stopping_ || vanishRequested_ || master_ < 0) break;
       }
       if (!command.empty() && !stopping_ && !vanishRequested_ && master_ >= 0) RunAfterCommand(command, lock);
@@ -229,6 +236,7 @@ void ModemSim::CloseDeviceLocked() {
 void ModemSim::AnnounceLocked(Memory memory, int cell) {
   if (cell <= 0 || master_ < 0 || !(announcing_ || core_.Announces())) return;
   WriteAll("\r\n+CMTI: \"" + MemoryName(memory) + "\"," + std::to_string(cell) + "\r\n");
+  lastAnnounced_ = Clock::now();
 }
 
 void ModemSim::FloodLoop(int count, int gapMs) {
@@ -376,6 +384,16 @@ int ModemSim::Used(Memory memory) {
 std::vector<SentSms> ModemSim::Sent() {
   std::lock_guard lock(mutex_);
   return core_.Sent();
+}
+
+std::vector<ModemSim::ExchangeTimes> ModemSim::ExchangeClock() {
+  std::lock_guard lock(mutex_);
+  return exchangeClock_;
+}
+
+std::optional<std::chrono::steady_clock::time_point> ModemSim::LastAnnounced() {
+  std::lock_guard lock(mutex_);
+  return lastAnnounced_;
 }
 
 std::vector<std::string> ModemSim::Commands() {

@@ -65,6 +65,16 @@ class ModemSim {
 
   std::vector<SentSms> Sent();
   std::vector<std::string> Commands();
+  // The modem's own clock: when each of the latest thousand commands had come
+  // whole and when the last byte of its reply went out (none for a command
+  // left unanswered), and when the latest +CMTI went out.
+  struct ExchangeTimes {
+    std::string command;
+    std::chrono::steady_clock::time_point received;
+    std::optional<std::chrono::steady_clock::time_point> answered;
+  };
+  std::vector<ExchangeTimes> ExchangeClock();
+  std::optional<std::chrono::steady_clock::time_point> LastAnnounced();
   void SetEcho(bool on);
   // Announce every message stored with +CMTI, also without an AT+CNMI that
   // asked for it (a modem set up so before Plover connected).
@@ -145,6 +155,8 @@ class ModemSim {
   bool announcing_ = false;
   bool floodStop_ = false;
   std::vector<std::pair<std::string, std::function<void(ModemSim&)>>> afterCommand_;
+  std::vector<ExchangeTimes> exchangeClock_;
+  std::optional<std::chrono::steady_clock::time_point> lastAnnounced_;
   std::thread server_;
   std::thread tracker_;
   std::thread flood_;
