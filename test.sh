@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Plover with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test headless; also runs the
-# fuzzers for a bounded time and the threaded tests under ThreadSanitizer.
+# UndefinedBehaviorSanitizer (clang, which also builds the fuzzers in the same
+# tree) and runs every test headless, the fuzzers for a bounded time among
+# them; also runs the threaded tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/install-deps.sh
@@ -10,9 +11,9 @@ bash scripts/install-deps.sh
 unset DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR=$(mktemp -d "${TMPDIR:-/tmp}/plover-test-run.XXXXXX")
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLOVER_SANITIZE=ON >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLOVER_SANITIZE=ON \
+  -DPLOVER_BENCHMARKS=OFF >/dev/null
 cmake --build build-test -j2
-bash scripts/test-fuzz.sh
 bash scripts/test-tsan.sh
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"

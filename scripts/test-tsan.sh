@@ -4,7 +4,8 @@
 # inversion or any other ThreadSanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLOVER_TSAN=ON >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLOVER_TSAN=ON \
+  -DPLOVER_BENCHMARKS=OFF >/dev/null
 cmake --build build-tsan -j2 --target plover_threaded_tests
 export QT_QPA_PLATFORM=offscreen
 # A suppression matches only a stack that can be restored: the longest history

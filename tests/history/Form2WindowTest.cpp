@@ -375,7 +375,13 @@ TEST_F(Form2Test, ABigFileLoadsWithinASmallMultipleOfItsSize) {
   QCoreApplication::processEvents();
   ASSERT_EQ(form2->ListBox1->count(), kLines);
   EXPECT_EQ(form2->ListBox1->Line(kLines - 1), line.substr(0, line.size() - 2));
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+// gcc names a sanitizer build with a macro, clang with a feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define PLOVER_SANITIZED_BUILD 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__) || defined(PLOVER_SANITIZED_BUILD)
   // The sanitizers shadow the bytes and keep freed blocks aside: the bound is not theirs to meet.
 #else
   EXPECT_LT(PeakResidentKb() - peakBefore, 3 * fileKb);
