@@ -4,6 +4,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -63,7 +64,47 @@ JobResult RunJob(JobType* job, std::chrono::milliseconds timeout) {
   return result;
 }
 
+// Starts the job and calls done once it finishes or the time-out passes,
+// whichever comes first, on the calling thread's event loop.
+template <typename JobType>
+void StartJob(JobType* job, std::chrono::milliseconds timeout, QObject* context, PasswordStore::Done done) {
+  job->setAutoDelete(true);
+  job->setInsecureFallback(false);
+  auto answered = std::make_shared<bool>(false);
+  auto shared = std::make_shared<PasswordStore::Done>(std::move(done));
+  QObject::connect(job, &QKeychain::Job::finished, context, [answered, shared](QKeychain::Job* finished) {
+    if (*answered) return;
+    *answered = true;
+    const PasswordStoreStatus status = StatusOf(finished->error());
+    std::optional<std::string> text;
+    if constexpr (std::is_same_v<JobType, QKeychain::ReadPasswordJob>) {
+      if (status == PasswordStoreStatus::Ok) text = ToCp1251(static_cast<JobType*>(finished)->textData());
+    }
+    (*shared)(status, text);
+  });
+  QTimer::singleShot(timeout, context, [answered, shared] {
+    if (*answered) return;
+    *answered = true;
+    (*shared)(PasswordStoreStatus::TimedOut, std::nullopt);
+  });
+  job->start();
+}
+
 }  // namespace
+
+void PasswordStore::LoadLater(std::chrono::milliseconds timeout, QObject* context, Done done) {
+  auto* job = new QKeychain::ReadPasswordJob(QString::fromStdString(service_));
+  job->setKey(QString::fromStdString(key_));
+  StartJob(job, timeout, context, std::move(done));
+}
+
+void PasswordStore::SaveLater(const std::string& password, std::chrono::milliseconds timeout, QObject* context,
+                              Done done) {
+  auto* job = new QKeychain::WritePasswordJob(QString::fromStdString(service_));
+  job->setKey(QString::fromStdString(key_));
+  job->setTextData(FromCp1251(password));
+  StartJob(job, timeout, context, std::move(done));
+}
 
 PasswordStore::PasswordStore(std::string service, std::string key)
     : service_(std::move(service)), key_(std::move(key)) {}

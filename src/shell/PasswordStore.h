@@ -8,8 +8,11 @@
 // time-out; a job that times out is left to finish (and free itself) on its
 // own. Needs a QCoreApplication.
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
+
+class QObject;
 
 enum class PasswordStoreStatus {
   Ok,
@@ -28,6 +31,14 @@ class PasswordStore {
   std::optional<std::string> Load(std::chrono::milliseconds timeout);
   // True when the entry is gone afterwards, also when there was none.
   bool Remove(std::chrono::milliseconds timeout);
+
+  // The same without waiting: the job runs on the event loop of the calling
+  // thread and done is called there with the outcome (and the password, code
+  // page 1251, when one was read), once, unless context has gone first. A job
+  // with no answer by the time-out is given up: done gets TimedOut.
+  using Done = std::function<void(PasswordStoreStatus status, const std::optional<std::string>& password)>;
+  void LoadLater(std::chrono::milliseconds timeout, QObject* context, Done done);
+  void SaveLater(const std::string& password, std::chrono::milliseconds timeout, QObject* context, Done done);
 
   // Outcome of the latest call, and the keychain's own error text for logs
   // (never contains the password).

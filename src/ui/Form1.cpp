@@ -148,6 +148,8 @@ void TForm1::ConnectHandlers() {
   connect(mapTab->PaintBox1, &MapOverlay::DoubleClicked, this, &TForm1::PaintBox1DblClick);
   connect(mapTab->PaintBox1, &MapOverlay::PointerMoved, this, &TForm1::PaintBox1MouseMove);
 
+  connect(settingsTab->Edit5, &QLineEdit::editingFinished, this, &TForm1::StoreEnteredPassword);
+
   // A program tick runs the handler the same way as a user's click; a click on
   // the ticked button changes nothing and so runs nothing.
   connect(settingsTab->RadioButton1, &QRadioButton::toggled, this, [this](bool on) {

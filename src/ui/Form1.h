@@ -190,6 +190,8 @@ class TForm1 : public QWidget {
   // The address-service password lives in the desktop's secret store. True
   // when the user chose to keep it in options.dat instead.
   std::string LoadPassword(const std::string& fromRecord);
+  void LoadStoredPassword();
+  void StoreEnteredPassword();
   bool SavePassword(const std::string& password);
 
   // The phone service as the window follows it (Form1Phone.cpp).
@@ -250,6 +252,9 @@ class TForm1 : public QWidget {
   // The password of the settings came from options.dat, where a file written
   // before the secret store was used keeps it.
   bool passwordFromFile_ = false;
+  // What the secret store holds, once it has said (read at start, or stored since).
+  bool passwordKnown_ = false;
+  std::string storedPassword_;
   bool closing_ = false;
   bool shownOnce_ = false;
   bool layerSwitched_ = false;  // a layer button changed since the last click on one

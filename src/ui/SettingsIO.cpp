@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStringList>
+#include <QTimer>
 
 #include "common/Cp1251.h"
 #include "coords/CoordText.h"
@@ -97,24 +98,63 @@ void TForm1::LoadSettings() {
 }
 
 // A password still in the record comes from a file written before the store
-// was used; it is taken from there once and moves to the store at close.
+// was used; it is taken from there once and moves to the store at close. One
+// in the store is read once the window shows: a keyring that is slow to
+// answer, or waits on an unlock dialog, must not hold the window back.
 std::string TForm1::LoadPassword(const std::string& fromRecord) {
   passwordFromFile_ = !fromRecord.empty();
   if (passwordFromFile_) return fromRecord;
-  PasswordStore store;
-  std::optional<std::string> stored = store.Load(kPasswordStoreTimeout);
-  if (stored) return *stored;
-  // A desktop without a secret store is normal and says nothing; a store that
-  // is there but does not answer may be holding the password back.
-  if (store.LastStatus() == PasswordStoreStatus::TimedOut)
-    StatusBar1->SetPanelText(kMessagePanel, Ru("Не удалось прочитать пароль из хранилища паролей."));
+  QTimer::singleShot(0, this, [this] { LoadStoredPassword(); });
   return {};
+}
+
+void TForm1::LoadStoredPassword() {
+  PasswordStore().LoadLater(kPasswordStoreTimeout, this,
+                            [this](PasswordStoreStatus status, const std::optional<std::string>& stored) {
+                              // Found or surely not there: what the field holds now is what the store holds.
+                              storedPassword_ = stored.value_or(std::string());
+                              passwordKnown_ = status == PasswordStoreStatus::Ok ||
+                                               status == PasswordStoreStatus::NotFound;
+                              // A password typed meanwhile is the user's; it stays.
+                              if (stored && settingsTab->Edit5->text().isEmpty())
+                                settingsTab->Edit5->setText(FromCp1251(*stored));
+                              // A desktop without a secret store is normal and says nothing; a store
+                              // that is there but does not answer may be holding the password back.
+                              if (status == PasswordStoreStatus::TimedOut)
+                                StatusBar1->SetPanelText(kMessagePanel,
+                                                         Ru("Не удалось прочитать пароль из хранилища паролей."));
+                            });
+}
+
+// A password typed into the field goes to the store at once, so that the
+// close has nothing to ask the keyring, and a store that cannot take it is
+// said while the user still looks at the field.
+void TForm1::StoreEnteredPassword() {
+  const std::string entered = TextOf(settingsTab->Edit5);
+  if (passwordFromFile_ || (passwordKnown_ && entered == storedPassword_)) return;
+  const auto keep = [this, entered](PasswordStoreStatus status, const std::optional<std::string>&) {
+    if (status == PasswordStoreStatus::Ok || (entered.empty() && status == PasswordStoreStatus::NotFound)) {
+      storedPassword_ = entered;
+      passwordKnown_ = true;
+      return;
+    }
+    StatusBar1->SetPanelText(kMessagePanel, Ru("Не удалось сохранить пароль: хранилище паролей недоступно. "
+                                               "Пароль действует до закрытия программы."));
+  };
+  if (entered.empty()) {
+    // Removing is quick where it is done at all; the close does it otherwise.
+    return;
+  }
+  PasswordStore().SaveLater(entered, kPasswordStoreTimeout, this, keep);
 }
 
 // The password goes to options.dat only at the user's word. When the store
 // cannot take it, it lives for this run only, unless it came from options.dat:
-// the user is then asked, since it would otherwise be gone for good.
+// the user is then asked, since it would otherwise be gone for good. A
+// password the store holds already is not asked of it again, and one that was
+// never read from it (the store did not answer) is left as it is there.
 bool TForm1::SavePassword(const std::string& password) {
+  if (!passwordFromFile_ && (!passwordKnown_ ? password.empty() : password == storedPassword_)) return false;
   PasswordStore store;
   const bool saved =
       password.empty() ? store.Remove(kPasswordStoreTimeout) : store.Save(password, kPasswordStoreTimeout);

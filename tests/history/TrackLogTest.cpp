@@ -370,6 +370,11 @@ TEST_F(TrackLogTest, AKillAtAnyMomentLeavesAWholeFileWithEveryReturnedPoint) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << status;
     const int count = returned->load();
 
+    // Killed before its first append made the day's file: nothing to look at yet.
+    if (before == 0 && !std::filesystem::exists(path)) {
+      ASSERT_EQ(count, 0);
+      continue;
+    }
     std::string error;
     ASSERT_TRUE(XmllintAccepts(path, error)) << error;
     std::vector<BabelPoint> read;
