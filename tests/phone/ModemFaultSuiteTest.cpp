@@ -26,6 +26,11 @@ using modem_sim::Memory;
 using modem_sim::ModemSim;
 
 constexpr char kTime[] = "24/03/05,14:22:33+12";
+
+// The port's read bound in this suite: half the program's 1.5 s, so that the
+// faults take half the time. Every timing of a fault is given as a share of it.
+constexpr std::chrono::milliseconds kReadBound{750};
+constexpr int Of(double share) { return static_cast<int>(share * static_cast<double>(kReadBound.count())); }
 const std::string kDashes(33, '-');
 const std::string kCmti = "\r\n+CMTI: \"ME\",3\r\n";
 
@@ -85,6 +90,16 @@ void PrintTo(const FaultCase& c, std::ostream* os) {
 
 class ModemFaultSuite : public PhoneWindowTest, public ::testing::WithParamInterface<FaultCase> {
  protected:
+  ProgramOptions ProgramOptionsForTest() override {
+    ProgramOptions options = PhoneWindowTest::ProgramOptionsForTest();
+    options.phone.makePort = [this] {
+      auto port = std::make_unique<ComPort>(kReadBound);
+      port_ = port.get();
+      return port;
+    };
+    return options;
+  }
+
   struct Tally {
     int stored = 0, deleted = 0, logged = 0, lost = 0;
   };
@@ -241,22 +256,22 @@ const FaultRow kFaults[] = {
              "Удалено: Second message", false, 0},
     FaultRow{"CmsErrorToDelete", kTwo, Override("AT+CMGD", "\r\n+CMS ERROR: 500\r\n"), nullptr, nullptr, 0,
              "SMS удалить не удалось. Обработка этой SMS не выполнена.", false, 0},
-    FaultRow{"RepliesInPiecesWithinTheReadTime", kTwo, [](ModemSim& sim) { sim.SetPieces(8, 30); }, nullptr, nullptr, 2,
+    FaultRow{"RepliesInPiecesWithinTheReadTime", kTwo, [](ModemSim& sim) { sim.SetPieces(8, Of(0.02)); }, nullptr, nullptr, 2,
              "Удалено: Second message", false, 0},
     FaultRow{
         "RepliesInPiecesOutlastingTheReadTime",
         {"A message long enough to arrive in pieces over more than one read of the port, slowly", "Second message"},
         nullptr,
         "AT+CPMS",
-        [](ModemSim& sim) { sim.SetPieces(8, 150); },
+        [](ModemSim& sim) { sim.SetPieces(8, Of(0.1)); },
         2,
         "Удалено: Second message",
         false,
-        3000},
-    FaultRow{"LateRepliesWithinTheReadTime", kTwo, [](ModemSim& sim) { sim.SetExtraDelay(1200); }, nullptr, nullptr, 2,
+        Of(2)},
+    FaultRow{"LateRepliesWithinTheReadTime", kTwo, [](ModemSim& sim) { sim.SetExtraDelay(Of(0.8)); }, nullptr, nullptr, 2,
              "Удалено: Second message", false, 0},
-    FaultRow{"RepliesLaterThanTheReadTime", kTwo, nullptr, "AT+CPMS", [](ModemSim& sim) { sim.SetExtraDelay(1700); }, 0,
-             nullptr, false, 4000},
+    FaultRow{"RepliesLaterThanTheReadTime", kTwo, nullptr, "AT+CPMS", [](ModemSim& sim) { sim.SetExtraDelay(Of(1.13)); },
+             0, nullptr, false, Of(2.7)},
     FaultRow{"UnsolicitedLineInsideTheHeader", kTwo, nullptr, "AT+CPMS",
              [](ModemSim& sim) { sim.InjectUnsolicitedOnce(kCmti); }, 2, nullptr, false, 0},
     FaultRow{
@@ -307,18 +322,18 @@ const FaultRow kFaults[] = {
     // The echo at once, the answer to every read after the read gave up:
     // each answer is the earlier read's, never the next one's.
     FaultRow{"ReadsAnsweredLateAfterTheirEcho", kTwo, nullptr, "AT+CPMS",
-             [](ModemSim& sim) { sim.SetCommandDelay("AT+CMGR", 1700); }, 0, nullptr, false, 1000},
+             [](ModemSim& sim) { sim.SetCommandDelay("AT+CMGR", Of(1.13)); }, 0, nullptr, false, Of(0.67)},
     FaultRow{"RepliesLaterThanTheReadTimeWithoutEcho", kTwo, [](ModemSim& sim) { sim.SetEcho(false); }, "AT+CPMS",
-             [](ModemSim& sim) { sim.SetExtraDelay(1700); }, 0, nullptr, false, 4000},
-    // The echo at once and the answer late, up to 3 s, with the echo on and
+             [](ModemSim& sim) { sim.SetExtraDelay(Of(1.13)); }, 0, nullptr, false, Of(2.7)},
+    // The echo at once and the answer late, up to two read times, with the echo on and
     // off: no answer is taken for a later command's, and nothing is deleted
     // on the strength of one.
-    FaultRow{"ReadsAnsweredThreeSecondsAfterTheirEcho", kTwo, nullptr, "AT+CPMS",
-             [](ModemSim& sim) { sim.SetCommandDelay("AT+CMGR", 3000); }, 0, nullptr, false, 3500},
+    FaultRow{"ReadsAnsweredTwoReadTimesAfterTheirEcho", kTwo, nullptr, "AT+CPMS",
+             [](ModemSim& sim) { sim.SetCommandDelay("AT+CMGR", Of(2)); }, 0, nullptr, false, Of(2.33)},
     FaultRow{"ReadsAnsweredLateWithoutEcho", kTwo, [](ModemSim& sim) { sim.SetEcho(false); }, "AT+CPMS",
-             [](ModemSim& sim) { sim.SetCommandDelay("AT+CMGR", 1600); }, 0, nullptr, false, 2000},
-    FaultRow{"ReadsAnsweredThreeSecondsLateWithoutEcho", kTwo, [](ModemSim& sim) { sim.SetEcho(false); }, "AT+CPMS",
-             [](ModemSim& sim) { sim.SetCommandDelay("AT+CMGR", 3000); }, 0, nullptr, false, 3500},
+             [](ModemSim& sim) { sim.SetCommandDelay("AT+CMGR", Of(1.07)); }, 0, nullptr, false, Of(1.33)},
+    FaultRow{"ReadsAnsweredTwoReadTimesLateWithoutEcho", kTwo, [](ModemSim& sim) { sim.SetEcho(false); }, "AT+CPMS",
+             [](ModemSim& sim) { sim.SetCommandDelay("AT+CMGR", Of(2)); }, 0, nullptr, false, Of(2.33)},
     // Every reply waits out the read time and is owed; the line is given
     // up on after a quiet read time, and nothing is deleted meanwhile.
     FaultRow{"NoFinalCode", kTwo, nullptr, "AT+CPMS", [](ModemSim& sim) { sim.SetWithoutResult(true); }, 0, nullptr,
