@@ -7,7 +7,7 @@ set(PLOVER_THREADED_TESTS
   app_tests
   common_tests=^Mailbox|^AtomicFile
   history_track_tests=^GpxStream
-  ui_window_tests=^SourceDialogs|^SerialDeviceBox
+  ui_window_tests=^SourceDialogs|^SerialDeviceBox|^TextLogWindow
   forward_mqtt_tests
   forward_osmand_tests
   history_window_tests

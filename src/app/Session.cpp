@@ -17,6 +17,7 @@ Session::Session() : Session(LoadAppConfig()) {}
 
 Session::Session(AppConfig config) : config_(std::move(config)), http_(std::make_shared<HttpClient>()) {
   builds_ = std::make_unique<MapBuilds>(http_, MakeGeocoder(config_, *http_));
+  journal_ = std::make_unique<Journal>();
 }
 
 // The builds go first: they use the client.

@@ -1,11 +1,13 @@
 #pragma once
 // The program's state for the whole run, apart from the window: the
 // installation's configuration, the map view the window shows, the HTTP
-// client and the address service, and the map builds. The window observes it
-// and changes it on the GUI thread; workers reach only what they are given.
+// client and the address service, the map builds and the journal. The window
+// observes it and changes it on the GUI thread; workers reach only what they
+// are given.
 #include <memory>
 #include <string>
 
+#include "app/Journal.h"
 #include "app/MapBuilds.h"
 #include "common/AppConfig.h"
 #include "map/TileGeometry.h"
@@ -24,6 +26,8 @@ class Session {
 
   const AppConfig& Config() const { return config_; }
   MapBuilds& Builds() { return *builds_; }
+  // Every text shown to the user this run; the GUI thread only.
+  Journal& journal() { return *journal_; }
   HttpClient& Http() { return *http_; }
   // For work that may outlive a window, such as a source check.
   std::shared_ptr<HttpClient> SharedHttp() const { return http_; }
@@ -44,6 +48,7 @@ class Session {
   AppConfig config_;
   std::shared_ptr<HttpClient> http_;
   std::unique_ptr<MapBuilds> builds_;
+  std::unique_ptr<Journal> journal_;
 };
 
 // The geocoder plover.ini chose (NominatimBaseUrl), sharing the client; null
