@@ -21,7 +21,10 @@ Program::~Program() { Stop(); }
 bool Program::Stop(std::chrono::milliseconds limit) {
   phone_->Shutdown();
   session_.Builds().EndAll();
-  return phone_->Join(limit) && session_.Builds().Join(limit);
+  const bool ended = phone_->Join(limit) && session_.Builds().Join(limit);
+  // Reading tracks back touches files only: it ends at its next file.
+  tracker_->Stop();
+  return ended;
 }
 
-bool Program::Idle() { return phone_->Idle() && session_.Builds().Idle(); }
+bool Program::Idle() { return phone_->Idle() && session_.Builds().Idle() && tracker_->Idle(); }

@@ -83,8 +83,8 @@ void MapTrack::Paint(QPainter& canvas, int32_t originX, int32_t originY, int32_t
       originX,         originY};
   canvas.save();
   canvas.setRenderHint(QPainter::Antialiasing, false);
-  canvas.setPen(QPen(QColor(kColour), kLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  canvas.setBrush(QColor(kColour));
+  canvas.setPen(QPen(QColor(colour_), kLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  canvas.setBrush(QColor(colour_));
   bool havePrevious = false;
   Pixel previous;
   for (size_t i = 0; i < positions_.size(); ++i) {

@@ -17,6 +17,10 @@ class MapTrack {
   static constexpr int kLineWidth = 2;
   static constexpr int kDotRadius = 3;
 
+  // The colour of its tracker; kColour until set.
+  void SetColour(QRgb colour) { colour_ = colour; }
+  QRgb Colour() const { return colour_; }
+
   // Keeping step with the list: count lines of lines from first inserted
   // before row, rows removed from row on, one replaced, or all gone. A line
   // without a position keeps its row.
@@ -55,4 +59,5 @@ class MapTrack {
   std::vector<Pixel> pixels_;  // of the first pixelsDone_ positions at pixelLevel_
   size_t pixelsDone_ = 0;
   int32_t pixelLevel_ = 0;
+  QRgb colour_ = kColour;
 };

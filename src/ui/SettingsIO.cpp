@@ -30,18 +30,6 @@ const char kPositionFile[] = "koord.dat";
 // A locked keyring may wait on an unlock dialog; the window must not.
 constexpr std::chrono::milliseconds kPasswordStoreTimeout{3000};
 
-// Replaces the items only: a fixed list is left with no selection, and the
-// text of an editable box stays what it was.
-void LoadList(QComboBox* box, const std::string& path) {
-  QStringList items;
-  for (const std::string& line : ReadListFile(path)) items << FromCp1251(line);
-  const QString text = box->currentText();
-  box->clear();
-  box->addItems(items);
-  box->setCurrentIndex(-1);
-  if (box->isEditable()) box->setEditText(text);
-}
-
 std::string KeepPasswordQuestion() {
   return Ru(
       "Хранилище паролей недоступно, и пароль службы адресов, прочитанный из старого файла options.dat, "
@@ -60,8 +48,18 @@ void KeepFilePrivate(const char* path) {
 
 }  // namespace
 
+void TForm1::LoadListItems(QComboBox* box, const std::string& path) {
+  QStringList items;
+  for (const std::string& line : ReadListFile(path)) items << FromCp1251(line);
+  const QString text = box->currentText();
+  box->clear();
+  box->addItems(items);
+  box->setCurrentIndex(-1);
+  if (box->isEditable()) box->setEditText(text);
+}
+
 void TForm1::LoadSettings() {
-  LoadList(mapTab->ComboBox3, "toTracker.txt");
+  LoadListItems(mapTab->ComboBox3, "toTracker.txt");
   const TSettingsRecord r = ReadSettingsFile(kOptionsFile);
   FillSourceBox(settingsTab->ComboBox2, ReadListFile("GoogleServers.txt"));
   FillSourceBox(settingsTab->ComboBox5, ReadListFile("MapServers.txt"));

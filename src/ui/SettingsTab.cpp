@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "ui/DesignLayout.h"
@@ -39,6 +40,9 @@ void SettingsTab::BuildConnectionGroups() {
   LabelFor(Label13, Edit5);
   CheckBox1 = MakeButtonLike<QCheckBox>(GroupBox5, "CheckBox1", U("Показывать адрес"), 8, 80, 121, 17);
   CheckBox1->setChecked(true);
+  // Beside the number field, since its tracker heads the list.
+  TrackerListButton = MakeButton(GroupBox5, "TrackerListButton", U("Список трекеров…"), 200, 15, 121, 23);
+  TrackerListButton->setToolTip(U("Несколько трекеров: имена, номера, цвета и команды"));
 }
 
 void SettingsTab::BuildModemGroup() {

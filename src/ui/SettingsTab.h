@@ -10,6 +10,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class SpinEdit;
 
@@ -30,6 +31,7 @@ class SettingsTab : public QWidget {
   QLabel* Label13;
   QLineEdit* Edit5;      // address service password
   QCheckBox* CheckBox1;  // show the address
+  QPushButton* TrackerListButton;  // the list of trackers, Edit6's first
   QGroupBox* GroupBox4;
   QLabel* Label6;
   SpinEdit* SpinEdit3;  // COM port number
