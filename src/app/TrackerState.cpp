@@ -45,7 +45,8 @@ TrackerState::TrackerState(std::string historyRoot, int silenceMinutes, QObject*
       clock_([] { return QDateTime::currentDateTimeUtc(); }),
       silenceMinutes_(silenceMinutes),
       list_(new TrackerListModel(this)),
-      mailbox_(std::make_unique<Mailbox>(this)) {
+      mailbox_(std::make_unique<Mailbox>(this)),
+      startUtc_(clock_().toSecsSinceEpoch()) {
   // Connected before any window can be: the runs follow the list first, so a
   // window that follows it too finds every listed tracker's history.
   connect(list_, &QAbstractItemModel::modelReset, this, &TrackerState::SyncRuns);
@@ -67,6 +68,7 @@ std::string TrackerState::TrackLogFolderOf(const std::string& id) const { return
 
 void TrackerState::SetClock(std::function<QDateTime()> clock) {
   clock_ = std::move(clock);
+  startUtc_ = clock_().toSecsSinceEpoch();
   for (auto& [id, run] : runs_) run.watch->CountSilenceFromNow();
 }
 
@@ -184,10 +186,12 @@ void TrackerState::ReadBackTracks(int days) {
     const std::string folder = TrackLogFolderOf(tracker.id);
     if (!folder.empty()) folders.push_back({tracker.id, folder});
   }
-  const int64_t now = clock_().toSecsSinceEpoch();
+  // Up to the start of the run: what came since is in the histories already.
+  const int64_t until = startUtc_;
   const QLocale locale = QLocale::system();
-  readBack_.Start([this, outlet = mailbox_->outlet(), folders, days, now, locale] {
-    const std::vector<RecentTrack> tracks = ReadRecentTracks(folders, days, now, [this] { return !stopping_.load(); });
+  readBack_.Start([this, outlet = mailbox_->outlet(), folders, days, until, locale] {
+    const std::vector<RecentTrack> tracks =
+        ReadRecentTracks(folders, days, until, [this] { return !stopping_.load(); });
     auto lines = std::make_shared<std::vector<std::pair<std::string, HistoryLines>>>();
     std::string problems;
     for (const RecentTrack& track : tracks) {

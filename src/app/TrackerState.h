@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -66,8 +67,9 @@ class TrackerState : public QObject {
   std::string AgeOf(const std::string& id) const;
 
   // Reads each listed tracker's day files of the last days (plover.ini's
-  // TrackDays) on a thread of its own and puts their points before the rows
-  // of its history, so that its track is drawn as before the restart. A
+  // TrackDays) before the run began, on a thread of its own, and puts their
+  // points before the rows of its history, so that its track is drawn as
+  // before the restart. A
   // damaged day file is said as a status sentence; what could be read of it
   // is kept.
   void ReadBackTracks(int days);
@@ -115,6 +117,8 @@ class TrackerState : public QObject {
   std::vector<std::string> listed_;
 
   std::unique_ptr<Mailbox> mailbox_;
+  // When the run began, by the clock: the track read back ends there.
+  int64_t startUtc_;
   std::atomic<bool> stopping_{false};
   Workers readBack_;
 };
