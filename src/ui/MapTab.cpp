@@ -87,8 +87,9 @@ void MapTab::BuildControls() {
   Button4 = MakeButton(g, "Button4", U("Просмотр СМС"), 656, 48, 89, 22);
   Button5 = MakeButton(g, "Button5", U("Ист."), 752, 48, 33, 22);
 
-  // In the room left between the connect box and «Текст СМС:», and above «Ист.».
-  TrackerBox = Make<QComboBox>(g, "TrackerBox", 172, 48, 72, 21);
+  // In the room left before «Текст СМС:», below the connect box and beside
+  // the layer buttons, and above «Ист.».
+  TrackerBox = Make<QComboBox>(g, "TrackerBox", 144, 58, 100, 21);
   TrackerBox->setAccessibleName(U("Трекер"));
   TrackerBox->setToolTip(U("Трекер, которому уходит «Текст СМС:»"));
   TrackerBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
