@@ -251,8 +251,8 @@ class TForm1 : public QWidget {
   void SyncTracks();
   // The connections that keep track in step with model's rows.
   std::vector<QMetaObject::Connection> FollowHistoryRows(MapTrack& track, HistoryModel& model);
-  // The overlay cleared, then the tracks and, with several trackers, each
-  // one's marker and name at its last position, then the final marker again.
+  // The overlay cleared, then the tracks, the final marker again and, with
+  // several trackers, each one's marker and name at its last position.
   void RedrawOverlay();
   // The same once the events queued now are handled: loading a history file
   // of many lines draws the track once.

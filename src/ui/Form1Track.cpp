@@ -129,7 +129,9 @@ void TForm1::RedrawOverlay() {
       const auto it = tracks_.find(list.At(row).id);
       if (it != tracks_.end()) it->second.track->Paint(canvas, origin.MapOriginX, origin.MapOriginY, origin.MapZoom);
     }
+    if (overlayMarker_) DrawMarker(overlayMarker_->x(), overlayMarker_->y(), kMarkerRadius, canvas, overlayMarkerKind_);
     // One tracker needs no name: the view's own marker is where it reported.
+    // Several are each marked over it, so that the one in the middle shows whose it is.
     if (list.rowCount() > 1) {
       MapOrigin scratch;
       for (int row = list.rowCount() - 1; row >= 0; --row) {
@@ -142,7 +144,6 @@ void TForm1::RedrawOverlay() {
                           canvas);
       }
     }
-    if (overlayMarker_) DrawMarker(overlayMarker_->x(), overlayMarker_->y(), kMarkerRadius, canvas, overlayMarkerKind_);
   });
 }
 
