@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "common/TrackerAddress.h"
-
 #include "phone/PhoneLink.h"
 #include "phone/SeenMessages.h"
 #include "phone/ShownReport.h"

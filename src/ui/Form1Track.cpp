@@ -43,10 +43,9 @@ TForm1::TrackerTrack::TrackerTrack(TrackerTrack&&) noexcept = default;
 
 void TForm1::SetUpTrack() {
   TrackerState& trackers = program_.tracker();
-  connect(&trackers, &TrackerState::Notification, this,
-          [this](const std::string& summary, const std::string& body) {
-            if (hooks_.notify) hooks_.notify(summary, body);
-          });
+  connect(&trackers, &TrackerState::Notification, this, [this](const std::string& summary, const std::string& body) {
+    if (hooks_.notify) hooks_.notify(summary, body);
+  });
   connect(&trackers, &TrackerState::StatusShown, this,
           [this](const std::string& text) { StatusBar1->SetPanelText(kMessagePanel, text); });
   // After the tracker state, which makes each tracker's history first.
@@ -107,12 +106,12 @@ std::vector<QMetaObject::Connection> TForm1::FollowHistoryRows(MapTrack& track, 
     ScheduleOverlayRedraw();
   }));
   followed.push_back(connect(rows, &QAbstractItemModel::dataChanged, this,
-                                 [this, drawn, rows](const QModelIndex& from, const QModelIndex& to) {
-                                   for (int row = from.row(); row <= to.row(); ++row) {
-                                     drawn->Replace(row, rows->Lines()[static_cast<size_t>(row)]);
-                                   }
-                                   ScheduleOverlayRedraw();
-                                 }));
+                             [this, drawn, rows](const QModelIndex& from, const QModelIndex& to) {
+                               for (int row = from.row(); row <= to.row(); ++row) {
+                                 drawn->Replace(row, rows->Lines()[static_cast<size_t>(row)]);
+                               }
+                               ScheduleOverlayRedraw();
+                             }));
   return followed;
 }
 

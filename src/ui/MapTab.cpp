@@ -98,8 +98,9 @@ void MapTab::BuildControls() {
   PinButton->setText(U("\u2693"));  // an anchor: the map stays where it is anchored
   PinButton->setCheckable(true);
   PinButton->setAccessibleName(U("Закрепить карту на трекере"));
-  PinButton->setToolTip(U("Закрепить карту на трекере, выбранном рядом с «Текст СМС:»: отчёты других трекеров "
-                          "рисуются на карте, но не сдвигают её"));
+  PinButton->setToolTip(
+      U("Закрепить карту на трекере, выбранном рядом с «Текст СМС:»: отчёты других трекеров "
+        "рисуются на карте, но не сдвигают её"));
   PinButton->hide();
 }
 

@@ -125,8 +125,7 @@ TEST_F(TrackerStateTest, AStampFarFromTheClockGivesWayToTheArrival) {
     EXPECT_EQ(Logged(dog).back().received, now.toSecsSinceEpoch());
     then();
     const std::string tip = state.HistoryOf(dog)->ToolTip(state.HistoryOf(dog)->Lines().size() - 1);
-    EXPECT_EQ(tip.find(Ru("возраст отчёта считается от получения")) != std::string::npos,
-              !c.stampBelieved && *c.stamp)
+    EXPECT_EQ(tip.find(Ru("возраст отчёта считается от получения")) != std::string::npos, !c.stampBelieved && *c.stamp)
         << tip;
     EXPECT_EQ(state.AgeOf(dog), LastReportText(c.filedAt, now));
   }

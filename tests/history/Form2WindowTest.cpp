@@ -518,7 +518,8 @@ TEST_F(Form2Test, ShowAndRaiseKeepsTheNotation) {
 TEST_F(Form2Test, SavesTheListAsGpxWithTheTimesTheTrackLogKnows) {
   // The report arrives three minutes after its network time stamp, which is
   // therefore believed.
-  program->tracker().SetClock([] { return QDateTime::fromString(QStringLiteral("2026-12-16T11:08:30Z"), Qt::ISODate); });
+  program->tracker().SetClock(
+      [] { return QDateTime::fromString(QStringLiteral("2026-12-16T11:08:30Z"), Qt::ISODate); });
   // A report as the program handles it: its entry in the track log, then
   // its line in the history, with the time it arrived.
   ShownReport report;

@@ -24,7 +24,8 @@ HistoryLines Of(const Lines& lines) {
 Lines Rows(const HistoryModel& model) {
   Lines rows;
   for (int row = 0; row < model.rowCount(); ++row) {
-    rows.push_back(std::string(model.Lines()[static_cast<size_t>(row)]) + "|" + model.ToolTip(static_cast<size_t>(row)));
+    rows.push_back(std::string(model.Lines()[static_cast<size_t>(row)]) + "|" +
+                   model.ToolTip(static_cast<size_t>(row)));
   }
   return rows;
 }

@@ -38,8 +38,8 @@ class TrackersE2ETest : public PhoneWindowTest {
  protected:
   TrackersE2ETest() {
     settings_.TrackerPhone = kCar;
-    dir_.write("trackers.txt", std::string("main\tМашина\t\t#0066ff\t\n") + kDogId + "\tСобака\t" + kDog +
-                                   "\t#e6194b\t\n");
+    dir_.write("trackers.txt",
+               std::string("main\tМашина\t\t#0066ff\t\n") + kDogId + "\tСобака\t" + kDog + "\t#e6194b\t\n");
   }
 
   TrackerState& trackers() { return window_->program().tracker(); }
@@ -81,8 +81,7 @@ TEST_F(TrackersE2ETest, EachTrackerHasItsHistoryTrackMarkerAndCommandsAndAllOfIt
   EXPECT_TRUE(dir_.exists(std::string("history/") + kDogId));
 
   // The map followed the last report and draws both trackers in their colours.
-  EXPECT_EQ(MaskedToDegrees(form().mapTab->MaskEdit1->MaskedText(), form().mapTab->MaskEdit1->EditMask()),
-            "55.754000");
+  EXPECT_EQ(MaskedToDegrees(form().mapTab->MaskEdit1->MaskedText(), form().mapTab->MaskEdit1->EditMask()), "55.754000");
   EXPECT_EQ(OverlayAt(InView(kCarLat, kCarLon)), kCarColour);
   EXPECT_EQ(OverlayAt(InView(kDogLat, kDogLon)), kDogColour);
 

@@ -117,15 +117,14 @@ TEST_F(TrackersWindowTest, ASecondTrackerBringsItsControlsWhereNothingElseIs) {
     SCOPED_TRACE(added->objectName().toStdString());
     QWidget* group = added->parentWidget();
     EXPECT_TRUE(group->rect().contains(added->geometry()))
-        << group->width() << "x" << group->height() << " " << added->x() << "," << added->y() << " "
-        << added->width() << "x" << added->height();
+        << group->width() << "x" << group->height() << " " << added->x() << "," << added->y() << " " << added->width()
+        << "x" << added->height();
     for (QWidget* other : group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
       if (other == added || other->isHidden()) continue;
       // A label takes the size of its caption.
       const QRect place = qobject_cast<QLabel*>(other) ? QRect(other->pos(), other->sizeHint()) : other->geometry();
-      EXPECT_FALSE(place.intersects(added->geometry()))
-          << other->objectName().toStdString() << " " << place.x() << "," << place.y() << " " << place.width() << "x"
-          << place.height();
+      EXPECT_FALSE(place.intersects(added->geometry())) << other->objectName().toStdString() << " " << place.x() << ","
+                                                        << place.y() << " " << place.width() << "x" << place.height();
     }
   }
 }
@@ -317,7 +316,9 @@ TEST_F(TrackersWindowTest, AGpxFileThatIsNoXmlOrTooBigIsRefusedAndTheListStays) 
   for (const char* name : {"lines.gpx", "huge.gpx"}) {
     SCOPED_TRACE(name);
     window->errorBoxes.clear();
-    history().runOpenDialog = [&](const FileDialogRequest&) { return QString::fromStdString(work.path() + "/" + name); };
+    history().runOpenDialog = [&](const FileDialogRequest&) {
+      return QString::fromStdString(work.path() + "/" + name);
+    };
     QElapsedTimer clicked;
     clicked.start();
     QTest::mouseClick(history().Button4, Qt::LeftButton);
