@@ -17,6 +17,7 @@
 
 #include "common/Cp1251.h"
 #include "common/FileIo.h"
+#include "common/Mailbox.h"
 #include "history/HistoryFile.h"
 
 namespace {
@@ -45,7 +46,7 @@ QString HistoryOpenFailureText(const QString& path) {
   return text;
 }
 
-HistoryLoad::HistoryLoad(QObject* parent) : QObject(parent) {}
+HistoryLoad::HistoryLoad(QObject* parent) : QObject(parent), mailbox_(std::make_unique<Mailbox>(this)) {}
 
 HistoryLoad::~HistoryLoad() {
   Stop();
@@ -86,7 +87,7 @@ void HistoryLoad::Start(const QString& path, const QLocale& locale, const GpxRea
   job->locale = locale;
   job->limits = limits;
   running_ = job->generation;
-  threads_.emplace_back(std::thread(&HistoryLoad::Read, this, job), job);
+  threads_.emplace_back(std::thread(&HistoryLoad::Read, this, job, mailbox_->outlet()), job);
 }
 
 namespace {
@@ -127,7 +128,7 @@ bool NamedGpx(const QString& path) { return path.endsWith(QStringLiteral(".gpx")
 
 }  // namespace
 
-void HistoryLoad::Read(HistoryLoad* self, const std::shared_ptr<Job>& job) {
+void HistoryLoad::Read(HistoryLoad* self, const std::shared_ptr<Job>& job, const Mailbox::Outlet& outlet) {
   Outcome outcome;
   outcome.lines = std::make_shared<HistoryLines>();
   const std::string path = QFile::encodeName(job->path).toStdString();
@@ -152,8 +153,7 @@ void HistoryLoad::Read(HistoryLoad* self, const std::shared_ptr<Job>& job) {
           std::lock_guard<std::mutex> lock(self->mutex_);
           job->progress = static_cast<int>(std::min<int64_t>(100, bytesRead * 100 / size));
         }
-        QMetaObject::invokeMethod(
-            self, [self] { self->Deliver(); }, Qt::QueuedConnection);
+        outlet.Post([self] { self->Deliver(); });
       }
       return true;
     };
@@ -203,8 +203,7 @@ void HistoryLoad::Read(HistoryLoad* self, const std::shared_ptr<Job>& job) {
       job->progress.reset();
       job->outcome = std::move(outcome);
     }
-    QMetaObject::invokeMethod(
-        self, [self] { self->Deliver(); }, Qt::QueuedConnection);
+    outlet.Post([self] { self->Deliver(); });
   }
   job->ended = true;
 }

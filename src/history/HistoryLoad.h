@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/Mailbox.h"
 #include "history/GpxRead.h"
 #include "history/HistoryLines.h"
 
@@ -56,7 +57,8 @@ class HistoryLoad : public QObject {
     QString text;
   };
   struct Job;
-  static void Read(HistoryLoad* self, const std::shared_ptr<Job>& job);
+  // On the load's thread; what it has to say reaches this object's thread through outlet.
+  static void Read(HistoryLoad* self, const std::shared_ptr<Job>& job, const Mailbox::Outlet& outlet);
   // On this object's thread: what the load that runs has to say.
   void Deliver();
   void JoinEnded();
@@ -68,6 +70,9 @@ class HistoryLoad : public QObject {
   std::vector<std::pair<std::thread, std::shared_ptr<Job>>> threads_;
   // Guards what each job hands over (Job::progress, Job::outcome).
   std::mutex mutex_;
+  // The one way from the loads' threads to this object's: a hand-over the
+  // race checker sees, and closed as this object goes.
+  std::unique_ptr<Mailbox> mailbox_;
 };
 
 // The text history's failure, as it has always read: "Cannot open file <path>."
