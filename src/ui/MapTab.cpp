@@ -97,6 +97,9 @@ void MapTab::BuildControls() {
   PinButton = Make<QToolButton>(g, "PinButton", 752, 16, 33, 25);
   PinButton->setText(U("\u2693"));  // an anchor: the map stays where it is anchored
   PinButton->setCheckable(true);
+  QFont glyph = PinButton->font();
+  glyph.setPixelSize(17);
+  PinButton->setFont(glyph);
   PinButton->setAccessibleName(U("Закрепить карту на трекере"));
   PinButton->setToolTip(
       U("Закрепить карту на трекере, выбранном рядом с «Текст СМС:»: отчёты других трекеров "
