@@ -19,6 +19,7 @@ set(PLOVER_THREADED_TESTS
   phone_fault_tests
   phone_link_tests
   phone_window_tests
+  ui_window_tests
 )
 
 add_custom_target(plover_threaded_tests)

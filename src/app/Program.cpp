@@ -50,7 +50,9 @@ bool Program::Stop(std::chrono::milliseconds limit) {
   const bool ended = phone_->Join(limit) && session_.Builds().Join(limit);
   // Nothing more is queued once the phone service has ended.
   if (ended) forwarding_->Stop();
+  // Reading tracks back touches files only: it ends at its next file.
+  tracker_->Stop();
   return ended;
 }
 
-bool Program::Idle() { return phone_->Idle() && session_.Builds().Idle(); }
+bool Program::Idle() { return phone_->Idle() && session_.Builds().Idle() && tracker_->Idle(); }

@@ -1,6 +1,6 @@
 #pragma once
 // The program's objects for one run, owned by the program entry (or a test)
-// and observed by the windows: the session, the tracker and the phone
+// and observed by the windows: the session, the trackers and the phone
 // service. Destroying it stops and joins every thread they run.
 #include <memory>
 #include <string>
@@ -38,8 +38,8 @@ class Program {
   // returns true; false when limit passed first. The GUI thread keeps
   // serving nobody meanwhile, so this is for the end of the run only.
   bool Stop(std::chrono::milliseconds limit = std::chrono::milliseconds(-1));
-  // Nothing queued or running in the phone service and no map build: what
-  // tests wait for.
+  // Nothing queued or running in the phone service, no map build and no
+  // track being read back: what tests wait for.
   bool Idle();
 
  private:

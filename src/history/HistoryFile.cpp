@@ -111,10 +111,11 @@ std::vector<std::string> DecodeHistory(const std::string& bytes) {
 }
 
 int ReadHistoryFile(int fd, HistoryLines& lines, const std::function<bool(int64_t bytesRead)>& keepGoing,
-                    size_t pieceBytes, const std::function<bool()>& waitReadable) {
+                    size_t pieceBytes, const std::function<bool()>& waitReadable, std::string_view readAlready) {
   std::string piece(pieceBytes > 0 ? pieceBytes : 1, '\0');
   HistoryDecoder decoder;
-  int64_t total = 0;
+  decoder.Feed(readAlready, lines);
+  int64_t total = static_cast<int64_t>(readAlready.size());
   for (;;) {
     size_t got = 0;
     if (int err = ReadSome(fd, piece.data(), piece.size(), &got)) {

@@ -58,8 +58,11 @@ inline constexpr size_t kMaxHistoryLines = 2147483647;
 // caller that failed should drop.
 // A descriptor that is not blocking (a pipe) waits for its bytes through
 // waitReadable, which returns false to break the read off (ECANCELED).
+// readAlready: the file's first bytes, taken from fd before (a pipe cannot
+// be read again from its start).
 int ReadHistoryFile(int fd, HistoryLines& lines, const std::function<bool(int64_t bytesRead)>& keepGoing,
-                    size_t pieceBytes = size_t{1} << 20, const std::function<bool()>& waitReadable = {});
+                    size_t pieceBytes = size_t{1} << 20, const std::function<bool()>& waitReadable = {},
+                    std::string_view readAlready = {});
 
 // The latitude and longitude texts of a line: what stands before its first
 // blank and between its first and second blanks. False when the line has

@@ -1,6 +1,7 @@
 #include "history/HistoryLoad.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,9 +13,11 @@
 #include <chrono>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 
 #include "common/Cp1251.h"
 #include "common/FileIo.h"
+#include "common/Mailbox.h"
 #include "history/HistoryFile.h"
 
 namespace {
@@ -55,6 +58,8 @@ void HistoryLoad::Stop() {
   running_ = 0;
 }
 
+int HistoryLoad::ThreadsRunning() const { return threads_.Running(); }
+
 void HistoryLoad::JoinEnded() {
   // The threads themselves are joined by threads_ as they end.
   jobs_.erase(std::remove_if(jobs_.begin(), jobs_.end(), [](const auto& job) { return job->ended.load(); }),
@@ -71,19 +76,62 @@ void HistoryLoad::Start(const QString& path, const QLocale& locale, const GpxRea
   job->limits = limits;
   running_ = job->generation;
   jobs_.push_back(job);
-  threads_.Start([this, job] { Read(this, job); });
+  threads_.Start([this, job, outlet = mailbox_.outlet()] { Read(this, job, outlet); });
 }
 
-void HistoryLoad::Read(HistoryLoad* self, const std::shared_ptr<Job>& job) {
+namespace {
+
+// Whether the first bytes are enough to tell XML from history lines: the
+// byte order mark and blanks say nothing yet.
+bool HeadTells(std::string_view head) {
+  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) return true;
+  const std::string_view bom = "\xEF\xBB\xBF";
+  if (head.size() < bom.size() && bom.starts_with(head)) return false;
+  if (head.starts_with(bom)) head.remove_prefix(bom.size());
+  return head.find_first_not_of(" \t\r\n") != std::string_view::npos;
+}
+
+// The file's first bytes, up to kSniffBytes: one read for a file, and for a
+// pipe as many as it takes to tell what comes. 0 or the errno; ECANCELED
+// when wait said no.
+int ReadHead(int fd, bool regular, std::string& head, const std::function<bool()>& wait) {
+  head.assign(kSniffBytes, '\0');
+  size_t have = 0;
+  while (have < head.size()) {
+    size_t got = 0;
+    if (int err = ReadSome(fd, head.data() + have, head.size() - have, &got)) {
+      if (regular || (err != EAGAIN && err != EWOULDBLOCK)) return err;
+      if (!wait()) return ECANCELED;
+      continue;
+    }
+    have += got;
+    if (regular || got == 0 || HeadTells(std::string_view(head.data(), have))) break;
+  }
+  head.resize(have);
+  return 0;
+}
+
+// A file named so is meant as GPX: bytes of another kind are refused rather
+// than taken as history lines.
+bool NamedGpx(const QString& path) { return path.endsWith(QStringLiteral(".gpx"), Qt::CaseInsensitive); }
+
+}  // namespace
+
+void HistoryLoad::Read(HistoryLoad* self, const std::shared_ptr<Job>& job, const Mailbox::Outlet& outlet) {
   Outcome outcome;
   outcome.lines = std::make_shared<HistoryLines>();
-  const int fd = open(QFile::encodeName(job->path).constData(), O_RDONLY | O_CLOEXEC);
+  const std::string path = QFile::encodeName(job->path).toStdString();
+  // Opened without blocking: a pipe with no writer must not hold the load
+  // beyond a stop. A file is then read as usual.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat info {};
   int& err = outcome.err;
-  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    err = fd < 0 ? errno : EINVAL;
+  if (fd < 0 || fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    err = fd < 0 ? errno : EISDIR;
   } else {
-    const int64_t size = info.st_size;
+    const bool regular = S_ISREG(info.st_mode);
+    if (regular) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const int64_t size = regular ? static_cast<int64_t>(info.st_size) : 0;
     auto reported = std::chrono::steady_clock::now();
     auto keepGoing = [&](int64_t bytesRead) {
       if (job->stopped) return false;
@@ -94,23 +142,40 @@ void HistoryLoad::Read(HistoryLoad* self, const std::shared_ptr<Job>& job) {
           std::lock_guard<std::mutex> lock(self->mutex_);
           job->progress = static_cast<int>(std::min<int64_t>(100, bytesRead * 100 / size));
         }
-        self->mailbox_.Post([self] { self->Deliver(); });
+        outlet.Post([self] { self->Deliver(); });
       }
       return true;
     };
-    std::string head(kSniffBytes, '\0');
-    size_t got = 0;
-    err = ReadSome(fd, head.data(), head.size(), &got);
-    if (err == 0 && lseek(fd, 0, SEEK_SET) != 0) err = errno;
+    // A pipe is waited for a while at a time, for as long as the load is wanted.
+    auto waitReadable = [&] {
+      while (!job->stopped) {
+        pollfd wanted{fd, POLLIN, 0};
+        if (poll(&wanted, 1, 100) != 0) return true;
+      }
+      return false;
+    };
+    std::string head;
+    err = ReadHead(fd, regular, head, waitReadable);
+    if (err == 0 && regular && lseek(fd, 0, SEEK_SET) != 0) err = errno;
     try {
-      if (err == 0 && LooksLikeXml(std::string_view(head.data(), got))) {
+      if (err == 0 && (LooksLikeXml(head) || NamedGpx(job->path))) {
         outcome.gpx = true;
-        const GpxReadResult result = ReadGpxHistory(fd, *outcome.lines, job->locale, keepGoing, job->limits);
+        GpxReadResult result;
+        if (!LooksLikeXml(head)) {
+          result.err = EBADMSG;
+          result.reason = head.empty() ? Ru("файл пуст") : Ru("это не документ XML");
+        } else if (!regular) {
+          result.err = EINVAL;
+          result.reason = Ru("это не обычный файл");
+        } else {
+          result = ReadGpxHistory(fd, *outcome.lines, job->locale, keepGoing, job->limits);
+        }
         err = result.err;
         if (err && err != ECANCELED) outcome.text = FromCp1251(GpxLoadFailureText(result, ToCp1251(job->path)));
       } else if (err == 0) {
         outcome.lines->ReserveBytes(static_cast<size_t>(size));
-        err = ReadHistoryFile(fd, *outcome.lines, keepGoing);
+        err = regular ? ReadHistoryFile(fd, *outcome.lines, keepGoing)
+                      : ReadHistoryFile(fd, *outcome.lines, keepGoing, size_t{1} << 20, waitReadable, head);
       }
     } catch (const std::bad_alloc&) {
       err = ENOMEM;
@@ -127,7 +192,7 @@ void HistoryLoad::Read(HistoryLoad* self, const std::shared_ptr<Job>& job) {
       job->progress.reset();
       job->outcome = std::move(outcome);
     }
-    self->mailbox_.Post([self] { self->Deliver(); });
+    outlet.Post([self] { self->Deliver(); });
   }
   job->ended = true;
 }

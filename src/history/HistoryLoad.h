@@ -1,13 +1,16 @@
 #pragma once
 // A history file loaded on a thread of its own, so that a big or slow file
 // never holds the window: a list of history lines, or a GPX file of any
-// producer, told apart by its first bytes. The lines arrive all at once when
-// the whole file is read, so a failed or stopped load leaves the caller's list
-// as it was. Signals reach the thread this object lives on (the GUI thread).
+// producer, told apart by its first bytes; a file named *.gpx must be GPX,
+// and bytes of another kind in it are refused rather than taken as lines.
+// The lines arrive all at once when the whole file is read, so a failed or
+// stopped load leaves the caller's list as it was. Signals reach the thread
+// this object lives on (the GUI thread).
 //
 // Every load's thread is joined: by the next Start once it has ended, and by
-// the destructor, which stops the load first. A load reads regular files
-// only, which never block a read for long, so that wait is short.
+// the destructor, which stops the load first. A regular file never blocks a
+// read for long, and anything else (a pipe) is read without blocking and
+// waited for a tenth of a second at a time, so that wait is short.
 #include <QLocale>
 #include <QObject>
 #include <QString>
@@ -35,6 +38,8 @@ class HistoryLoad : public QObject {
   // Breaks off the load that runs; nothing of it arrives.
   void Stop();
   bool Running() const { return running_ != 0; }
+  // Threads of loads, stopped or not, that have not ended yet.
+  int ThreadsRunning() const;
 
  signals:
   // Of the file's bytes; at most every 100 ms.
@@ -52,7 +57,8 @@ class HistoryLoad : public QObject {
     QString text;
   };
   struct Job;
-  static void Read(HistoryLoad* self, const std::shared_ptr<Job>& job);
+  // On the load's thread; what it has to say reaches this object's thread through outlet.
+  static void Read(HistoryLoad* self, const std::shared_ptr<Job>& job, const Mailbox::Outlet& outlet);
   // On this object's thread: what the load that runs has to say.
   void Deliver();
   void JoinEnded();
@@ -65,8 +71,10 @@ class HistoryLoad : public QObject {
   std::vector<std::shared_ptr<Job>> jobs_;
   // Guards what each job hands over (Job::progress, Job::outcome).
   std::mutex mutex_;
-  // How a load tells this object's thread that it has something to say.
+  // The one way from the loads' threads to this object's: a hand-over the
+  // race checker sees, and closed as this object goes.
   Mailbox mailbox_{this};
+  // Joined before the mailbox closes.
   Workers threads_;
 };
 

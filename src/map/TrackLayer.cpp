@@ -308,7 +308,7 @@ void TrackLayer::MakeStamp(int radius, double penWidth) {
     for (int dx = -reach; dx <= reach; ++dx) {
       scratch.fill(Qt::transparent);
       std::fill(marks.begin(), marks.end(), 0);
-      Raster walk(scratch, marks.data(), brush, kColour, stamp_, false);
+      Raster walk(scratch, marks.data(), brush, colour_, stamp_, false);
       walk.Segment(c + 0.5, c + 0.5, c + dx + 0.5, c + dy + 0.5);
       bool all = true;
       for (int y = 0; y < scratchSide && all; ++y) {
@@ -402,7 +402,7 @@ void TrackLayer::RenderRegion(const TrackLevel& level, const DeviceMapping& m, c
   const auto& ys = level.Y();
   const auto& line = level.Line();
   const auto& blocks = level.Blocks();
-  Raster raster(image_, marks_.data(), brush_, kColour, stamp_, !walkEveryStep_);
+  Raster raster(image_, marks_.data(), brush_, colour_, stamp_, !walkEveryStep_);
   for (int64_t copy = firstCopy; copy <= lastCopy; ++copy) {
     const double shift = static_cast<double>(copy) * world;
     for (size_t bi = 0; bi < blocks.size(); ++bi) {
@@ -442,7 +442,7 @@ void TrackLayer::RenderRowsFrom(const TrackLevel& level, const DeviceMapping& m,
   const double world = static_cast<double>(m.world);
   const int64_t firstCopy = static_cast<int64_t>(std::ceil((box.left - static_cast<double>(maxX)) / world));
   const int64_t lastCopy = static_cast<int64_t>(std::floor((box.right - static_cast<double>(minX)) / world));
-  Raster raster(image_, marks_.data(), brush_, kColour, stamp_, !walkEveryStep_);
+  Raster raster(image_, marks_.data(), brush_, colour_, stamp_, !walkEveryStep_);
   for (int64_t copy = firstCopy; copy <= lastCopy; ++copy) {
     for (size_t i = first; i < xs.size(); ++i) {
       // The step from the point before, drawn as it stands: the block it lies in is still open.

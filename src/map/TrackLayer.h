@@ -47,6 +47,12 @@ class TrackLayer {
   const QImage& Render(TrackModel& track, const TrackFrame& frame);
   // Draws anew at the next Render.
   void Invalidate() { valid_ = false; }
+  // The colour of the line and dots (its tracker's); kColour until set.
+  void SetColour(QRgb colour) {
+    if (colour != colour_) valid_ = false;
+    colour_ = colour;
+  }
+  QRgb Colour() const { return colour_; }
   // Walks every step, also those the dots at their ends cover wholly; the
   // picture is the same, only slower. For holding the two against each other.
   void SetWalkEveryStep(bool walk) {
@@ -92,6 +98,7 @@ class TrackLayer {
   double stampRatio_ = 0;
   int brush_ = 1;
   bool walkEveryStep_ = false;
+  QRgb colour_ = kColour;
   // What the picture shows: the model, the level its pixels came from, the
   // device pixel of its corner, and how much of the model.
   bool valid_ = false;

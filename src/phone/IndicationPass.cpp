@@ -23,6 +23,7 @@ bool HandleBatch(AnswerWatch& port, const PassControl& control, PollSink& sink, 
       memories.push_back(indication.memory);
     }
   }
+  const std::vector<TrackerAddress> trackers = RoutedTrackers(settings);
   for (const std::string& memory : memories) {
     if (control.closing) return false;
     const int count = SelectStorage(port, StorageForMemory(memory, settings.storage), options.atWaitMs);
@@ -33,7 +34,7 @@ bool HandleBatch(AnswerWatch& port, const PassControl& control, PollSink& sink, 
     if (count <= 0) continue;
     for (const MessageIndication& indication : batch) {
       if (indication.memory != memory) continue;
-      if (!HandleMessageCell(port, control, sink, seen, options, indication.cell, settings.trackerNumber)) return false;
+      if (!HandleMessageCell(port, control, sink, seen, options, indication.cell, trackers)) return false;
     }
   }
   return true;

@@ -7,7 +7,6 @@
 #include "phone/PartStore.h"
 #include "phone/ReceivedMessage.h"
 #include "phone/SMSUnit.h"
-#include "phone/TrackerRouting.h"
 
 namespace {
 
@@ -55,11 +54,6 @@ bool EndIfModemLost(const AnswerWatch& watch, const PassControl& control, PollSi
   text += Ru(" Чтобы подключиться снова, проверьте телефон и кабель и поставьте галочку «Подключиться к телефону».");
   sink.ModemLost(text);
   return true;
-}
-
-bool HandleMessageCell(ModemPort& port, const PassControl& control, PollSink& sink, SeenMessages& seen,
-                       const PollOptions& options, int cell, const std::string& trackerNumber, int* messagesRead) {
-  return HandleMessageCell(port, control, sink, seen, options, cell, MainTrackerOnly(trackerNumber), messagesRead);
 }
 
 bool HandleMessageCell(ModemPort& port, const PassControl& control, PollSink& sink, SeenMessages& seen,

@@ -31,12 +31,8 @@ bool HandleReadyMessages(PollSink& sink, const PollOptions& options, const std::
 // message leaves the phone only once the log holds it; a closing window
 // stops the pass before each exchange. seen keeps a message whose delete
 // failed from being logged or shown a second time. messagesRead, when given,
-// counts the cells that held a message.
-bool HandleMessageCell(ModemPort& port, const PassControl& control, PollSink& sink, SeenMessages& seen,
-                       const PollOptions& options, int cell, const std::string& trackerNumber,
-                       int* messagesRead = nullptr);
-// The same with several trackers, trackers[0] the one of the number field;
-// each report names its tracker.
+// counts the cells that held a message. Reports are routed among trackers,
+// trackers[0] the one of the number field; each report names its tracker.
 bool HandleMessageCell(ModemPort& port, const PassControl& control, PollSink& sink, SeenMessages& seen,
                        const PollOptions& options, int cell, const std::vector<TrackerAddress>& trackers,
                        int* messagesRead = nullptr);

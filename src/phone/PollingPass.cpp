@@ -6,6 +6,7 @@
 #include "phone/PassSteps.h"
 #include "phone/SMSUnit.h"
 #include "phone/TrackerMessage.h"
+#include "phone/TrackerRouting.h"
 
 namespace {
 
@@ -43,8 +44,9 @@ class PollingPass {
     }
     if (count <= 0) return;
     int read = 0;
+    const std::vector<TrackerAddress> trackers = RoutedTrackers(settings);
     for (int cell = 1; cell <= settings.cells; ++cell) {
-      if (!HandleMessageCell(watch, control_, sink_, seen_, options_, cell, settings.trackerNumber, &read)) return;
+      if (!HandleMessageCell(watch, control_, sink_, seen_, options_, cell, trackers, &read)) return;
       // The cells still to come cannot be read from a device that is gone.
       if (watch.Judge() == AnswerWatch::Verdict::kGone) break;
     }
@@ -75,6 +77,10 @@ bool IsTrackerMessage(const std::string& text) { return HasLayoutMark(text); }
 bool SenderIsTracker(const std::string& sender, const std::string& trackerNumber) {
   if (!TrackerNumberEntered(trackerNumber)) return true;
   return LastDigits(sender) == LastDigits(trackerNumber);
+}
+
+std::vector<TrackerAddress> RoutedTrackers(const PassSettings& settings) {
+  return settings.trackers.empty() ? MainTrackerOnly(settings.trackerNumber) : settings.trackers;
 }
 
 int StorageForIndex(int comboIndex) { return comboIndex < 0 ? 2 : comboIndex + 1; }

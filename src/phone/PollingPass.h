@@ -5,7 +5,9 @@
 // ends at once and uses the port no more.
 #include <atomic>
 #include <string>
+#include <vector>
 
+#include "common/TrackerAddress.h"
 #include "phone/PhoneLink.h"
 #include "phone/SeenMessages.h"
 #include "phone/ShownReport.h"
@@ -19,7 +21,14 @@ struct PassSettings {
   int storage = 2;  // memory number for SelectStorage: 1 = "SM", 2 = "ME"
   int cells = 0;    // how many cells, from 1, are read
   std::string trackerNumber;
+  // Every tracker of the list, the first one that of trackerNumber; reports
+  // are routed among them (phone/TrackerRouting.h). Empty: trackerNumber's
+  // tracker alone.
+  std::vector<TrackerAddress> trackers;
 };
+
+// The trackers a pass routes its reports among.
+std::vector<TrackerAddress> RoutedTrackers(const PassSettings& settings);
 
 // Everything the user sees of a pass. Each call returns false once the window
 // is gone, and the pass then ends.

@@ -39,6 +39,7 @@
 #include "ui/SettingsTab.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusBar.h"
+#include "ui/TrackerListDialog.h"
 
 namespace {
 constexpr char kAppTitle[] = "Plover";
@@ -73,6 +74,7 @@ TForm1::TForm1(Program& program, QWidget* parent)
   FollowPhone();
   FollowSends();
   FollowForwarding();
+  FollowTrackers();
   FormCreate();
 }
 
@@ -83,8 +85,7 @@ void TForm1::AttachHistoryWindow(TForm2* history) {
   if (!history_) return;
   history_->SetMainWindow(this, mapTab->ScrollBox1);
   connect(history_, &TForm2::PositionChosen, this, &TForm1::ShowHistoryPosition);
-  connect(&program_.tracker().Watch(), &ReportWatch::AgeTold, history_, &TForm2::ShowReportAge);
-  FollowHistoryRows(history_->Model());
+  history_->FollowTrackers(program_.tracker());
 }
 
 QFont TForm1::DesignFont() {
@@ -128,6 +129,7 @@ void TForm1::InstallDefaultHooks() {
     if (!notifier_) notifier_ = std::make_unique<DesktopNotifier>(QDBusConnection::sessionBus());
     notifier_->Notify(summary, body);
   };
+  hooks_.runTrackerList = [](TrackerListDialog& dialog) { dialog.exec(); };
 }
 
 void TForm1::ConnectHandlers() {
@@ -140,6 +142,7 @@ void TForm1::ConnectHandlers() {
   connect(mapTab->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
   connect(mapTab->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
   connect(mapTab->Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+  connect(settingsTab->TrackerListButton, &QPushButton::clicked, this, &TForm1::TrackerListButtonClick);
   // Any change of the box connects or disconnects: a click, the keyboard, or an
   // accessibility tool's toggle, which changes the state without a click.
   connect(mapTab->CheckBox2, &QCheckBox::toggled, this, &TForm1::CheckBox2Click);
@@ -207,10 +210,13 @@ void TForm1::FormCreate() {
     // The box comes once the event loop runs, over a usable window.
     QTimer::singleShot(0, this, [this]() { hooks_.showErrorBox(startupError_); });
   }
+  // Whatever the record gave: the first tracker works with the number field as it stands.
+  LoadTrackerList();
   program_.session().origin.MapOriginX = 0;
 }
 
 bool TForm1::FormClose() {
+  bool saved = true;
   try {
     SaveSettings();
     SavePosition();
@@ -220,6 +226,13 @@ bool TForm1::FormClose() {
     if (!hooks_.askCloseWithoutSaving ||
         !hooks_.askCloseWithoutSaving(FromCp1251(CloseWithoutSavingQuestion())))
       return false;
+    saved = false;
+  }
+  // What the dialog changed was saved as it closed; this keeps what changed
+  // since. Its failure loses nothing the user cannot see: the close goes on.
+  if (saved) {
+    const std::string listNotSaved = SaveTrackerList();
+    if (!listNotSaved.empty()) hooks_.showErrorBox(FromCp1251(listNotSaved));
   }
   Timer1->stop();
   sendWait_->stop();

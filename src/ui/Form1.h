@@ -4,7 +4,7 @@
 // objects (app/Program.h), which the window observes and asks. The handlers
 // are spread over files by subject: Form1Map.cpp, Form1Phone.cpp,
 // Form1Send.cpp, Form1Coords.cpp, Form1History.cpp, Form1Track.cpp,
-// MapPointer.cpp and SettingsIO.cpp.
+// Form1Trackers.cpp, MapPointer.cpp and SettingsIO.cpp.
 #include <QDateTime>
 #include <QFont>
 #include <QPoint>
@@ -12,13 +12,16 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "map/MapInputs.h"
 #include "phone/PhoneLink.h"
 #include "phone/PollingPass.h"
+#include "shell/TrackerList.h"
 
 class QComboBox;
 class QLineEdit;
@@ -37,6 +40,7 @@ class SettingsTab;
 struct ShownReport;
 class StatusBar;
 class TForm2;
+class TrackerListDialog;
 struct HistoryPosition;
 
 // The outside world as the window reaches it, replaceable so tests never
@@ -61,6 +65,8 @@ struct WindowHooks {
   // A desktop notification, summary and body in code page 1251; nothing
   // happens where the desktop has no notification service.
   std::function<void(const std::string& summary, const std::string& body)> notify;
+  // Runs the dialog of the tracker list until the user closes it.
+  std::function<void(TrackerListDialog& dialog)> runTrackerList;
 };
 
 class TForm1 : public QWidget {
@@ -119,6 +125,10 @@ class TForm1 : public QWidget {
   // cp1251 text of a line edit or combo box.
   static std::string TextOf(const QLineEdit* edit);
   static std::string TextOf(const QComboBox* box);
+  // The lines of a list file (code page 1251) as the items of box; a fixed
+  // list is left with no selection, and the text of an editable box stays
+  // what it was. Throws FileError.
+  static void LoadListItems(QComboBox* box, const std::string& path);
 
   // Opens a document or web address through desktopOpen; a file the desktop
   // cannot open gets a box with its full path. What shellOpen does by default.
@@ -165,6 +175,13 @@ class TForm1 : public QWidget {
 
   // --- History (Form1History.cpp). ---
   void Button5Click();
+
+  // --- Several trackers (Form1Trackers.cpp). ---
+  // The dialog of the tracker list; the list is saved when it closes.
+  void TrackerListButtonClick();
+  // The row of the tracker chosen beside «Текст СМС:»; 0, the first
+  // tracker, while there is no other.
+  int ChosenTrackerRow() const;
 
  signals:
   // The close sequence completed and the window closed.
@@ -216,11 +233,32 @@ class TForm1 : public QWidget {
   // A line of the history chosen to be shown again (Form1History.cpp).
   void ShowHistoryPosition(const HistoryPosition& position);
 
-  // The track on the map's overlay (Form1Track.cpp).
+  // The list of trackers as the window follows it (Form1Trackers.cpp).
+  void FollowTrackers();
+  // trackers.txt at start, with the first tracker's number from the record;
+  // then the last days of every track read back.
+  void LoadTrackerList();
+  // "" or the sentence that says why trackers.txt was not written.
+  std::string SaveTrackerList();
+  // The tracker box and the pin show once there are several trackers.
+  void ShowTrackerControls();
+  // The command list of the tracker chosen beside «Текст СМС:».
+  void LoadTrackerCommands(int row);
+  // The number a command to the tracker of row goes to: the number field's
+  // for the first tracker, as typed.
+  std::string NumberOfRow(int row) const;
+  // Whether a report of this tracker moves the map: unless the pin keeps it
+  // on the chosen one.
+  bool MapFollows(const std::string& trackerId) const;
+
+  // Each tracker's track on the map's overlay (Form1Track.cpp).
   void SetUpTrack();
-  // Every change of the history's rows reaches the track.
-  void FollowHistoryRows(HistoryModel& model);
-  // The overlay cleared, then the track, then the final marker again.
+  // One track per listed tracker, in its colour, following its history's rows.
+  void SyncTracks();
+  // The connections that keep track in step with model's rows.
+  std::vector<QMetaObject::Connection> FollowHistoryRows(MapTrack& track, HistoryModel& model);
+  // The overlay cleared, then the tracks, the final marker again and, with
+  // several trackers, each one's marker and name at its last position.
   void RedrawOverlay();
   // The same once the events queued now are handled: loading a history file
   // of many lines draws the track once.
@@ -234,8 +272,16 @@ class TForm1 : public QWidget {
   std::unique_ptr<Mailbox> mailbox_;
   // Description of a file error raised at start, empty when none.
   QString startupError_;
-  // The history's positions, drawn on the map's overlay.
-  std::unique_ptr<MapTrack> mapTrack_;
+  // Each listed tracker's positions, drawn on the map's overlay, by id.
+  struct TrackerTrack {
+    TrackerTrack();
+    ~TrackerTrack();
+    TrackerTrack(TrackerTrack&&) noexcept;
+    std::unique_ptr<MapTrack> track;
+    HistoryModel* history = nullptr;
+    std::vector<QMetaObject::Connection> rows;
+  };
+  std::map<std::string, TrackerTrack> tracks_;
   std::unique_ptr<DesktopNotifier> notifier_;
   // Where the latest build's final marker stands on the overlay, once drawn.
   std::optional<QPoint> overlayMarker_;
@@ -260,4 +306,8 @@ class TForm1 : public QWidget {
   bool layerSwitched_ = false;  // a layer button changed since the last click on one
   int wheelRemainder_ = 0;
   bool overlayRedrawQueued_ = false;
+  // The trackers as the list file holds them since it was read or last saved.
+  std::vector<Tracker> savedTrackers_;
+  // The command list file whose items ComboBox3 holds.
+  std::string commandListPath_ = "toTracker.txt";
 };

@@ -11,9 +11,12 @@
 #include <QTimer>
 
 #include "app/Program.h"
+#include "common/Cp1251.h"
 #include "coords/CoordText.h"
 #include "history/HistoryFile.h"
 #include "phone/SmsLog.h"
+#include "phone/TrackerRouting.h"
+#include "shell/TrackerListModel.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
 #include "ui/MapTab.h"
@@ -52,6 +55,10 @@ PassSettings TForm1::ReadPassSettings() const {
   settings.storage = StorageForIndex(settingsTab->ComboBox4->currentIndex());
   settings.cells = settingsTab->SpinEdit5->Value();
   settings.trackerNumber = TextOf(settingsTab->Edit6);
+  // Routed by the list as it is now; the first tracker's number is the
+  // field's, also while it is being typed.
+  settings.trackers = program_.tracker().List().Addresses();
+  settings.trackers[0].number = settings.trackerNumber;
   return settings;
 }
 
@@ -95,8 +102,23 @@ void TForm1::Timer1Timer() {
 void TForm1::ShowPhoneStatus(const std::string& text) { StatusBar1->SetPanelText(kMessagePanel, text); }
 
 void TForm1::ShowReport(const ShownReport& report) {
-  if (history_) history_->AddHistoryLine(report.historyLat, report.historyLon, report.historyExtra);
-  StatusBar1->SetPanelText(kMessagePanel, report.status);
+  // The history line is the tracker state's, which adds it next, with the
+  // report's times.
+  const TrackerListModel& list = program_.tracker().List();
+  const std::string id = ReportTrackerId(report);
+  const int row = list.RowOf(id);
+  if (row < 0) {
+    // Its tracker left the list while the report was on its way: it is
+    // taken as a stranger's message. SMS.txt holds it.
+    StatusBar1->SetPanelText(kMessagePanel, ReportOfRemovedTrackerText(report.status));
+    return;
+  }
+  // With several trackers the message line says whose report it is.
+  const std::string whose = list.rowCount() > 1 ? Ru("«") + ToCp1251(list.At(row).name) + Ru("»: ") : std::string();
+  StatusBar1->SetPanelText(kMessagePanel, whose + report.status);
+  // Pinned to another tracker: the report is drawn where it is, and the
+  // fields and the view stay.
+  if (!MapFollows(id)) return;
   SetTicked(settingsTab->RadioButton1, true);
   ApplyCoordFormat();
   // The letters come first: the map build reads them with the fields.

@@ -1,4 +1,5 @@
-// Button3Click: sending the command in ComboBox3 to the tracker's number. The
+// Button3Click: sending the command in ComboBox3 to the number of the tracker
+// chosen beside it (the number field's while there is one tracker). The
 // send is a job of the phone service: it waits in the queue while a pass has
 // the port, and the window goes on meanwhile; after a while the user is
 // asked whether to keep waiting.
@@ -34,7 +35,7 @@ void TForm1::FollowSends() {
 void TForm1::Button3Click() {
   // Read once: what is sent and logged is what the fields held at the click,
   // even if they are edited while the command waits for the phone.
-  const TrackerCommand command{TextOf(settingsTab->Edit6), TextOf(mapTab->ComboBox3)};
+  const TrackerCommand command{NumberOfRow(ChosenTrackerRow()), TextOf(mapTab->ComboBox3)};
   const StatusSink show = [this](const std::string& message) { StatusBar1->SetPanelText(kMessagePanel, message); };
   if (!MaySendTrackerCommand(command, program_.phone().Connected(), show)) return;
   // From the click until the send has ended, however it ends: Timer1 stands

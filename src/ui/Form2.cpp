@@ -1,10 +1,6 @@
 #include "ui/Form2.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -14,18 +10,18 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QThread>
 #include <QTime>
 #include <QVBoxLayout>
-#include <chrono>
-#include <new>
-#include <stdexcept>
 
+#include "app/TrackerState.h"
 #include "common/Cp1251.h"
-#include "common/FileIo.h"
 #include "common/Mailbox.h"
 #include "history/HistoryFile.h"
+#include "history/HistoryLoad.h"
+#include "shell/TrackerListModel.h"
 #include "ui/Form1.h"
 
 namespace {
@@ -66,33 +62,6 @@ QString RunDialog(QWidget* parent, const FileDialogRequest& request, QFileDialog
   return dialog.selectedFiles().first();
 }
 
-// The file opened for reading, or -1 when it cannot be read (a folder cannot).
-// Anything but a file is read without blocking: a pipe that never sends must
-// not hold the load's thread beyond a stop.
-int OpenForReading(const QString& path, int64_t& size) {
-  const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    CloseFile(fd);
-    return -1;
-  }
-  size = S_ISREG(info.st_mode) ? static_cast<int64_t>(info.st_size) : 0;
-  if (!S_ISREG(info.st_mode)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-  return fd;
-}
-
-// Waits for bytes on fd a while at a time, for as long as the load is wanted.
-bool WaitReadable(int fd, const Mailbox::Outlet& outlet) {
-  while (!outlet.IsClosed()) {
-    pollfd wanted{fd, POLLIN, 0};
-    if (poll(&wanted, 1, 100) != 0) return true;
-  }
-  return false;
-}
-
-constexpr auto kLoadProgressInterval = std::chrono::milliseconds(100);
-
 }  // namespace
 
 TForm2::TForm2(std::string trackLogFolder, QWidget* parent)
@@ -107,6 +76,12 @@ TForm2::TForm2(std::string trackLogFolder, QWidget* parent)
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
+  TrackerBox = new QComboBox(this);
+  TrackerBox->setObjectName(QStringLiteral("TrackerBox"));
+  TrackerBox->setAccessibleName(U("Трекер"));
+  TrackerBox->setToolTip(U("Чья история показана"));
+  TrackerBox->hide();
+  column->addWidget(TrackerBox);
   ListBox1 = new HistoryList(this);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
   ListBox1->setAccessibleName(U("История полученных координат"));
@@ -143,12 +118,66 @@ TForm2::TForm2(std::string trackLogFolder, QWidget* parent)
   connect(Button3, &QPushButton::clicked, this, &TForm2::Button3Click);
   connect(Button4, &QPushButton::clicked, this, &TForm2::Button4Click);
   connect(ListBox1, &HistoryList::DoubleClicked, this, &TForm2::ListBox1DblClick);
+
+  load_ = new HistoryLoad(this);
+  connect(load_, &HistoryLoad::Progress, this, [this](int percent) {
+    ProgressBar1->setValue(percent);
+    ProgressBar1->show();
+  });
+  connect(load_, &HistoryLoad::Loaded, this, [this](std::shared_ptr<HistoryLines> lines, bool) { FinishLoad(lines); });
+  connect(load_, &HistoryLoad::Failed, this, &TForm2::FailLoad);
   SetUpTrack();
 }
 
-TForm2::~TForm2() {
-  StopLoad();
-  loads_.Join();
+// The load's own end waits for its thread.
+TForm2::~TForm2() { StopLoad(); }
+
+void TForm2::FollowTrackers(TrackerState& trackers) {
+  trackers_ = &trackers;
+  TrackerListModel& list = trackers.List();
+  TrackerBox->setModel(&list);
+  connect(TrackerBox, &QComboBox::currentIndexChanged, this, [this](int row) {
+    if (row >= 0) ShowTracker(row);
+  });
+  connect(&list, &QAbstractItemModel::modelReset, this, &TForm2::SyncTrackerBox);
+  connect(&list, &QAbstractItemModel::layoutChanged, this, &TForm2::SyncTrackerBox);
+  connect(&list, &QAbstractItemModel::rowsInserted, this, &TForm2::SyncTrackerBox);
+  connect(&list, &QAbstractItemModel::rowsRemoved, this, &TForm2::SyncTrackerBox);
+  connect(&trackers, &TrackerState::AgeTold, this, [this](const std::string& id, const std::string& text) {
+    if (id == shownId_) ShowReportAge(text);
+  });
+  ShowTracker(0);
+  SyncTrackerBox();
+}
+
+void TForm2::SyncTrackerBox() {
+  const TrackerListModel& list = trackers_->List();
+  TrackerBox->setVisible(list.rowCount() > 1);
+  // The tracker shown may have left the list: the first one is shown then.
+  const int row = list.RowOf(shownId_);
+  if (row < 0) {
+    ShowTracker(0);
+  } else if (TrackerBox->currentIndex() != row) {
+    const QSignalBlocker quiet(TrackerBox);
+    TrackerBox->setCurrentIndex(row);
+  }
+}
+
+void TForm2::ShowTracker(int row) {
+  if (!trackers_ || row < 0 || row >= trackers_->List().rowCount()) return;
+  shownId_ = trackers_->List().At(row).id;
+  ListBox1->ShowModel(trackers_->HistoryOf(shownId_));
+  ShowReportAge(trackers_->AgeOf(shownId_));
+  if (TrackerBox->currentIndex() != row) {
+    const QSignalBlocker quiet(TrackerBox);
+    TrackerBox->setCurrentIndex(row);
+  }
+}
+
+std::string TForm2::ShownTrackerId() const { return shownId_; }
+
+std::string TForm2::ShownTrackLogFolder() const {
+  return trackers_ ? trackers_->TrackLogFolderOf(shownId_) : trackLogFolder_;
 }
 
 void TForm2::AddHistoryLine(const std::string& lat, const std::string& lon, const std::string& extra) {
@@ -165,10 +194,7 @@ void TForm2::AddHistoryLine(const std::string& lat, const std::string& lon, cons
   }
 }
 
-void TForm2::AppendLine(const std::string& line) {
-  ListBox1->AddLine(line);
-  if (Loading()) arrivedDuringLoad_.push_back(line);
-}
+void TForm2::AppendLine(const std::string& line) { ListBox1->AddLine(line); }
 
 void TForm2::SetMainWindow(QWidget* main, QWidget* mapArea) {
   mainWindow_ = main;
@@ -194,8 +220,9 @@ void TForm2::Button2Click() {
 FileDialogRequest TForm2::DialogRequest(const char* titleUtf8) const {
   return {U(titleUtf8),
           QStringLiteral("history"),
-          {QStringLiteral("*.txt (*.txt)"), QStringLiteral("*.* (*)")},
-          QStringLiteral("txt")};
+          {QStringLiteral("*.txt (*.txt)"), QStringLiteral("GPX (*.gpx)"), QStringLiteral("*.* (*)")},
+          QStringLiteral("txt"),
+          {QStringLiteral("txt"), QStringLiteral("gpx"), QStringLiteral("txt")}};
 }
 
 void TForm2::ReportFileError(const char* what, const QString& path) {
@@ -208,17 +235,14 @@ void TForm2::Button3Click() {
   // Every other file of the program is named relative to the working
   // directory, which a file dialog may move.
   const QString workDir = QDir::currentPath();
-  FileDialogRequest request = DialogRequest("Сохранить историю получения координат");
-  request.filters.insert(1, QStringLiteral("GPX (*.gpx)"));
-  request.filterSuffixes = {QStringLiteral("txt"), QStringLiteral("gpx"), QStringLiteral("txt")};
-  const QString chosen = runSaveDialog(request);
+  const QString chosen = runSaveDialog(DialogRequest("Сохранить историю получения координат"));
   if (chosen.isEmpty()) {
     QDir::setCurrent(workDir);
     return;
   }
   const QString path = QFileInfo(chosen).absoluteFilePath();
   const bool gpx = path.endsWith(QStringLiteral(".gpx"), Qt::CaseInsensitive);
-  const std::string bytes = gpx ? ListAsGpx(trackLogFolder_) : EncodeHistory(ListBox1->Model().Lines());
+  const std::string bytes = gpx ? ListAsGpx(ShownTrackLogFolder()) : EncodeHistory(ListBox1->Model().Lines());
   QFile file(path);
   bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
   if (ok) ok = file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
@@ -234,72 +258,54 @@ void TForm2::Button4Click() {
     QDir::setCurrent(workDir);
     return;
   }
-  const QString path = QFileInfo(chosen).absoluteFilePath();
-  int64_t size = 0;
-  const int fd = OpenForReading(path, size);
+  const QFileInfo file(chosen);
+  const QString path = file.absoluteFilePath();
   QDir::setCurrent(workDir);
-  if (fd < 0) {
+  // What is plainly no file is said at once; the rest the load finds out.
+  if (!file.exists() || file.isDir()) {
     ReportFileError("Cannot open file ", path);
     return;
   }
-  StartLoad(fd, size, path);
+  StartLoad(path);
 }
 
-void TForm2::StartLoad(int fd, int64_t size, const QString& path) {
+bool TForm2::Loading() const { return load_->Running(); }
+
+int TForm2::LoadThreadsRunning() const { return load_->ThreadsRunning(); }
+
+void TForm2::StartLoad(const QString& path) {
   // A load started while another runs replaces it.
   StopLoad();
-  loadMailbox_ = std::make_unique<Mailbox>(this);
-  auto read = [this, outlet = loadMailbox_->outlet(), fd, size, path]() {
-    int err = 0;
-    auto lines = std::make_shared<HistoryLines>();
-    try {
-      lines->ReserveBytes(static_cast<size_t>(size));
-      auto reported = std::chrono::steady_clock::now();
-      err = ReadHistoryFile(fd, *lines, [&](int64_t bytesRead) {
-        if (outlet.IsClosed()) return false;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - reported >= kLoadProgressInterval) {
-          reported = now;
-          outlet.Post([this, bytesRead, size] { ShowLoadProgress(bytesRead, size); });
-        }
-        return true;
-      }, size_t{1} << 20, [&] { return WaitReadable(fd, outlet); });
-    } catch (const std::bad_alloc&) {
-      err = ENOMEM;
-    } catch (const std::length_error&) {
-      err = ENOMEM;
-    }
-    CloseFile(fd);
-    if (err == ECANCELED) return;
-    if (err) lines.reset();
-    outlet.Post([this, err, lines, path] { FinishLoad(err, lines ? std::move(*lines) : HistoryLines(), path); });
-  };
-  if (!loads_.Start(read)) read();  // no thread to be had: read here, as a last resort
+  HistoryModel* target = &ListBox1->Model();
+  loadTarget_ = target;
+  loadArrivals_ = 0;
+  loadArrivalWatch_ =
+      connect(target, &QAbstractItemModel::rowsInserted, this, [this, target](const QModelIndex&, int first, int last) {
+        // Rows put before the others (a track read back) belong to the list the file replaces.
+        if (last == target->rowCount() - 1) loadArrivals_ += static_cast<size_t>(last - first + 1);
+      });
+  load_->Start(path, QLocale::system());
 }
 
 void TForm2::StopLoad() {
-  loadMailbox_.reset();
-  arrivedDuringLoad_.clear();
+  load_->Stop();
+  disconnect(loadArrivalWatch_);
+  loadTarget_ = nullptr;
+  loadArrivals_ = 0;
   ProgressBar1->hide();
 }
 
-void TForm2::ShowLoadProgress(int64_t bytesRead, int64_t size) {
-  if (size <= 0) return;
-  ProgressBar1->setValue(static_cast<int>(std::min<int64_t>(100, bytesRead * 100 / size)));
-  ProgressBar1->show();
+void TForm2::FinishLoad(std::shared_ptr<HistoryLines> lines) {
+  HistoryModel* target = loadTarget_;
+  const size_t arrived = loadArrivals_;
+  StopLoad();
+  if (target && lines) target->ReplaceKeepingLast(std::move(*lines), arrived);
 }
 
-void TForm2::FinishLoad(int err, HistoryLines&& lines, const QString& path) {
-  loadMailbox_.reset();
-  ProgressBar1->hide();
-  if (err) {
-    // The list stays as it was, with the lines that arrived meanwhile.
-    arrivedDuringLoad_.clear();
-    ReportFileError("Cannot open file ", path);
-    return;
-  }
-  lines.Append(std::move(arrivedDuringLoad_));
-  ListBox1->Model().Replace(std::move(lines));
+void TForm2::FailLoad(const QString& text) {
+  // The list stays as it was, with the lines that arrived meanwhile.
+  StopLoad();
+  showErrorBox(text);
 }
 
 void TForm2::ListBox1DblClick() {

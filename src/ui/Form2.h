@@ -1,7 +1,8 @@
 #pragma once
 // The history window: one line per received position, kept for the run,
 // with clear, save, load and show-again. It lives from start to end and is
-// hidden until shown.
+// hidden until shown. With several trackers it shows the history of the one
+// chosen in the box above the list; clear, save and load act on that one.
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -11,17 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "common/Workers.h"
 #include "history/HistoryFile.h"
 #include "history/HistoryLines.h"
 #include "ui/HistoryList.h"
 
 class QAction;
+class QComboBox;
 class QGroupBox;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class HistoryLoad;
 class Mailbox;
+class TrackerState;
 
 // What a file dialog is asked for.
 struct FileDialogRequest {
@@ -39,7 +42,7 @@ class TForm2 : public QWidget {
 
  public:
   // trackLogFolder: where the track log's day files are, for the times of
-  // the list as GPX.
+  // the list as GPX, until trackers are followed.
   explicit TForm2(std::string trackLogFolder, QWidget* parent = nullptr);
   // Stops a load that runs and waits for its thread.
   ~TForm2() override;
@@ -55,6 +58,9 @@ class TForm2 : public QWidget {
   // Shows a context menu at a screen position; the chosen action, or nullptr.
   std::function<QAction*(QMenu& menu, const QPoint& at)> runMenu;
 
+  // Which tracker's history is shown; there only while the list holds more
+  // than the first tracker.
+  QComboBox* TrackerBox;
   HistoryList* ListBox1;
   QGroupBox* GroupBox1;
   QPushButton* Button1;
@@ -64,17 +70,26 @@ class TForm2 : public QWidget {
   // Shown while a file being loaded takes long enough to be noticed.
   QProgressBar* ProgressBar1;
 
-  // Appends a line with the current time; safe on any thread. From another
-  // thread the line is handed to the window's thread, in call order.
+  // Shows the histories of the trackers' program object: the first
+  // tracker's at once, another one's when chosen.
+  void FollowTrackers(TrackerState& trackers);
+  // The id of the tracker whose history is shown; empty before FollowTrackers.
+  std::string ShownTrackerId() const;
+  // Shows the history of the tracker at row of the list.
+  void ShowTracker(int row);
+
+  // Appends a line with the current time to the history shown; safe on any
+  // thread. From another thread the line is handed to the window's thread,
+  // in call order.
   void AddHistoryLine(const std::string& lat, const std::string& lon, const std::string& extra);
   std::vector<std::string> Lines() const;
   HistoryModel& Model() { return ListBox1->Model(); }
   // True from "Загрузить" until the file's lines are in the list or the load failed.
-  bool Loading() const { return loadMailbox_ != nullptr; }
+  bool Loading() const;
   // Breaks off a load that runs; its lines never reach the list.
   void StopLoad();
   // Threads of loads, stopped or not, that have not ended yet.
-  int LoadThreadsRunning() const { return loads_.Running(); }
+  int LoadThreadsRunning() const;
   // Shows the window and brings it to the front, also when it is open; the
   // notation of the coordinate fields stays as it is.
   void ShowAndRaise();
@@ -97,6 +112,8 @@ class TForm2 : public QWidget {
   bool OpenLineElsewhere(int row);
   // The caption followed by the last report's age (code page 1251).
   void ShowReportAge(const std::string& text);
+  // The track log folder of the history shown.
+  std::string ShownTrackLogFolder() const;
   // The list as a GPX document, with the times the track log in folder knows.
   std::string ListAsGpx(const std::string& trackLogFolder) const;
 
@@ -110,23 +127,27 @@ class TForm2 : public QWidget {
   FileDialogRequest DialogRequest(const char* titleUtf8) const;
   void ReportFileError(const char* what, const QString& path);
 
-  // A history file is read on a worker thread, so that a big or slow one
-  // never holds the window; its lines replace the list only once all of them
-  // are read, so a failed load leaves the list as it was.
-  void StartLoad(int fd, int64_t size, const QString& path);
-  void ShowLoadProgress(int64_t bytesRead, int64_t size);
-  void FinishLoad(int err, HistoryLines&& lines, const QString& path);
+  // A history file is read on a worker thread (history/HistoryLoad), so
+  // that a big or slow one never holds the window; its lines replace the
+  // history only once all of them are read, so a failed load leaves it as
+  // it was, and lines that arrive meanwhile stay after the loaded ones.
+  void StartLoad(const QString& path);
+  void FinishLoad(std::shared_ptr<HistoryLines> lines);
+  void FailLoad(const QString& text);
+  // The box follows the list of trackers.
+  void SyncTrackerBox();
 
   std::string trackLogFolder_;
+  TrackerState* trackers_ = nullptr;
+  std::string shownId_;
   // How lines from other threads reach the list.
   std::unique_ptr<Mailbox> lines_;
   QPointer<QWidget> mainWindow_;
   QPointer<QWidget> mapArea_;
-  // The way of the load that runs to the window; closed when the load is
-  // replaced or stopped, so that nothing of it arrives afterwards.
-  std::unique_ptr<Mailbox> loadMailbox_;
-  // Lines received while a load runs go after the loaded ones.
-  HistoryLines arrivedDuringLoad_;
-  // The loads' threads, joined when the window goes.
-  Workers loads_;
+  HistoryLoad* load_;
+  // The history the load that runs replaces, and how many rows arrived at
+  // its end since the load began.
+  QPointer<HistoryModel> loadTarget_;
+  size_t loadArrivals_ = 0;
+  QMetaObject::Connection loadArrivalWatch_;
 };

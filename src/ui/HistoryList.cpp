@@ -1,45 +1,22 @@
 #include "ui/HistoryList.h"
 
 #include <QItemSelectionModel>
-#include <climits>
 
-#include "common/ScreenText.h"
-
-int HistoryModel::rowCount(const QModelIndex& parent) const {
-  if (parent.isValid()) return 0;
-  return lines_.size() > INT_MAX ? INT_MAX : static_cast<int>(lines_.size());
+HistoryList::HistoryList(QWidget* parent) : QListView(parent), own_(new HistoryModel(this)), model_(own_) {
+  setModel(own_);
 }
 
-QVariant HistoryModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole) return QVariant();
-  return ScreenText(lines_[static_cast<size_t>(index.row())]);
+void HistoryList::ShowModel(HistoryModel* history) {
+  HistoryModel* shown = history ? history : own_;
+  if (shown == model_) return;
+  disconnect(shownGoes_);
+  model_ = shown;
+  QItemSelectionModel* selection = selectionModel();
+  setModel(shown);
+  delete selection;  // the view never deletes the one it made for the history before
+  // A history that goes while shown leaves the list's own in its place.
+  if (shown != own_) shownGoes_ = connect(shown, &QObject::destroyed, this, [this] { ShowModel(nullptr); });
 }
-
-void HistoryModel::Append(std::string_view line) {
-  const int row = rowCount();
-  beginInsertRows(QModelIndex(), row, row);
-  lines_.push_back(line);
-  endInsertRows();
-}
-
-void HistoryModel::Append(HistoryLines&& lines) {
-  if (lines.empty()) return;
-  const int first = rowCount();
-  beginInsertRows(QModelIndex(), first, first + static_cast<int>(lines.size()) - 1);
-  lines_.Append(std::move(lines));
-  endInsertRows();
-}
-
-void HistoryModel::Replace(HistoryLines&& lines) {
-  beginResetModel();
-  lines_.clear();
-  lines_.Append(std::move(lines));
-  endResetModel();
-}
-
-void HistoryModel::Clear() { Replace(HistoryLines()); }
-
-HistoryList::HistoryList(QWidget* parent) : QListView(parent), model_(new HistoryModel(this)) { setModel(model_); }
 
 std::string HistoryList::Line(int row) const {
   if (row < 0 || row >= count()) return std::string();

@@ -1,32 +1,12 @@
 #pragma once
-// The list of the history window. It holds the bytes of each line as they
-// were received or loaded, NULs and long texts included, so that saving
-// writes them back unchanged; a row shows the line as ScreenText gives it.
-#include <QAbstractListModel>
+// The list of the history window: a tracker's history (history/HistoryModel)
+// shown a line a row.
 #include <QListView>
+#include <QPointer>
 #include <string>
 #include <string_view>
 
-#include "history/HistoryLines.h"
-
-class HistoryModel : public QAbstractListModel {
-  Q_OBJECT
-
- public:
-  using QAbstractListModel::QAbstractListModel;
-
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-
-  const HistoryLines& Lines() const { return lines_; }
-  void Append(std::string_view line);
-  void Append(HistoryLines&& lines);
-  void Replace(HistoryLines&& lines);
-  void Clear();
-
- private:
-  HistoryLines lines_;
-};
+#include "history/HistoryModel.h"
 
 // A list that reports double-clicks anywhere on it, not only on a row: the
 // selected line is what counts.
@@ -36,7 +16,10 @@ class HistoryList : public QListView {
  public:
   explicit HistoryList(QWidget* parent = nullptr);
 
+  // The history shown: the list's own until another is shown.
   HistoryModel& Model() const { return *model_; }
+  // Shows history, which its owner keeps; nullptr shows the list's own again.
+  void ShowModel(HistoryModel* history);
   int count() const { return model_->rowCount(); }
   void clear() { model_->Clear(); }
   void AddLine(std::string_view line) { model_->Append(line); }
@@ -55,5 +38,7 @@ class HistoryList : public QListView {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  HistoryModel* model_;
+  HistoryModel* own_;
+  QPointer<HistoryModel> model_;
+  QMetaObject::Connection shownGoes_;
 };

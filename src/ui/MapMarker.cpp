@@ -1,5 +1,6 @@
 #include "ui/MapMarker.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace {
@@ -31,4 +32,24 @@ void DrawMarker(int x, int y, int r, QPainter& canvas, MarkerKind kind) {
   // The far end of each stroke is left out, as the pen always did.
   canvas.drawLine(QPoint(x - r - 4, y), QPoint(x + r + 3, y));
   canvas.drawLine(QPoint(x, y - r - 4), QPoint(x, y + r + 3));
+}
+
+void DrawTrackerMarker(int x, int y, QRgb colour, const QString& name, QPainter& canvas) {
+  canvas.save();
+  canvas.setRenderHint(QPainter::Antialiasing, false);
+  const QPointF centre(x + 0.5, y + 0.5);
+  canvas.setPen(QPen(QColor(255, 255, 255), 2));
+  canvas.setBrush(QColor(colour));
+  canvas.drawEllipse(centre, kTrackerMarkerRadius, kTrackerMarkerRadius);
+  if (!name.isEmpty()) {
+    const QFontMetrics metrics = canvas.fontMetrics();
+    const int left = x + kTrackerMarkerRadius + 4;
+    const QRect box(left, y - metrics.height() / 2 - 1, metrics.horizontalAdvance(name) + 6, metrics.height() + 2);
+    canvas.setPen(QPen(QColor(colour), 1));
+    canvas.setBrush(QColor(255, 255, 255, 220));
+    canvas.drawRect(box);
+    canvas.setPen(QColor(0, 0, 0));
+    canvas.drawText(box, Qt::AlignCenter, name);
+  }
+  canvas.restore();
 }

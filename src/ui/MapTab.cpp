@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "coords/CoordText.h"
@@ -85,6 +86,25 @@ void MapTab::BuildControls() {
   Button3 = MakeButton(g, "Button3", U("Отправить на трекер"), 512, 48, 137, 22);
   Button4 = MakeButton(g, "Button4", U("Просмотр СМС"), 656, 48, 89, 22);
   Button5 = MakeButton(g, "Button5", U("Ист."), 752, 48, 33, 22);
+
+  // In the room left before «Текст СМС:», below the connect box and beside
+  // the layer buttons, and above «Ист.».
+  TrackerBox = Make<QComboBox>(g, "TrackerBox", 144, 58, 100, 21);
+  TrackerBox->setAccessibleName(U("Трекер"));
+  TrackerBox->setToolTip(U("Трекер, которому уходит «Текст СМС:»"));
+  TrackerBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  TrackerBox->hide();
+  PinButton = Make<QToolButton>(g, "PinButton", 752, 16, 33, 25);
+  PinButton->setText(U("\u2693"));  // an anchor: the map stays where it is anchored
+  PinButton->setCheckable(true);
+  QFont glyph = PinButton->font();
+  glyph.setPixelSize(17);
+  PinButton->setFont(glyph);
+  PinButton->setAccessibleName(U("Закрепить карту на трекере"));
+  PinButton->setToolTip(
+      U("Закрепить карту на трекере, выбранном рядом с «Текст СМС:»: отчёты других трекеров "
+        "рисуются на карте, но не сдвигают её"));
+  PinButton->hide();
 }
 
 void MapTab::BuildView() {

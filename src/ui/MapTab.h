@@ -13,6 +13,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QToolButton;
 class QVBoxLayout;
 class AttributionLabel;
 class MapCell;
@@ -51,6 +52,11 @@ class MapTab : public QWidget {
   QPushButton* Button3;  // send to the tracker
   QPushButton* Button4;  // view SMS.txt
   QPushButton* Button5;  // history window
+  // Shown once there are several trackers: the tracker a command goes to,
+  // beside «Текст СМС:», and the pin that keeps the map on that tracker
+  // whatever the others report.
+  QComboBox* TrackerBox;
+  QToolButton* PinButton;
   QScrollArea* ScrollBox1;
   QWidget* MapContent;  // the 768 x 768 area inside ScrollBox1
   MapCell* Image2;

@@ -20,6 +20,10 @@ class MapTrack {
   static constexpr int kLineWidth = TrackLayer::kLineWidth;
   static constexpr int kDotRadius = TrackLayer::kDotRadius;
 
+  // The colour of its tracker; kColour until set.
+  void SetColour(QRgb colour) { layer_.SetColour(colour); }
+  QRgb Colour() const { return layer_.Colour(); }
+
   // Keeping step with the list: count lines of lines from first inserted
   // before row, rows removed from row on, one replaced, or all gone. A line
   // without a position keeps its row.

@@ -53,6 +53,8 @@ std::string KeepPasswordQuestion() {
 
 }  // namespace
 
+void TForm1::LoadListItems(QComboBox* box, const std::string& path) { LoadList(box, ReadListFileText(path).lines); }
+
 void TForm1::LoadSettings() {
   // A list another program saved as UTF-8 reads as its author wrote it; the
   // settings tab says so once, whatever step fails later.

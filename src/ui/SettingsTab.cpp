@@ -42,6 +42,9 @@ void SettingsTab::BuildConnectionGroups() {
   LabelFor(Label13, Edit5);
   CheckBox1 = MakeButtonLike<QCheckBox>(GroupBox5, "CheckBox1", U("Показывать адрес"), 8, 80, 121, 17);
   CheckBox1->setChecked(true);
+  // Beside the number field, since its tracker heads the list.
+  TrackerListButton = MakeButton(GroupBox5, "TrackerListButton", U("Список трекеров…"), 200, 15, 121, 23);
+  TrackerListButton->setToolTip(U("Несколько трекеров: имена, номера, цвета и команды"));
 }
 
 void SettingsTab::BuildModemGroup() {

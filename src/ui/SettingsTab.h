@@ -32,6 +32,8 @@ class SettingsTab : public QWidget {
   QLabel* Label13;
   QLineEdit* Edit5;      // address service password
   QCheckBox* CheckBox1;  // show the address
+  // The list of trackers, Edit6's first.
+  QPushButton* TrackerListButton;
   QGroupBox* GroupBox4;
   QLabel* Label6;
   SpinEdit* SpinEdit3;  // COM port number

@@ -90,7 +90,6 @@ void StoreOrigin(TForm1& form, int32_t x, int32_t y, int32_t level) {
 }
 
 MapCell* CellOf(const TForm1& form, int cell) { return form.mapTab->Cell(cell); }
-MapOverlay* Overlay(const TForm1& form) { return form.mapTab->PaintBox1; }
 QProgressBar* TileCountBar(const TForm1& form) { return form.mapTab->ProgressBar2; }
 QProgressBar* TransferBar(const TForm1& form) { return form.mapTab->ProgressBar1; }
 
@@ -256,7 +255,8 @@ bool WindowMapSink::DrawOverlayMarker(int x, int y, MarkerKind kind) {
   return OnGui([x, y, kind](TForm1& form, GuiSide&) {
     form.overlayMarker_ = QPoint(x, y);
     form.overlayMarkerKind_ = kind;
-    Overlay(form)->Paint([&](QPainter& canvas) { DrawMarker(x, y, kMarkerRadius, canvas, kind); });
+    // Drawn with the tracks: with several trackers their markers go on top.
+    form.RedrawOverlay();
   });
 }
 

@@ -254,10 +254,11 @@ TEST_F(Form2Test, SavedHistoryLoadsBackTheSame) {
     EXPECT_EQ(r.directory, "history");
     EXPECT_EQ(r.defaultSuffix, "txt");
   }
-  // Saving offers GPX beside the text form.
-  EXPECT_EQ(requests[0].filters, (QStringList{"*.txt (*.txt)", "GPX (*.gpx)", "*.* (*)"}));
-  EXPECT_EQ(requests[0].filterSuffixes, (QStringList{"txt", "gpx", "txt"}));
-  EXPECT_EQ(requests[1].filters, (QStringList{"*.txt (*.txt)", "*.* (*)"}));
+  // Both offer GPX beside the text form.
+  for (const FileDialogRequest& r : requests) {
+    EXPECT_EQ(r.filters, (QStringList{"*.txt (*.txt)", "GPX (*.gpx)", "*.* (*)"}));
+    EXPECT_EQ(r.filterSuffixes, (QStringList{"txt", "gpx", "txt"}));
+  }
 }
 
 TEST_F(Form2Test, SavingAnEmptyListGivesAnEmptyFileAndLoadingItAnEmptyList) {
@@ -521,15 +522,22 @@ TEST_F(Form2Test, ShowAndRaiseKeepsTheNotation) {
 }
 
 TEST_F(Form2Test, SavesTheListAsGpxWithTheTimesTheTrackLogKnows) {
-  // A report as the window handles it: its line, then its entry in the track log.
-  form2->AddHistoryLine("52.276246", "104.281969", "012.5 km/h,Last");
+  // The report arrives three minutes after its network time stamp, which is
+  // therefore believed.
+  program->tracker().SetClock(
+      [] { return QDateTime::fromString(QStringLiteral("2026-12-16T11:08:30Z"), Qt::ISODate); });
+  // A report as the program handles it: its entry in the track log, then
+  // its line in the history, with the time it arrived.
   ShownReport report;
   report.historyLat = "52.276246";
   report.historyLon = "104.281969";
   report.historyExtra = "012.5 km/h,Last";
   report.currentFix = false;
   report.smsTimeStamp = "26/12/16,14:05:09+12";
-  ASSERT_TRUE(program->tracker().LogReport(report));
+  const std::function<void()> then = program->tracker().LogReport(report);
+  ASSERT_TRUE(then);
+  then();
+  ASSERT_EQ(form2->ListBox1->count(), 1);
   // Lines of a loaded file, which the log does not know.
   form2->ListBox1->AddLine("55.753428 37.612686 () 9:00:00");
   form2->ListBox1->AddLine("no position here");

@@ -94,6 +94,9 @@ TEST_F(HistoryLoadTest, ReadsATextHistoryOrAGpxFileByWhatItHolds) {
 TEST_F(HistoryLoadTest, AFileThatGivesNoListSaysWhy) {
   work.write("broken.gpx", "<gpx><trk><trkpt lat=\"1\" lon=\"2\"></trk>");
   work.write("kml.txt", "<kml/>");
+  // Named GPX, and not XML at all: no history lines are made of it.
+  work.write("lines.gpx", "52.276246 104.281969 () 14:05:09\r\n");
+  work.write("empty.gpx", "");
   ASSERT_EQ(mkdir(Path("folder").c_str(), 0755), 0);
   const int fd = open(Path("huge.gpx").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
   ASSERT_GE(fd, 0);
@@ -111,6 +114,9 @@ TEST_F(HistoryLoadTest, AFileThatGivesNoListSaysWhy) {
                       ": это XML, но не GPX (первый элемент «kml»). Список истории не изменён."},
       {"huge.gpx", "Не удалось загрузить файл GPX " + Path("huge.gpx") +
                        ": файл больше 256 МБ: столько точек список истории не вместит. Список истории не изменён."},
+      {"lines.gpx",
+       "Не удалось загрузить файл GPX " + Path("lines.gpx") + ": это не документ XML. Список истории не изменён."},
+      {"empty.gpx", "Не удалось загрузить файл GPX " + Path("empty.gpx") + ": файл пуст. Список истории не изменён."},
       {"missing.txt", "Cannot open file " + Path("missing.txt") + "."},
       {"folder", "Cannot open file " + Path("folder") + "."},
   };
@@ -159,6 +165,34 @@ int OpenedTimes(const std::string& path) {
     if (std::filesystem::read_symlink(entry.path(), error) == path) ++count;
   }
   return count;
+}
+
+// A pipe is read as its bytes come; one that keeps silent, even with no
+// writer at all, holds the load's thread no longer than a stop.
+TEST_F(HistoryLoadTest, APipeIsReadAsItSendsAndASilentOneEndsWithAStop) {
+  ASSERT_EQ(mkfifo(Path("lines").c_str(), 0600), 0);
+  const int writer = open(Path("lines").c_str(), O_RDWR | O_CLOEXEC);  // the load's open finds a writer
+  ASSERT_GE(writer, 0);
+  load.Start(QString::fromStdString(Path("lines")), locale);
+  for (const std::string piece : {"1 2 (a) 10:00:00\r\n3", " 4 (b) 11:00:00\r\n"}) {
+    ASSERT_EQ(write(writer, piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+  }
+  // Bytes left in a pipe that nobody holds open are gone: the load opens it first.
+  ASSERT_TRUE(WaitFor([&] { return OpenedTimes(Path("lines")) == 2; }));
+  close(writer);
+  ASSERT_TRUE(WaitFor([&] { return heard.Count() > 0; }));
+  ASSERT_EQ(heard.loaded.size(), 1u) << heard.failed.front().toStdString();
+  EXPECT_EQ(heard.loaded[0], (std::vector<std::string>{"1 2 (a) 10:00:00", "3 4 (b) 11:00:00"}));
+  EXPECT_FALSE(heard.gpx[0]);
+
+  ASSERT_EQ(mkfifo(Path("silent").c_str(), 0600), 0);
+  const int silent = open(Path("silent").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(silent, 0);
+  load.Start(QString::fromStdString(Path("silent")), locale);
+  load.Stop();
+  EXPECT_TRUE(WaitFor([&] { return load.ThreadsRunning() == 0; }));
+  close(silent);
+  EXPECT_EQ(heard.Count(), 1u) << "a stopped load says nothing";
 }
 
 // Its owner may go while a load runs: the load stops, and is waited for

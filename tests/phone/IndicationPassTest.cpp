@@ -150,6 +150,18 @@ TEST_F(IndicationPassEngine, TakesTheCellsAnnouncedWhileItRan) {
   EXPECT_EQ(sink.events, (Texts{kSettings, kShownReport, kSettings, Deleted("Hello")}));
 }
 
+TEST_F(IndicationPassEngine, RoutesEachReportByTheListTheSettingsCarry) {
+  port.indications = {{"ME", 3}, {"ME", 4}};
+  Store(3, From("+79161234568", kReport));
+  Store(4, From(kTracker, kReport));
+  sink.settings.trackers = {{"main", kTracker}, {"dog", "89161234568"}};
+
+  Run();
+
+  EXPECT_EQ(sink.trackers, (Texts{"dog", "main"}));
+  EXPECT_EQ(sink.events, (Texts{kSettings, kShownReport, kShownReport}));
+}
+
 TEST_F(IndicationPassEngine, ALostPortIsShownAndNothingIsSent) {
   port.indications = {{"ME", 3}};
   port.open = false;

@@ -528,6 +528,41 @@ TEST_F(PollingPassEngine, HandlesEveryCellInOrderAndLogsEachBeforeItsDelete) {
                    Logged(first) + Logged(third) + Logged(fourth) + Logged(fifth)}));
 }
 
+// The settings carry the list: each report names the tracker whose number
+// sent it, and a sender the list does not hold is a stranger, also with the
+// first tracker's number not entered.
+TEST_F(PollingPassEngine, RoutesEachReportByTheListTheSettingsCarry) {
+  struct Case {
+    const char* name;
+    const char* firstNumber;
+    Texts trackers;  // of the reports, in cell order
+    Texts events;
+  } const cases[] = {
+      {"first number entered", kTracker, {"main", "dog"},
+       {kSettings, Report("55.7534", "37.6210", "", kLayout1), Report("55.753428", "37.621000", "12.5 km/h", kLayout2),
+        Deleted(kLayout3)}},
+      // The three layouts of anyone are the first tracker's until its number
+      // is entered; a listed further tracker still gets its own.
+      {"first number not entered", kNoNumber, {"main", "dog", "main"},
+       {kSettings, Report("55.7534", "37.6210", "", kLayout1), Report("55.753428", "37.621000", "12.5 km/h", kLayout2),
+        Report("59.941667", "30.310000", "012.0 km/h", kLayout3)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Store(1, From("89161234567", kLayout1));
+    Store(2, From("+7 (916) 123-45-68", kLayout2));
+    Store(3, From(kStranger, kLayout3));
+    sink = RecordingPollSink();
+    sink.settings = {2, 3, c.firstNumber, {{"main", c.firstNumber}, {"dog", "9161234568"}}};
+    SeenMessages fresh;  // the same messages, new to this pass
+
+    RunPollingPass(port, control, sink, fresh, options);
+
+    EXPECT_EQ(sink.trackers, c.trackers);
+    EXPECT_EQ(sink.events, c.events);
+  }
+}
+
 // A message whose delete fails stays in the phone, and every later pass reads
 // it again: it is logged once, and handled once, when a delete succeeds.
 TEST_F(PollingPassEngine, AMessageReadAgainIsNeitherLoggedNorShownTwice) {
