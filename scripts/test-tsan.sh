@@ -4,7 +4,9 @@
 # inversion or any other ThreadSanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLOVER_TSAN=ON \
+# GCC's ThreadSanitizer: clang 14's stops on a check of its own in the child
+# as soon as a test starts a process (the tile server, the broker).
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLOVER_TSAN=ON \
   -DPLOVER_BENCHMARKS=OFF >/dev/null
 cmake --build build-tsan -j2 --target plover_threaded_tests
 export QT_QPA_PLATFORM=offscreen

@@ -7,11 +7,13 @@
 #include <QTimer>
 
 #include "app/Program.h"
+#include "common/AppConfig.h"
 #include "common/FileCreationMask.h"
 #include "common/Workers.h"
 #include "shell/StaleTemporaries.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
+#include "ui/Translations.h"
 
 namespace {
 
@@ -41,11 +43,15 @@ int main(int argc, char** argv) {
   app.setApplicationName(QStringLiteral("Plover"));
   // The program ends when the main window closes, also while the history window is open.
   app.setQuitOnLastWindowClosed(false);
+  // Before the first text is made: the program's objects make some too.
+  const QString translationProblem =
+      InstallTranslations(app, InterfaceLanguage(LoadAppConfig().Language, QLocale::system()));
 
   // The program's objects outlive both windows: once the windows are gone,
   // the phone service finishes the exchange in flight and lets the port go,
   // and every thread is joined before the process ends.
   Program program;
+  program.session().journal().Add(JournalSource::kFiles, translationProblem);
   Workers housekeeping;
   int result = 0;
   {
@@ -59,9 +65,8 @@ int main(int argc, char** argv) {
     // younger than a minute is never taken, so this run's own are safe.
     // The folder is named now: a file dialog may move the working directory meanwhile.
     const std::string folder = QDir::currentPath().toStdString();
-    QTimer::singleShot(0, &app, [&housekeeping, folder] {
-      housekeeping.Start([folder] { RemoveStaleTemporaries(folder); });
-    });
+    QTimer::singleShot(0, &app,
+                       [&housekeeping, folder] { housekeeping.Start([folder] { RemoveStaleTemporaries(folder); }); });
     result = app.exec();
   }
   return result;

@@ -126,7 +126,10 @@ MosquittoBroker::MosquittoBroker(std::string folder, BrokerSetup setup)
   conf << "listener " << port_ << " 127.0.0.1\n";
   if (setup_.tls) {
     MakeCertificates(folder_, setup_.certificateNames);
-    tlsPort_ = FreeLocalPort();
+    // The plain listener's port is free again once found: the system may
+    // hand it out a second time.
+    do tlsPort_ = FreeLocalPort();
+    while (tlsPort_ == port_);
     conf << "listener " << tlsPort_ << " 127.0.0.1\n";
     conf << "cafile " << folder_ << "/ca.pem\ncertfile " << folder_ << "/server.pem\nkeyfile " << folder_
          << "/server.key\n";
