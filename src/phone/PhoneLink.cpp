@@ -1,7 +1,9 @@
 #include "phone/PhoneLink.h"
 
 #include <algorithm>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "common/Cp1251.h"
 #include "common/Text.h"
@@ -65,8 +67,9 @@ bool OpenSim(ModemPort& port, const StatusSink& show, const PinRequest& askPin, 
 }
 
 // Sets the first mode the phone takes among those pacing allows; false, said,
-// when it takes none.
-bool SetMode(ModemPort& port, const StatusSink& show, const LinkPacing& pacing, SmsMode& mode) {
+// when it takes none. A mode other than the one wanted goes to notes.
+bool SetMode(ModemPort& port, const StatusSink& show, const LinkPacing& pacing, SmsMode& mode,
+             std::vector<std::string>& notes) {
   using Modes = LinkPacing::Modes;
   if (pacing.modes != Modes::kPduOnly) {
     if (SetMessageFormat(port, '1', pacing.atWaitMs)) {
@@ -81,7 +84,7 @@ bool SetMode(ModemPort& port, const StatusSink& show, const LinkPacing& pacing, 
   if (SetMessageFormat(port, '0', pacing.atWaitMs)) {
     mode = SmsMode::kPdu;
     if (pacing.modes == Modes::kTextOrPdu) {
-      show(Ru("Телефон не принял текстовый режим SMS: SMS читаются и отправляются в режиме PDU."));
+      notes.push_back(Ru("Телефон не принял текстовый режим SMS: SMS читаются и отправляются в режиме PDU."));
     }
     return true;
   }
@@ -110,9 +113,13 @@ LinkSetup SetUpLink(ModemPort& port, int portNumber, int baud, const StatusSink&
     show(Ru("Отклик от телефона: отсутствует."));
     return setup;
   }
-  show(Ru("Отклик от телефона: успешно. Подключились."));
+  // Connected only once the SIM card is open and the phone set up: the PIN
+  // dialog may still be to come.
+  show(Ru("Отклик от телефона: успешно."));
   if (!OpenSim(port, show, askPin, pacing.atWaitMs)) return setup;
-  if (!SetMode(port, show, pacing, setup.mode)) return setup;
+  // What the phone would not take, said after the connect, so the line ends with it.
+  std::vector<std::string> notes;
+  if (!SetMode(port, show, pacing, setup.mode, notes)) return setup;
   if (setup.mode == SmsMode::kText) {
     // The full read header names the coding of a message's body, so that UCS2
     // bodies and the parts of long messages can be read. A modem without it
@@ -120,12 +127,14 @@ LinkSetup SetUpLink(ModemPort& port, int portNumber, int baud, const StatusSink&
     // lost, so nothing is said.
     SetFullHeader(port, true, pacing.atWaitMs);
     if (!SetDeliveryReports(port, true, pacing.atWaitMs)) {
-      show(Ru("Невозможно сконфигурировать получение отчетов о доставке СМС."));
+      notes.push_back(Ru("Невозможно сконфигурировать получение отчетов о доставке СМС."));
     }
   }
   // The polling timer stays the fallback for a phone that announces nothing.
   if (pacing.askIndications) SetNewMessageIndications(port, pacing.atWaitMs);
   setup.outcome = ConnectOutcome::kConnected;
+  show(Ru("Отклик от телефона: успешно. Подключились."));
+  for (const std::string& note : notes) show(note);
   return setup;
 }
 

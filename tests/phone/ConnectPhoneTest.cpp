@@ -71,6 +71,7 @@ TEST_P(ConnectPhoneSequence, StopsAtTheFirstStepThatFails) {
 }
 
 const char kPortOpen[] = "Подключились к порту телефона.";
+const char kResponded[] = "Отклик от телефона: успешно.";
 const char kAnswered[] = "Отклик от телефона: успешно. Подключились.";
 const Texts kSetUp = {"AT", "AT+CPIN?", "AT+CMGF=1", "AT+CSDH=1", "AT+CSMP=49,167,0,0"};
 const Texts kAll = {"AT", "AT+CPIN?", "AT+CMGF=1", "AT+CSDH=1", "AT+CSMP=49,167,0,0", "AT+CNMI=2,1,0,0,0"};
@@ -78,7 +79,7 @@ const Texts kAll = {"AT", "AT+CPIN?", "AT+CMGF=1", "AT+CSDH=1", "AT+CSMP=49,167,
 INSTANTIATE_TEST_SUITE_P(
     Steps, ConnectPhoneSequence,
     ::testing::Values(
-        ConnectCase{"GoodPhone", Fault::kNone, true, kAll, {kPortOpen, kAnswered}},
+        ConnectCase{"GoodPhone", Fault::kNone, true, kAll, {kPortOpen, kResponded, kAnswered}},
         ConnectCase{"PortDoesNotOpen",
                     Fault::kOpen,
                     false,
@@ -92,30 +93,32 @@ INSTANTIATE_TEST_SUITE_P(
                     Fault::kTextModeRefused,
                     false,
                     {"AT", "AT+CPIN?", "AT+CMGF=1"},
-                    {kPortOpen, kAnswered, "Невозможно установить текстовый режим SMS."}},
+                    {kPortOpen, kResponded, "Невозможно установить текстовый режим SMS."}},
         // Without the full header the phone is read as it always was, and
         // nothing needs saying.
-        ConnectCase{"FullHeaderRefused", Fault::kFullHeaderRefused, true, kAll, {kPortOpen, kAnswered}},
+        ConnectCase{"FullHeaderRefused", Fault::kFullHeaderRefused, true, kAll, {kPortOpen, kResponded, kAnswered}},
         // Delivery reports are a wish: the phone is polled without them.
-        ConnectCase{"DeliveryReportsRefused",
-                    Fault::kReportsRefused,
-                    true,
-                    kAll,
-                    {kPortOpen, kAnswered, "Невозможно сконфигурировать получение отчетов о доставке СМС."}},
+        ConnectCase{
+            "DeliveryReportsRefused",
+            Fault::kReportsRefused,
+            true,
+            kAll,
+            {kPortOpen, kResponded, kAnswered, "Невозможно сконфигурировать получение отчетов о доставке СМС."}},
         ConnectCase{"IndicationsInTheSecondMode",
                     Fault::kFirstIndicationModeRefused,
                     true,
                     {"AT", "AT+CPIN?", "AT+CMGF=1", "AT+CSDH=1", "AT+CSMP=49,167,0,0", "AT+CNMI=2,1,0,0,0",
                      "AT+CNMI=1,1,0,0,0"},
-                    {kPortOpen, kAnswered}},
+                    {kPortOpen, kResponded, kAnswered}},
         // A phone that announces nothing is polled by the timer alone, without a word.
         ConnectCase{"IndicationsRefused",
                     Fault::kIndicationsRefused,
                     true,
                     {"AT", "AT+CPIN?", "AT+CMGF=1", "AT+CSDH=1", "AT+CSMP=49,167,0,0", "AT+CNMI=2,1,0,0,0",
                      "AT+CNMI=1,1,0,0,0", "AT+CNMI=1,1"},
-                    {kPortOpen, kAnswered}},
-        ConnectCase{"IndicationsNotAsked", Fault::kIndicationsNotAsked, true, kSetUp, {kPortOpen, kAnswered}}),
+                    {kPortOpen, kResponded, kAnswered}},
+        ConnectCase{
+            "IndicationsNotAsked", Fault::kIndicationsNotAsked, true, kSetUp, {kPortOpen, kResponded, kAnswered}}),
     [](const ::testing::TestParamInfo<ConnectCase>& info) { return std::string(info.param.name); });
 
 // --- The SIM card's lock at connect -------------------------------------------
@@ -187,7 +190,7 @@ constexpr char kPinRefused[] =
 INSTANTIATE_TEST_SUITE_P(
     Cards, ConnectPhoneSim,
     ::testing::Values(
-        SimCase{"Ready", kReady, kPin, kOkReply, ConnectOutcome::kConnected, kAll, {kPortOpen, kAnswered}},
+        SimCase{"Ready", kReady, kPin, kOkReply, ConnectOutcome::kConnected, kAll, {kPortOpen, kResponded, kAnswered}},
         // A phone that knows no AT+CPIN, or has no SIM it can tell of, goes on as it always did.
         SimCase{"CommandUnknown",
                 "\r\nERROR\r\n",
@@ -195,29 +198,35 @@ INSTANTIATE_TEST_SUITE_P(
                 kOkReply,
                 ConnectOutcome::kConnected,
                 kAll,
-                {kPortOpen, kAnswered}},
-        SimCase{"PinTaken", kWaitsForPin, kPin, kOkReply, ConnectOutcome::kConnected, kOpened, {kPortOpen, kAnswered}},
+                {kPortOpen, kResponded, kAnswered}},
+        SimCase{"PinTaken",
+                kWaitsForPin,
+                kPin,
+                kOkReply,
+                ConnectOutcome::kConnected,
+                kOpened,
+                {kPortOpen, kResponded, kAnswered}},
         SimCase{"PinRefused",
                 kWaitsForPin,
                 kPin,
                 "\r\n+CME ERROR: 16\r\n",
                 ConnectOutcome::kFailed,
                 {"AT", "AT+CPIN?", kMaskedPin},
-                {kPortOpen, kAnswered, kPinRefused}},
+                {kPortOpen, kResponded, kPinRefused}},
         SimCase{"PinUnanswered",
                 kWaitsForPin,
                 kPin,
                 "",
                 ConnectOutcome::kFailed,
                 {"AT", "AT+CPIN?", kMaskedPin},
-                {kPortOpen, kAnswered, kPinRefused}},
+                {kPortOpen, kResponded, kPinRefused}},
         SimCase{"DialogCancelled",
                 kWaitsForPin,
                 nullptr,
                 kOkReply,
                 ConnectOutcome::kFailed,
                 {"AT", "AT+CPIN?"},
-                {kPortOpen, kAnswered, kNoPin}},
+                {kPortOpen, kResponded, kNoPin}},
         // Nothing but 4 to 8 digits is sent: a quote would break out of the argument.
         SimCase{"PinWithALetter",
                 kWaitsForPin,
@@ -225,28 +234,28 @@ INSTANTIATE_TEST_SUITE_P(
                 kOkReply,
                 ConnectOutcome::kFailed,
                 {"AT", "AT+CPIN?"},
-                {kPortOpen, kAnswered, "PIN-код — это от 4 до 8 цифр. Подключение прервано."}},
+                {kPortOpen, kResponded, "PIN-код — это от 4 до 8 цифр. Подключение прервано."}},
         SimCase{"PinWithAQuote",
                 kWaitsForPin,
                 "12\"4",
                 kOkReply,
                 ConnectOutcome::kFailed,
                 {"AT", "AT+CPIN?"},
-                {kPortOpen, kAnswered, "PIN-код — это от 4 до 8 цифр. Подключение прервано."}},
+                {kPortOpen, kResponded, "PIN-код — это от 4 до 8 цифр. Подключение прервано."}},
         SimCase{"PinTooShort",
                 kWaitsForPin,
                 "123",
                 kOkReply,
                 ConnectOutcome::kFailed,
                 {"AT", "AT+CPIN?"},
-                {kPortOpen, kAnswered, "PIN-код — это от 4 до 8 цифр. Подключение прервано."}},
+                {kPortOpen, kResponded, "PIN-код — это от 4 до 8 цифр. Подключение прервано."}},
         SimCase{"WaitsForPuk",
                 kWaitsForPuk,
                 kPin,
                 kOkReply,
                 ConnectOutcome::kFailed,
                 {"AT", "AT+CPIN?"},
-                {kPortOpen, kAnswered,
+                {kPortOpen, kResponded,
                  "SIM-карта заблокирована и ждёт PUK-код. Подключение прервано: разблокируйте SIM-карту в телефоне "
                  "PUK-кодом оператора."}}),
     [](const ::testing::TestParamInfo<SimCase>& info) { return std::string(info.param.name); });

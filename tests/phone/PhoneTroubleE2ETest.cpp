@@ -121,22 +121,25 @@ INSTANTIATE_TEST_SUITE_P(
 constexpr char kPin[] = "2468";
 
 // Answers the PIN dialog as soon as it shows: types pin and confirms, or
-// cancels it when pin is null. Counts the dialogs seen.
+// cancels it when pin is null. Counts the dialogs seen and keeps what the
+// message line said while the dialog was open.
 class PinAnswerer {
  public:
-  explicit PinAnswerer(const char* pin) : pin_(pin) {
+  PinAnswerer(const char* pin, std::function<std::string()> status) : pin_(pin), status_(std::move(status)) {
     timer_.setInterval(20);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
     timer_.start();
   }
   int shown = 0;
   bool okWaitedForFourDigits = false;
+  std::string statusWhileAsked;
 
  private:
   void Answer() {
     QWidget* dialog = QApplication::activeModalWidget();
     if (dialog == nullptr || dialog->objectName() != "PinDialog") return;
     ++shown;
+    statusWhileAsked = status_();
     auto* edit = dialog->findChild<QLineEdit*>("PinEdit");
     auto* buttons = dialog->findChild<QDialogButtonBox*>();
     ASSERT_NE(edit, nullptr);
@@ -156,6 +159,7 @@ class PinAnswerer {
   }
 
   const char* pin_;
+  std::function<std::string()> status_;
   QTimer timer_;
 };
 
@@ -175,7 +179,7 @@ TEST_P(SimCardAtConnect, IsOpenedWithThePinOrStopsTheConnect) {
   const SimCase& c = GetParam();
   sim_.SetReplyOverride("AT+CPIN?", c.cpinReply);
   sim_.SetReplyOverride("AT+CPIN=", "\r\nOK\r\n");
-  PinAnswerer answerer(c.pinGiven);
+  PinAnswerer answerer(c.pinGiven, [this] { return Status(); });
 
   TickTheBox();
 
@@ -192,6 +196,8 @@ TEST_P(SimCardAtConnect, IsOpenedWithThePinOrStopsTheConnect) {
   if (c.pinGiven != nullptr && c.dialog) {
     EXPECT_TRUE(answerer.okWaitedForFourDigits);
   }
+  // Not connected yet while the card waits for its PIN.
+  if (c.dialog) EXPECT_EQ(answerer.statusWhileAsked, Ru("Отклик от телефона: успешно."));
   if (c.status == nullptr) {
     ExpectConnected();
   } else {
