@@ -314,13 +314,18 @@ GpxReadResult ReadGpx(int fd, const std::function<void(const TrackPoint&)>& visi
 
 GpxReadResult ReadGpxFile(const std::string& path, const std::function<void(const TrackPoint&)>& visit,
                           const std::function<bool(int64_t bytesRead)>& keepGoing, const GpxReadLimits& limits) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  // Opened without blocking: a pipe in place of a file would hold the open
+  // until someone writes to it, and whoever waits for the read with it.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat info {};
+  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     GpxReadResult result;
-    result.err = errno;
-    result.reason = ErrnoReason(result.err);
+    result.err = fd < 0 ? errno : EINVAL;
+    result.reason = fd < 0 ? ErrnoReason(result.err) : Ru("это не обычный файл");
+    if (fd >= 0) CloseFile(fd);
     return result;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   GpxReadResult result = ReadGpx(fd, visit, keepGoing, limits);
   CloseFile(fd);
   return result;

@@ -29,6 +29,9 @@ const char kPositionFile[] = "koord.dat";
 
 // A locked keyring may wait on an unlock dialog; the window must not.
 constexpr std::chrono::milliseconds kPasswordStoreTimeout{3000};
+// At close the window waits, still shown, for as long as a user takes to
+// answer the keyring's unlock dialog.
+constexpr std::chrono::milliseconds kClosePasswordTimeout{60000};
 
 // Replaces the items only: a fixed list is left with no selection, and the
 // text of an editable box stays what it was.
@@ -42,13 +45,15 @@ void LoadList(QComboBox* box, const std::vector<std::string>& lines) {
   if (box->isEditable()) box->setEditText(text);
 }
 
-std::string KeepPasswordQuestion() {
-  return Ru(
-      "Хранилище паролей недоступно, и пароль службы адресов, прочитанный из старого файла options.dat, "
-      "некуда сохранить надёжно.\n\n"
-      "«Хранить в options.dat» — пароль останется в этом файле открытым текстом, как раньше: "
-      "его прочтёт любой, кто откроет файл.\n"
-      "«Только до закрытия» — пароль в файл не пишется и после закрытия программы будет забыт.");
+// fromFile: the password came from an old options.dat; otherwise it was typed
+// in this run and the store did not take it.
+std::string KeepPasswordQuestion(bool fromFile) {
+  return (fromFile ? Ru("Хранилище паролей недоступно, и пароль службы адресов, прочитанный из старого файла "
+                        "options.dat, некуда сохранить надёжно.\n\n")
+                   : Ru("Хранилище паролей не приняло пароль службы адресов, и его некуда сохранить надёжно.\n\n")) +
+         Ru("«Хранить в options.dat» — пароль останется в этом файле открытым текстом, как раньше: "
+            "его прочтёт любой, кто откроет файл.\n"
+            "«Только до закрытия» — пароль в файл не пишется и после закрытия программы будет забыт.");
 }
 
 }  // namespace
@@ -111,21 +116,18 @@ std::string TForm1::LoadPassword(const std::string& fromRecord) {
 }
 
 void TForm1::LoadStoredPassword() {
-  PasswordStore().LoadLater(kPasswordStoreTimeout, this,
-                            [this](PasswordStoreStatus status, const std::optional<std::string>& stored) {
-                              // Found or surely not there: what the field holds now is what the store holds.
-                              storedPassword_ = stored.value_or(std::string());
-                              passwordKnown_ = status == PasswordStoreStatus::Ok ||
-                                               status == PasswordStoreStatus::NotFound;
-                              // A password typed meanwhile is the user's; it stays.
-                              if (stored && settingsTab->Edit5->text().isEmpty())
-                                settingsTab->Edit5->setText(FromCp1251(*stored));
-                              // A desktop without a secret store is normal and says nothing; a store
-                              // that is there but does not answer may be holding the password back.
-                              if (status == PasswordStoreStatus::TimedOut)
-                                StatusBar1->SetPanelText(kMessagePanel,
-                                                         Ru("Не удалось прочитать пароль из хранилища паролей."));
-                            });
+  PasswordStore().LoadLater(
+      kPasswordStoreTimeout, this, [this](PasswordStoreStatus status, const std::optional<std::string>& stored) {
+        // Found or surely not there: what the field holds now is what the store holds.
+        storedPassword_ = stored.value_or(std::string());
+        passwordKnown_ = status == PasswordStoreStatus::Ok || status == PasswordStoreStatus::NotFound;
+        // A password typed meanwhile is the user's; it stays.
+        if (stored && settingsTab->Edit5->text().isEmpty()) settingsTab->Edit5->setText(FromCp1251(*stored));
+        // A desktop without a secret store is normal and says nothing; a store
+        // that is there but does not answer may be holding the password back.
+        if (status == PasswordStoreStatus::TimedOut)
+          StatusBar1->SetPanelText(kMessagePanel, Ru("Не удалось прочитать пароль из хранилища паролей."));
+      });
 }
 
 // A password typed into the field goes to the store at once, so that the
@@ -151,18 +153,22 @@ void TForm1::StoreEnteredPassword() {
 }
 
 // The password goes to options.dat only at the user's word. When the store
-// cannot take it, it lives for this run only, unless it came from options.dat:
-// the user is then asked, since it would otherwise be gone for good. A
-// password the store holds already is not asked of it again, and one that was
-// never read from it (the store did not answer) is left as it is there.
+// cannot take it, the user is asked whether it lives for this run only or
+// stays in options.dat, since it would otherwise be gone for good. A password
+// the store holds already is not asked of it again, and one that was never
+// read from it (the store did not answer) is left as it is there.
 bool TForm1::SavePassword(const std::string& password) {
   if (!passwordFromFile_ && (!passwordKnown_ ? password.empty() : password == storedPassword_)) return false;
+  // Asked while the window is still there, for as long as the store's own
+  // unlock dialog may need, so its answer is never raced by the close.
+  StatusBar1->SetPanelText(kMessagePanel, Ru("Пароль сохраняется в хранилище паролей…"));
   PasswordStore store;
   const bool saved =
-      password.empty() ? store.Remove(kPasswordStoreTimeout) : store.Save(password, kPasswordStoreTimeout);
+      password.empty() ? store.Remove(kClosePasswordTimeout) : store.Save(password, kClosePasswordTimeout);
+  StatusBar1->SetPanelText(kMessagePanel, std::string());
   if (saved) return false;
-  if (passwordFromFile_ && !password.empty() && hooks_.askKeepPasswordInFile &&
-      hooks_.askKeepPasswordInFile(FromCp1251(KeepPasswordQuestion())))
+  if (!password.empty() && hooks_.askKeepPasswordInFile &&
+      hooks_.askKeepPasswordInFile(FromCp1251(KeepPasswordQuestion(passwordFromFile_))))
     return true;
   StatusBar1->SetPanelText(kMessagePanel, Ru("Не удалось сохранить пароль: хранилище паролей недоступно. "
                                              "Пароль действует до закрытия программы."));

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDateTime>
@@ -226,6 +227,17 @@ TEST(GpxRead, AFileThatIsNoGpxDocumentSaysWhy) {
     EXPECT_EQ(FromCp1251(read.result.reason).left(QString::fromUtf8(c.reason).size()), QString::fromUtf8(c.reason))
         << c.name << ": " << FromCp1251(read.result.reason).toStdString();
   }
+}
+
+// A pipe with no writer would hold the open for good, and the start's read of
+// the tracks, and the close that waits for it.
+TEST(GpxRead, APipeInPlaceOfAFileIsRefusedAtOnce) {
+  TempWorkDir work;
+  const std::string path = work.path() + "/track-2027-01-01.gpx";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const GpxReadResult result = ReadGpxFile(path, [](const TrackPoint&) {}, {});
+  EXPECT_EQ(result.err, EINVAL);
+  EXPECT_EQ(FromCp1251(result.reason).toStdString(), "это не обычный файл");
 }
 
 TEST(GpxRead, AnEntityNamingAnotherFileIsNeverRead) {

@@ -27,6 +27,11 @@ const char kPasswordQuestion[] =
     "«Хранить в options.dat» — пароль останется в этом файле открытым текстом, как раньше: "
     "его прочтёт любой, кто откроет файл.\n"
     "«Только до закрытия» — пароль в файл не пишется и после закрытия программы будет забыт.";
+const char kTypedPasswordQuestion[] =
+    "Хранилище паролей не приняло пароль службы адресов, и его некуда сохранить надёжно.\n\n"
+    "«Хранить в options.dat» — пароль останется в этом файле открытым текстом, как раньше: "
+    "его прочтёт любой, кто откроет файл.\n"
+    "«Только до закрытия» — пароль в файл не пишется и после закрытия программы будет забыт.";
 const char kThisRunOnly[] =
     "Не удалось сохранить пароль: хранилище паролей недоступно. Пароль действует до закрытия программы.";
 
@@ -84,22 +89,24 @@ TEST(SettingsClose, ACloseThatSavesAsksNothing) {
 }
 
 // Whether the user is asked, and where the password ends up, for a password
-// from the file and one typed in this run, with either answer.
-TEST(SettingsClose, APasswordFromTheFileIsNeverLostWithoutAsking) {
+// from the file and one typed in this run that the store did not take, with
+// either answer.
+TEST(SettingsClose, APasswordTheStoreCannotTakeIsNeverLostWithoutAsking) {
   struct Case {
     const char* name;
-    const char* inFile;  // options.dat's password at start
-    const char* typed;   // the field's text at close; nullptr leaves it
-    bool keepInFile;     // the answer
-    bool asked;
-    const char* written;  // options.dat's password after the close
-    const char* status;   // the message line after the close
+    const char* inFile;    // options.dat's password at start
+    const char* typed;     // the field's text at close; nullptr leaves it
+    bool keepInFile;       // the answer
+    const char* question;  // nullptr: none
+    const char* written;   // options.dat's password after the close
+    const char* status;    // the message line after the close
   } const cases[] = {
-      {"from the file, kept in it", "old-pass", nullptr, true, true, "old-pass", ""},
-      {"from the file, this run only", "old-pass", nullptr, false, true, "", kThisRunOnly},
-      {"from the file, changed, kept in it", "old-pass", "new-pass", true, true, "new-pass", ""},
-      {"from the file, cleared", "old-pass", "", true, false, "", kThisRunOnly},
-      {"typed in this run", "", "typed-pass", true, false, "", kThisRunOnly},
+      {"from the file, kept in it", "old-pass", nullptr, true, kPasswordQuestion, "old-pass", ""},
+      {"from the file, this run only", "old-pass", nullptr, false, kPasswordQuestion, "", kThisRunOnly},
+      {"from the file, changed, kept in it", "old-pass", "new-pass", true, kPasswordQuestion, "new-pass", ""},
+      {"from the file, cleared", "old-pass", "", true, nullptr, "", kThisRunOnly},
+      {"typed in this run, kept in the file", "", "typed-pass", true, kTypedPasswordQuestion, "typed-pass", ""},
+      {"typed in this run, this run only", "", "typed-pass", false, kTypedPasswordQuestion, "", kThisRunOnly},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -114,9 +121,9 @@ TEST(SettingsClose, APasswordFromTheFileIsNeverLostWithoutAsking) {
     w->keepPasswordInFile = c.keepInFile;
 
     ASSERT_TRUE(f.FormClose());
-    ASSERT_EQ(w->questions.size(), c.asked ? 1 : 0);
-    if (c.asked) {
-      EXPECT_EQ(w->questions[0], Q(kPasswordQuestion));
+    ASSERT_EQ(w->questions.size(), c.question ? 1 : 0);
+    if (c.question) {
+      EXPECT_EQ(w->questions[0], Q(c.question));
     }
     EXPECT_FALSE(w->questions.join("").contains("pass")) << "the question never shows the password";
     EXPECT_EQ(ReadSettingsFile("options.dat").Password, c.written);
