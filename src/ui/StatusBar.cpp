@@ -33,6 +33,7 @@ void StatusBar::SetPanelText(int index, const std::string& text) {
   const QString t = ScreenText(text);
   panel->setText(t);
   panel->setAccessibleName(t);
+  ShowToolTip(panel);
 }
 
 std::string StatusBar::PanelText(int index) const {
@@ -44,13 +45,24 @@ void StatusBar::SetPanelToolTip(int index, const std::string& text) {
   QLabel* panel = Panel(index);
   if (!panel) return;
   const QString t = ScreenText(text);
-  // A tool tip that looks like markup is shown as rich text, pictures loaded
-  // and all; the texts here come from outside (a file's name, a server's
-  // answer). Escaped, they show as the characters they are.
-  panel->setToolTip(t.isEmpty() ? QString() : Qt::convertFromPlainText(t, Qt::WhiteSpaceNormal));
   panel->setProperty(kPlainToolTip, t);
   // A screen reader does not show tool tips; the description carries the text to it.
   panel->setAccessibleDescription(t);
+  ShowToolTip(panel);
+}
+
+// A panel's text may be cut at its width: its tool tip holds it whole, then
+// the second text.
+void StatusBar::ShowToolTip(QLabel* panel) {
+  QStringList parts;
+  if (!panel->text().isEmpty()) parts << panel->text();
+  const QString second = panel->property(kPlainToolTip).toString();
+  if (!second.isEmpty() && second != panel->text()) parts << second;
+  // A tool tip that looks like markup is shown as rich text, pictures loaded
+  // and all; the texts here come from outside (a file's name, a server's
+  // answer). Escaped, they show as the characters they are.
+  const QString tip = parts.join(QStringLiteral("\n\n"));
+  panel->setToolTip(tip.isEmpty() ? QString() : Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal));
 }
 
 std::string StatusBar::PanelToolTip(int index) const {

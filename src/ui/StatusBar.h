@@ -29,12 +29,15 @@ class StatusBar : public QFrame {
   void SetPanelText(int index, const std::string& text);
   std::string PanelText(int index) const;
   // A second text for a panel whose own text says something else; empty
-  // removes it. Shown as plain text, whatever it holds; PanelToolTip gives it
-  // back as it was set.
+  // removes it. The panel's tool tip shows its own text whole, then this one,
+  // as plain text whatever they hold; PanelToolTip gives the second back as
+  // it was set.
   void SetPanelToolTip(int index, const std::string& text);
   std::string PanelToolTip(int index) const;
   QLabel* Panel(int index) const;
 
  private:
+  static void ShowToolTip(QLabel* panel);
+
   std::vector<QLabel*> panels_;
 };

@@ -50,12 +50,29 @@ TEST(OutsideText, StatusPanelsAndTheirToolTipsShowMarkupAsText) {
     EXPECT_EQ(bar.Panel(kMessagePanel)->accessibleDescription(), QString::fromLatin1(text));
   }
   bar.SetPanelToolTip(kMessagePanel, "");
-  EXPECT_TRUE(bar.Panel(kMessagePanel)->toolTip().isEmpty());
   EXPECT_EQ(bar.PanelToolTip(kMessagePanel), "");
+  bar.SetPanelText(kMessagePanel, "");
+  EXPECT_TRUE(bar.Panel(kMessagePanel)->toolTip().isEmpty());
   // A tool tip in the program's code page, with a line break.
   const std::string russian = Ru("Карта: нет снимков\nв 3 из 9 клеток");
   bar.SetPanelToolTip(kMessagePanel, russian);
   EXPECT_EQ(bar.PanelToolTip(kMessagePanel), russian);
+}
+
+// The message line is narrow: its tool tip holds its text whole, then the
+// second text, whichever was set last.
+TEST(OutsideText, TheMessageLinesToolTipHoldsItsWholeText) {
+  StatusBar bar({100, 100, 120});
+  const std::string cut =
+      Ru("Невозможно открыть порт телефона. /dev/ttyS4: нет такого устройства. Проверьте номер "
+         "порта на вкладке «Настройки» и что телефон подключён.");
+  const std::string second = Ru("Карта: нет снимков в 9 из 9 клеток.");
+  bar.SetPanelToolTip(kMessagePanel, second);
+  bar.SetPanelText(kMessagePanel, cut);
+  const QString both = Shown(bar.Panel(kMessagePanel)->toolTip()).simplified();
+  EXPECT_EQ(both.toStdString(), FromCp1251(cut + " " + second).toStdString());
+  bar.SetPanelToolTip(kMessagePanel, "");
+  EXPECT_EQ(Shown(bar.Panel(kMessagePanel)->toolTip()).simplified().toStdString(), FromCp1251(cut).toStdString());
 }
 
 TEST(OutsideText, TheCreditLineShowsMarkupAsText) {
