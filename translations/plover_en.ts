@@ -21,29 +21,6 @@
     </message>
 </context>
 <context>
-    <name>Journal</name>
-    <message>
-        <source>карта</source>
-        <translation>map</translation>
-    </message>
-    <message>
-        <source>адреса</source>
-        <translation>addresses</translation>
-    </message>
-    <message>
-        <source>телефон</source>
-        <translation>phone</translation>
-    </message>
-    <message>
-        <source>файлы</source>
-        <translation>files</translation>
-    </message>
-    <message>
-        <source>пересылка</source>
-        <translation>forwarding</translation>
-    </message>
-</context>
-<context>
     <name>JournalWindow</name>
     <message>
         <source>Журнал сообщений</source>

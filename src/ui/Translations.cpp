@@ -8,6 +8,7 @@
 namespace {
 
 // Built into the program: an installed copy can never be missing or stale.
+// One translation holds the windows' texts, the other the engines'.
 constexpr char kProgramTranslations[] = ":/i18n";
 
 bool Load(QCoreApplication& app, const QString& name, const QString& folder) {
@@ -43,7 +44,10 @@ QString InstallTranslations(QCoreApplication& app, const QString& language) {
         .arg(folder);
   }
   // The message is in the language it is about: its translation is what failed.
-  const QString name = QStringLiteral("plover_") + language;
-  if (Load(app, name, QString::fromLatin1(kProgramTranslations))) return {};
-  return QStringLiteral("The translation %1.qm is missing: the program speaks Russian.").arg(name);
+  QStringList missing;
+  for (const QString& part : {QStringLiteral("plover_"), QStringLiteral("plover_engines_")}) {
+    if (!Load(app, part + language, QString::fromLatin1(kProgramTranslations))) missing << part + language + ".qm";
+  }
+  if (missing.isEmpty()) return {};
+  return QStringLiteral("Translation missing (%1): the program speaks Russian there.").arg(missing.join(", "));
 }

@@ -38,6 +38,7 @@ TEST(Translations, EnglishIsBuiltInAndQtsDialogsSpeakRussian) {
   const auto removed = qScopeGuard(RemoveTranslators);
   EXPECT_EQ(InstallTranslations(*qApp, QStringLiteral("en")), QString());
   EXPECT_EQ(QCoreApplication::translate("HelpWindow", "Справка"), QStringLiteral("Help"));
+  EXPECT_EQ(QCoreApplication::translate("Journal", "карта"), QStringLiteral("map")) << "the engines' part";
   RemoveTranslators();
 
   EXPECT_EQ(InstallTranslations(*qApp, QStringLiteral("ru")), QString());
