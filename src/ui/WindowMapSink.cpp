@@ -186,6 +186,8 @@ bool WindowMapSink::ReadViewNow() {
   gui_->fieldNote = verdict.text;
   if (!gui_->fieldNote.empty()) gui_->ShowNote(form, gui_->fieldNote);
   view_ = ScrollAndReadView(form);
+  tiles_ = ReadTileControls(form);
+  address_ = ReadAddressControls(form);
   return true;
 }
 
@@ -200,16 +202,6 @@ bool WindowMapSink::OnGui(std::function<void(TForm1& form, GuiSide& gui)> fn) co
   });
 }
 
-bool WindowMapSink::AskGui(const std::function<void(TForm1& form)>& fn) const {
-  if (!Current()) return false;
-  const std::optional<bool> ran = outlet_.Ask<bool>([this, &fn] {
-    if (!builds_.IsCurrent(generation_)) return false;
-    fn(*form_);
-    return true;
-  });
-  return ran.value_or(false);
-}
-
 bool WindowMapSink::ReadViewInputs(ViewInputs& out) {
   if (!Current()) return false;
   out = view_;
@@ -217,11 +209,15 @@ bool WindowMapSink::ReadViewInputs(ViewInputs& out) {
 }
 
 bool WindowMapSink::ReadTileSettings(TileSettings& out) {
-  return AskGui([&out](TForm1& form) { out = ReadTileControls(form); });
+  if (!Current()) return false;
+  out = tiles_;
+  return true;
 }
 
 bool WindowMapSink::ReadAddressInputs(AddressInputs& out) {
-  return AskGui([&out](TForm1& form) { out = ReadAddressControls(form); });
+  if (!Current()) return false;
+  out = address_;
+  return true;
 }
 
 bool WindowMapSink::SetOrigin(int32_t x, int32_t y, int32_t level) {

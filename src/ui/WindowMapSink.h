@@ -1,8 +1,10 @@
 #pragma once
-// The main window as the sink of one map build. The view is read when the
-// build starts, on the GUI thread; the settings of each request are asked of
-// the GUI thread as the build needs them; every change is handed to the GUI
-// thread without waiting for it. There the build's number is compared with
+// The main window as the sink of one map build. The view, the tile settings
+// and the address inputs are read when the build starts, on the GUI thread:
+// the build never waits for the GUI thread (a wait per tile cost a cached
+// build half the time of its decoding), and it is one build of one set of
+// settings; a change made meanwhile applies from the next build. Every change
+// is handed to the GUI thread without waiting for it. There the build's number is compared with
 // the latest, so nothing of a superseded build lands after a newer build has
 // begun, and nothing at all once the window has closed.
 #include <cstdint>
@@ -30,7 +32,7 @@ class WindowMapSink : public MapSink {
   WindowMapSink& operator=(const WindowMapSink&) = delete;
 
   // On the GUI thread, as the build starts: the previous build's note taken
-  // back, the fields checked, the map box scrolled and the view read. False
+  // back, the fields checked, the map box scrolled, the view and the settings read. False
   // when the window refuses the point: it has said why, and there is no build.
   bool ReadViewNow();
 
@@ -72,15 +74,14 @@ class WindowMapSink : public MapSink {
   // Hands fn to the GUI thread, where it runs unless the build is no longer
   // the latest by then; false when the build is no longer current already.
   bool OnGui(std::function<void(TForm1& form, GuiSide& gui)> fn) const;
-  // Runs fn on the GUI thread and waits for it, unless the build is no
-  // longer the latest by then; false when fn did not run.
-  bool AskGui(const std::function<void(TForm1& form)>& fn) const;
 
   TForm1* form_;
   MapBuilds& builds_;
   Mailbox::Outlet outlet_;
   uint64_t generation_;
   ViewInputs view_;
+  TileSettings tiles_;
+  AddressInputs address_;
   std::shared_ptr<ProgressRelay> relay_;
   // What the GUI thread keeps of this build between its calls.
   std::shared_ptr<GuiSide> gui_;
