@@ -38,8 +38,8 @@ QImage Fitted(const QImage& picture, int side) {
 
 }  // namespace
 
-BigMapView::BigMapView(QWidget* parent, int connections)
-    : QWidget(parent), loader_(new TileLoader(connections, this)) {
+BigMapView::BigMapView(QWidget* parent, int connections, const HttpClient* connectionsOf)
+    : QWidget(parent), loader_(new TileLoader(connections, this, connectionsOf)) {
   setObjectName(QStringLiteral("BigMapView"));
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);

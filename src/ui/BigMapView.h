@@ -4,13 +4,14 @@
 // to move about: drag to pan, the wheel zooms round the pointer, arrows pan,
 // + and - zoom, Home goes back to the last report.
 //
-// Tiles come from a TileLoader of the view's own (its threads, its two
-// connections); decoded pictures are kept for the tiles in view, the margin
-// round it and the most recent others, so dragging back and forth asks for
-// nothing again. A tile that arrives repaints its own square alone. Everything
-// is drawn at the screen's device pixel ratio: tiles at their device size
-// (the sharper ones where the source has them, others scaled smoothly once,
-// on the loader's thread), track and marker as vectors.
+// Tiles come from a TileLoader of the view's own (its threads; two
+// connections of its own, or those it shares with the program's client);
+// decoded pictures are kept for the tiles in view, the margin round it and the
+// most recent others, so dragging back and forth asks for nothing again. A
+// tile that arrives repaints its own square alone. Everything is drawn at the
+// screen's device pixel ratio: tiles at their device size (the sharper ones
+// where the source has them, others scaled smoothly once, on the loader's
+// thread), track and marker as vectors.
 //
 // It takes plain values and the track model; it never sees the main window.
 #include <QDateTime>
@@ -45,7 +46,10 @@ class BigMapView : public QWidget {
   // Decoded tiles kept beyond those in view and round it.
   static constexpr size_t kSpareTiles = 64;
 
-  explicit BigMapView(QWidget* parent = nullptr, int connections = TileLoader::kMaxConnections);
+  // connectionsOf: the program's HTTP client, whose connections the loader
+  // shares (TileLoader); none: connections of the view's own.
+  explicit BigMapView(QWidget* parent = nullptr, int connections = TileLoader::kMaxConnections,
+                      const HttpClient* connectionsOf = nullptr);
   ~BigMapView() override;
 
   // Centres the map on a position at a level (clamped to 1..20); without a

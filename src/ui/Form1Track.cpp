@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "app/Program.h"
+#include "ui/BigMapLink.h"
 #include "ui/Form1.h"
 #include "ui/HistoryList.h"
 #include "ui/MapCells.h"
@@ -65,5 +66,7 @@ void TForm1::ScheduleOverlayRedraw() {
   QTimer::singleShot(0, this, [this] {
     overlayRedrawQueued_ = false;
     RedrawOverlay();
+    // The large window's picture of the same track, brought up to date in the same step.
+    if (bigMap_) bigMap_->TrackChanged();
   });
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "common/Cp1251.h"
+#include "map/HttpClient.h"
 #include "map/RecordingServer.h"
 #include "map/TileCellFailure.h"
 #include "map/TileLoader.h"
@@ -77,8 +79,9 @@ class TileLoaderTest : public ::testing::Test {
     s.now = [this] { return now; };
     return s;
   }
-  void Start(const TileLoaderSettings& settings, int connections = TileLoader::kMaxConnections) {
-    loader = std::make_unique<TileLoader>(connections);
+  void Start(const TileLoaderSettings& settings, int connections = TileLoader::kMaxConnections,
+             const HttpClient* connectionsOf = nullptr) {
+    loader = std::make_unique<TileLoader>(connections, nullptr, connectionsOf);
     QObject::connect(loader.get(), &TileLoader::TileLoaded, [this](const LoadedTile& t) { loaded.push_back(t); });
     QObject::connect(loader.get(), &TileLoader::TrafficAdded, [this](qint64 bytes) { traffic += bytes; });
     QObject::connect(loader.get(), &TileLoader::AttributionChanged,
@@ -314,4 +317,30 @@ TEST_F(TileLoaderTest, ClosingBreaksOffATransferAndJoinsItsWorkers) {
   clock.start();
   loader.reset();
   EXPECT_LT(clock.elapsed(), 3000);
+}
+
+// Given the program's client, the loader asks over that one's connections:
+// the two hold two to the server together, and what the loader breaks off
+// (new settings, its end) is its own alone.
+TEST_F(TileLoaderTest, WithTheProgramsClientBothKeepToItsTwoConnections) {
+  const std::vector<GridTile> tiles = Row(kX - 3, 8);
+  for (const GridTile& t : tiles) server.Script(TemplatePath(t), Png(Qt::darkGreen, 60ms));
+  ScriptedReply stalled = Png(Qt::red);
+  stalled.ending = ScriptedReply::Ending::kStall;
+  stalled.sentBytes = 10;
+  server.Script("/program", stalled);
+  HttpClient program;
+  auto held = std::async(std::launch::async, [&] { return program.Get(server.base() + "/program", "", 0); });
+  ASSERT_TRUE(server.WaitForRequests(1, 5s));
+  Start(TemplateSettings(TemplateLine(".png")), TileLoader::kMaxConnections, &program);
+  loader->Want(tiles);
+  ASSERT_TRUE(WaitFor([&] { return Final().size() == tiles.size(); }));
+  // The server counts a reply while its handler runs, not while the held one stalls.
+  EXPECT_EQ(server.MaxConcurrent(), 1) << "the loader has the one connection the program's transfer leaves";
+  loader->SetSettings(TemplateSettings(TemplateLine(".png")));
+  loader.reset();
+  EXPECT_EQ(held.wait_for(300ms), std::future_status::timeout) << "the program's transfer goes on";
+  program.Disconnect();
+  ASSERT_EQ(held.wait_for(3s), std::future_status::ready);
+  EXPECT_EQ(held.get().failure, HttpFailure::kBrokenOff);
 }
