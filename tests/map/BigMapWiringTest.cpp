@@ -156,19 +156,17 @@ TEST_F(BigMapWiringTest, TheButtonAndF11OpenOneWindowAndRaiseIt) {
   EXPECT_EQ(first->windowTitle(), QString::fromUtf8("Большая карта"));
   EXPECT_TRUE(first->isWindow());
 
-  // F11 on the main window raises the same window; after the user closed it, it opens it again.
-  form().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
-  QTest::keyClick(form().mapTab->MaskEdit1, Qt::Key_F11);
-  EXPECT_EQ(Big(), first);
-  EXPECT_TRUE(first->isVisible());
-  first->close();
-  EXPECT_FALSE(first->isVisible());
-  form().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
-  QTest::keyClick(form().mapTab->MaskEdit1, Qt::Key_F11);
-  EXPECT_EQ(Big(), first);
-  EXPECT_TRUE(first->isVisible());
+  // F11 on the main window brings the same window up, open or closed by the user.
+  for (const bool closedFirst : {false, true}) {
+    SCOPED_TRACE(closedFirst ? "closed by the user" : "open");
+    if (closedFirst) first->close();
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    QTest::keyClick(form().mapTab->MaskEdit1, Qt::Key_F11);
+    EXPECT_EQ(Big(), first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(first));
+  }
   int windows = 0;
   for (QWidget* w : QApplication::topLevelWidgets()) windows += qobject_cast<BigMapWindow*>(w) ? 1 : 0;
   EXPECT_EQ(windows, 1);
