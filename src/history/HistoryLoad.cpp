@@ -98,6 +98,9 @@ int ReadHead(int fd, bool regular, std::string& head, const std::function<bool()
   head.assign(kSniffBytes, '\0');
   size_t have = 0;
   while (have < head.size()) {
+    // A pipe nobody has opened for writing yet reads as ended; waited for, it
+    // is readable only once a writer has come (and gone, at its end).
+    if (!regular && !wait()) return ECANCELED;
     size_t got = 0;
     if (int err = ReadSome(fd, head.data() + have, head.size() - have, &got)) {
       if (regular || (err != EAGAIN && err != EWOULDBLOCK)) return err;

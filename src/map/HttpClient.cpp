@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string_view>
 
 #include "common/Cp1251.h"
@@ -250,14 +253,40 @@ struct HttpClient::Host {
   }
 };
 
-HttpClient::HttpClient() {
+// What a client and its siblings share: the connections to each host, and the
+// Accept line every lane points to between requests, so that a lane never
+// holds a list of a client that is gone.
+struct HttpClient::Lanes {
+  void* headers = nullptr;  // curl_slist* of the Accept line
+  std::mutex mutex;
+  std::condition_variable freed;
+  std::map<std::string, std::unique_ptr<Host>> hosts;
+  uint64_t hostUse = 0;  // orders the hosts by their last request
+
+  Lanes() : headers(curl_slist_append(nullptr, kAcceptHeader)) {}
+  ~Lanes() {
+    hosts.clear();
+    curl_slist_free_all(static_cast<curl_slist*>(headers));
+  }
+  Lanes(const Lanes&) = delete;
+  Lanes& operator=(const Lanes&) = delete;
+};
+
+HttpClient::HttpClient() : HttpClient(nullptr) {}
+
+HttpClient::HttpClient(std::shared_ptr<Lanes> lanes) {
   InitCurlOnce();
-  headers_ = curl_slist_append(nullptr, kAcceptHeader);
+  lanes_ = lanes ? std::move(lanes) : std::make_shared<Lanes>();
 }
 
-HttpClient::~HttpClient() {
-  hosts_.clear();
-  curl_slist_free_all(static_cast<curl_slist*>(headers_));
+HttpClient::~HttpClient() = default;
+
+std::unique_ptr<HttpClient> HttpClient::Sibling() const {
+  std::unique_ptr<HttpClient> sibling(new HttpClient(lanes_));
+  sibling->SetUserAgent(UserAgent());
+  sibling->stallSeconds_.store(stallSeconds_.load());
+  sibling->deadlineMs_.store(deadlineMs_.load());
+  return sibling;
 }
 
 void HttpClient::SetUserAgent(const std::string& userAgent) {
@@ -280,35 +309,37 @@ void HttpClient::SetDeadline(std::chrono::milliseconds deadline) {
 
 void HttpClient::Disconnect() {
   brokenUpTo_.store(lastRequest_.load());
-  std::lock_guard lock(mutex_);
-  for (const auto& [key, host] : hosts_) {
+  // A sibling's request woken as well only looks at its own number and goes on.
+  std::lock_guard lock(lanes_->mutex);
+  for (const auto& [key, host] : lanes_->hosts) {
     for (const auto& lane : host->lanes) {
       if (lane->busy) curl_multi_wakeup(lane->multi);
     }
   }
-  laneFreed_.notify_all();
+  lanes_->freed.notify_all();
 }
 
 void HttpClient::ForgetIdleHostsLocked() {
-  while (hosts_.size() > kMaxHosts) {
-    auto oldest = hosts_.end();
-    for (auto it = hosts_.begin(); it != hosts_.end(); ++it) {
-      if (!it->second->Busy() && (oldest == hosts_.end() || it->second->lastUse < oldest->second->lastUse)) oldest = it;
+  auto& hosts = lanes_->hosts;
+  while (hosts.size() > kMaxHosts) {
+    auto oldest = hosts.end();
+    for (auto it = hosts.begin(); it != hosts.end(); ++it) {
+      if (!it->second->Busy() && (oldest == hosts.end() || it->second->lastUse < oldest->second->lastUse)) oldest = it;
     }
-    if (oldest == hosts_.end()) return;
-    hosts_.erase(oldest);
+    if (oldest == hosts.end()) return;
+    hosts.erase(oldest);
   }
 }
 
 HttpClient::Lane* HttpClient::TakeLane(const std::string& hostKey, uint64_t id, Clock::time_point deadline) {
-  std::unique_lock lock(mutex_);
+  std::unique_lock lock(lanes_->mutex);
   for (;;) {
     if (Broken(id) || Clock::now() >= deadline) return nullptr;
-    std::unique_ptr<Host>& entry = hosts_[hostKey];
+    std::unique_ptr<Host>& entry = lanes_->hosts[hostKey];
     const bool added = !entry;
     if (added) entry = std::make_unique<Host>();
     Host& host = *entry;
-    host.lastUse = ++hostUse_;
+    host.lastUse = ++lanes_->hostUse;
     if (added) ForgetIdleHostsLocked();
     for (const auto& lane : host.lanes) {
       if (!lane->busy) {
@@ -325,16 +356,16 @@ HttpClient::Lane* HttpClient::TakeLane(const std::string& hostKey, uint64_t id, 
       host.lanes.push_back(std::move(lane));
       return host.lanes.back().get();
     }
-    laneFreed_.wait_until(lock, deadline);
+    lanes_->freed.wait_until(lock, deadline);
   }
 }
 
 void HttpClient::GiveBack(Lane* lane) {
   {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(lanes_->mutex);
     lane->busy = false;
   }
-  laneFreed_.notify_all();
+  lanes_->freed.notify_all();
 }
 
 std::string HttpResult::Header(const std::string& lowerCaseName) const {
@@ -356,7 +387,8 @@ HttpResult HttpClient::Get(const HttpRequest& request, const Progress& progress)
   const long stallSeconds = stallSeconds_.load();
   const std::chrono::milliseconds deadline =
       request.deadline.count() > 0 ? request.deadline : std::chrono::milliseconds(deadlineMs_.load());
-  if (!headers_) {
+  void* const sharedHeaders = lanes_->headers;
+  if (!sharedHeaders) {
     Fail(result, CURLE_FAILED_INIT, stallSeconds, deadline);
     return result;
   }
@@ -405,7 +437,7 @@ HttpResult HttpClient::Get(const HttpRequest& request, const Progress& progress)
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, ownHeaders ? ownHeaders : static_cast<curl_slist*>(headers_));
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, ownHeaders ? ownHeaders : static_cast<curl_slist*>(sharedHeaders));
   curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -430,7 +462,7 @@ HttpResult HttpClient::Get(const HttpRequest& request, const Progress& progress)
   // Nothing of this transfer may point into the stack frame after it.
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(headers_));
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(sharedHeaders));
   curl_slist_free_all(ownHeaders);
 
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);

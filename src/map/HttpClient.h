@@ -7,7 +7,6 @@
 // request that finds them all busy waits for one.
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -78,6 +77,9 @@ class HttpClient {
 
   HttpClient();
   ~HttpClient();
+  // A client that shares this one's lanes, starting with its user agent and
+  // limits; its Disconnect breaks off its own requests only. Either may go first.
+  std::unique_ptr<HttpClient> Sibling() const;
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
@@ -108,21 +110,20 @@ class HttpClient {
  private:
   struct Lane;
   struct Host;
+  struct Lanes;
+
+  explicit HttpClient(std::shared_ptr<Lanes> lanes);
 
   // A lane of the host, waiting until one is free, the request is broken off
   // or its deadline passes; null then.
   Lane* TakeLane(const std::string& hostKey, uint64_t id, std::chrono::steady_clock::time_point deadline);
   void GiveBack(Lane* lane);
   bool Broken(uint64_t id) const { return id <= brokenUpTo_.load(); }
-  // Closes the lanes of hosts not asked for longest once there are many. Under mutex_.
+  // Closes the lanes of hosts not asked for longest once there are many. Under the lanes' mutex.
   void ForgetIdleHostsLocked();
 
-  void* headers_ = nullptr;  // curl_slist* of the Accept line, read by every lane
-
-  std::mutex mutex_;
-  std::condition_variable laneFreed_;
-  std::map<std::string, std::unique_ptr<Host>> hosts_;
-  uint64_t hostUse_ = 0;  // orders the hosts by their last request
+  // The hosts and their lanes, shared with the siblings.
+  std::shared_ptr<Lanes> lanes_;
 
   mutable std::mutex agentMutex_;
   std::string userAgent_ = kFormUserAgent;

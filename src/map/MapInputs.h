@@ -34,6 +34,8 @@ struct TileSettings {
   std::string proxyHost;         // empty: direct connection
   int proxyPort = 0;
   std::string tileContact;  // for the user agent of template sources (TileUserAgent)
+
+  bool operator==(const TileSettings&) const = default;
 };
 
 // What the address lookup sends, read once per build.

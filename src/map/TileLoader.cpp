@@ -29,7 +29,9 @@ struct TileLoader::Snapshot {
 
 // One connection and what it fetches through; touched only by the worker's own runs.
 struct TileLoader::Worker {
-  std::unique_ptr<HttpClient> http = std::make_unique<HttpClient>();
+  explicit Worker(const HttpClient* connectionsOf)
+      : http(connectionsOf ? connectionsOf->Sibling() : std::make_unique<HttpClient>()) {}
+  std::unique_ptr<HttpClient> http;
   bool running = false;  // under the loader's mutex
   uint64_t generation = 0;
   std::unique_ptr<TileSource> source;
@@ -54,9 +56,9 @@ QImage Fitted(const QImage& picture, int side) {
 
 }  // namespace
 
-TileLoader::TileLoader(int connections, QObject* parent) : QObject(parent) {
+TileLoader::TileLoader(int connections, QObject* parent, const HttpClient* connectionsOf) : QObject(parent) {
   connections = std::clamp(connections, 1, kMaxConnections);
-  for (int i = 0; i < connections; ++i) workers_.push_back(std::make_unique<Worker>());
+  for (int i = 0; i < connections; ++i) workers_.push_back(std::make_unique<Worker>(connectionsOf));
   SetSettings(TileLoaderSettings{});
 }
 

@@ -9,7 +9,9 @@
 // validators, an MBTiles file from the file. Only the tiles the view asks for
 // are fetched, nearest its centre first; a tile it no longer wants is dropped
 // from the queue before it is asked for. The loader has at most two
-// connections, one per worker, so it never holds more than two to a host. A
+// connections, one per worker, so it never holds more than two to a host; given
+// the program's client, its workers take their connections from that one's,
+// and the program as a whole then holds no more than two to a host. A
 // template tile whose freshness has run out is shown from the cache at once
 // and again when the server has confirmed or replaced it.
 //
@@ -73,8 +75,13 @@ class TileLoader : public QObject {
  public:
   static constexpr int kMaxConnections = 2;
 
-  // connections: 1 or 2 workers, each with an HTTP client of its own.
-  explicit TileLoader(int connections = kMaxConnections, QObject* parent = nullptr);
+  // connections: 1 or 2 workers, each with an HTTP client of its own. With
+  // connectionsOf, each worker's client is a sibling of that one
+  // (HttpClient::Sibling): the workers and everyone else asking through it
+  // share its connections to a host, and the loader breaks off its own
+  // transfers only.
+  explicit TileLoader(int connections = kMaxConnections, QObject* parent = nullptr,
+                      const HttpClient* connectionsOf = nullptr);
   ~TileLoader() override;
   TileLoader(const TileLoader&) = delete;
   TileLoader& operator=(const TileLoader&) = delete;

@@ -38,8 +38,8 @@ QImage Fitted(const QImage& picture, int side) {
 
 }  // namespace
 
-BigMapView::BigMapView(QWidget* parent, int connections)
-    : QWidget(parent), loader_(new TileLoader(connections, this)) {
+BigMapView::BigMapView(QWidget* parent, int connections, const HttpClient* connectionsOf)
+    : QWidget(parent), loader_(new TileLoader(connections, this, connectionsOf)) {
   setObjectName(QStringLiteral("BigMapView"));
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
@@ -113,6 +113,11 @@ void BigMapView::SetTrack(TrackModel* track) {
   update();
 }
 
+void BigMapView::SetTrackColour(QRgb colour) {
+  layer_.SetColour(colour);
+  update();
+}
+
 void BigMapView::TrackChanged() {
   trackRepaint_ = rect();
   if (!track_ || !isVisible()) {
@@ -124,11 +129,11 @@ void BigMapView::TrackChanged() {
   const Frame f = CurrentFrame();
   layer_.Render(*track_, TrackFrame{level_, f.originX / f.ratio, f.originY / f.ratio, width(), height(), f.ratio});
   const QRect changed = layer_.Changed();
-  trackRepaint_ = QRectF(changed.x() / f.ratio, changed.y() / f.ratio, changed.width() / f.ratio,
-                         changed.height() / f.ratio)
-                      .toAlignedRect()
-                      .adjusted(-1, -1, 1, 1)
-                      .intersected(rect());
+  trackRepaint_ =
+      QRectF(changed.x() / f.ratio, changed.y() / f.ratio, changed.width() / f.ratio, changed.height() / f.ratio)
+          .toAlignedRect()
+          .adjusted(-1, -1, 1, 1)
+          .intersected(rect());
   if (!trackRepaint_.isEmpty()) update(trackRepaint_);
 }
 
@@ -219,8 +224,8 @@ void BigMapView::ViewChanged() {
   std::vector<GridTile> wanted;
   for (const GridTile& tile : DistinctTiles(placed, true)) {
     const auto it = cache_.find(tile);
-    const bool retry = it != cache_.end() && it->second.failed && it->second.done &&
-                       it->second.at.secsTo(now) >= kRetryAfter.count();
+    const bool retry =
+        it != cache_.end() && it->second.failed && it->second.done && it->second.at.secsTo(now) >= kRetryAfter.count();
     if (it == cache_.end() || retry) wanted.push_back(tile);
   }
   // A window not on the screen shows nothing and asks for nothing.
@@ -341,9 +346,9 @@ void BigMapView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const Frame f = CurrentFrame();
   const QRect dirty = event->rect();
-  const QRect device = QRectF(dirty.x() * f.ratio, dirty.y() * f.ratio, dirty.width() * f.ratio,
-                              dirty.height() * f.ratio)
-                           .toAlignedRect();
+  const QRect device =
+      QRectF(dirty.x() * f.ratio, dirty.y() * f.ratio, dirty.width() * f.ratio, dirty.height() * f.ratio)
+          .toAlignedRect();
   painter.save();
   painter.scale(1 / f.ratio, 1 / f.ratio);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -453,8 +458,7 @@ void BigMapView::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   double lat = 0, lon = 0;
-  PixelToLatLon(level_, static_cast<int32_t>(wx - std::floor(wx / world) * world), static_cast<int32_t>(wy), lat,
-                lon);
+  PixelToLatLon(level_, static_cast<int32_t>(wx - std::floor(wx / world) * world), static_cast<int32_t>(wy), lat, lon);
   emit PointerText(FromCp1251(PositionText(lat, lon, notation_)));
 }
 
@@ -469,11 +473,11 @@ void BigMapView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const Frame f = CurrentFrame();
   const double world = WorldSize(level_);
-  const double wx = std::floor(f.view.left + event->position().x()), wy = std::floor(f.view.top + event->position().y());
+  const double wx = std::floor(f.view.left + event->position().x()),
+               wy = std::floor(f.view.top + event->position().y());
   if (wy < 0 || wy >= world) return;
   double lat = 0, lon = 0;
-  PixelToLatLon(level_, static_cast<int32_t>(wx - std::floor(wx / world) * world), static_cast<int32_t>(wy), lat,
-                lon);
+  PixelToLatLon(level_, static_cast<int32_t>(wx - std::floor(wx / world) * world), static_cast<int32_t>(wy), lat, lon);
   emit PositionChosen(lat, lon);
 }
 

@@ -4,13 +4,14 @@
 // to move about: drag to pan, the wheel zooms round the pointer, arrows pan,
 // + and - zoom, Home goes back to the last report.
 //
-// Tiles come from a TileLoader of the view's own (its threads, its two
-// connections); decoded pictures are kept for the tiles in view, the margin
-// round it and the most recent others, so dragging back and forth asks for
-// nothing again. A tile that arrives repaints its own square alone. Everything
-// is drawn at the screen's device pixel ratio: tiles at their device size
-// (the sharper ones where the source has them, others scaled smoothly once,
-// on the loader's thread), track and marker as vectors.
+// Tiles come from a TileLoader of the view's own (its threads; two
+// connections of its own, or those it shares with the program's client);
+// decoded pictures are kept for the tiles in view, the margin round it and the
+// most recent others, so dragging back and forth asks for nothing again. A
+// tile that arrives repaints its own square alone. Everything is drawn at the
+// screen's device pixel ratio: tiles at their device size (the sharper ones
+// where the source has them, others scaled smoothly once, on the loader's
+// thread), track and marker as vectors.
 //
 // It takes plain values and the track model; it never sees the main window.
 #include <QDateTime>
@@ -45,7 +46,10 @@ class BigMapView : public QWidget {
   // Decoded tiles kept beyond those in view and round it.
   static constexpr size_t kSpareTiles = 64;
 
-  explicit BigMapView(QWidget* parent = nullptr, int connections = TileLoader::kMaxConnections);
+  // connectionsOf: the program's HTTP client, whose connections the loader
+  // shares (TileLoader); none: connections of the view's own.
+  explicit BigMapView(QWidget* parent = nullptr, int connections = TileLoader::kMaxConnections,
+                      const HttpClient* connectionsOf = nullptr);
   ~BigMapView() override;
 
   // Centres the map on a position at a level (clamped to 1..20); without a
@@ -61,6 +65,8 @@ class BigMapView : public QWidget {
   // The track drawn under the marker; not owned, nullptr for none. The owner
   // calls TrackChanged after each change of the model.
   void SetTrack(TrackModel* track);
+  // The colour of the track's line and dots.
+  void SetTrackColour(QRgb colour);
   void TrackChanged();
   // What the last TrackChanged asked to repaint, in the view's pixels: the
   // step a new report added, or all of the view.
@@ -116,14 +122,14 @@ class BigMapView : public QWidget {
 
  private:
   struct Cached {
-    QImage picture;          // device size; null when the tile has none
-    bool done = false;       // false while only a provisional picture is in
-    bool failed = false;     // shows the placeholder
-    bool counted = false;    // counts among the cells without their tile
+    QImage picture;        // device size; null when the tile has none
+    bool done = false;     // false while only a provisional picture is in
+    bool failed = false;   // shows the placeholder
+    bool counted = false;  // counts among the cells without their tile
     CellFailure why;
-    uint64_t order = 0;      // when it arrived, for the first failure
-    uint64_t used = 0;       // when it was last in view or round it
-    QDateTime at;            // when it arrived
+    uint64_t order = 0;  // when it arrived, for the first failure
+    uint64_t used = 0;   // when it was last in view or round it
+    QDateTime at;        // when it arrived
   };
   // The view in device pixels: its top-left corner, and the grid of the source.
   struct Frame {
@@ -138,7 +144,7 @@ class BigMapView : public QWidget {
   // The device rectangle of a placed tile.
   QRect TileRect(const Frame& frame, int64_t column, int32_t row) const;
   void ApplyLoaderSettings();
-  void ViewChanged();     // after any move or resize: ask for tiles, keep what is near
+  void ViewChanged();  // after any move or resize: ask for tiles, keep what is near
   void UserMoved();
   void MoveBy(double dx, double dy);  // pixels of the view's level
   void CentreOn(GeoPoint at);

@@ -5,9 +5,9 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-BigMapWindow::BigMapWindow(QWidget* parent, int connections)
+BigMapWindow::BigMapWindow(QWidget* parent, int connections, const HttpClient* connectionsOf)
     : QWidget(parent, Qt::Window),
-      view_(new BigMapView(this, connections)),
+      view_(new BigMapView(this, connections, connectionsOf)),
       status_(new QStatusBar(this)),
       message_(new QLabel(status_)),
       pointer_(new QLabel(status_)) {

@@ -15,7 +15,9 @@ class BigMapWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit BigMapWindow(QWidget* parent = nullptr, int connections = TileLoader::kMaxConnections);
+  // connections and connectionsOf as the view takes them (BigMapView).
+  explicit BigMapWindow(QWidget* parent = nullptr, int connections = TileLoader::kMaxConnections,
+                        const HttpClient* connectionsOf = nullptr);
 
   BigMapView& View() { return *view_; }
   QLabel& Message() { return *message_; }

@@ -29,6 +29,7 @@
 #include "common/Mailbox.h"
 #include "shell/FileError.h"
 #include "ui/AboutTab.h"
+#include "ui/BigMapLink.h"
 #include "ui/DesktopNotifier.h"
 #include "ui/DesktopOpen.h"
 #include "ui/Form2.h"
@@ -75,6 +76,7 @@ TForm1::TForm1(Program& program, QWidget* parent)
   FollowSends();
   FollowForwarding();
   FollowTrackers();
+  SetUpBigMap();
   FormCreate();
 }
 
@@ -241,6 +243,8 @@ bool TForm1::FormClose() {
   // pass or a build still does reaches the window from here on.
   program_.phone().Shutdown();
   program_.session().Builds().EndAll();
+  // The large window goes, its loader's transfers broken off and its threads joined.
+  bigMap_->Close();
   mailbox_->Close();
   const QString site = FromCp1251(program_.session().Config().DeveloperSiteAddress);
   if (settingsTab->CheckBox5->isChecked() && IsWebAddress(site)) hooks_.shellOpen(site, true);

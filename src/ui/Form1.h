@@ -4,7 +4,7 @@
 // objects (app/Program.h), which the window observes and asks. The handlers
 // are spread over files by subject: Form1Map.cpp, Form1Phone.cpp,
 // Form1Send.cpp, Form1Coords.cpp, Form1History.cpp, Form1Track.cpp,
-// Form1Trackers.cpp, MapPointer.cpp and SettingsIO.cpp.
+// Form1BigMap.cpp, Form1Trackers.cpp, MapPointer.cpp and SettingsIO.cpp.
 #include <QDateTime>
 #include <QFont>
 #include <QPoint>
@@ -30,6 +30,8 @@ class QTabWidget;
 class QTimer;
 class QUrl;
 class AboutTab;
+class BigMapLink;
+class BigMapWindow;
 class DesktopNotifier;
 class HistoryModel;
 class Mailbox;
@@ -154,6 +156,10 @@ class TForm1 : public QWidget {
   void Button2Click();
   void PaintBox1Click();
   void PaintBox1DblClick();
+  // What a double click on a map does with the position text "lat lon"
+  // (decimal degrees, signed): the fields take it in decimal notation, the
+  // clipboard gets it and the view is built around it.
+  void ChoosePosition(const std::string& text);
   void PaintBox1MouseMove(int x, int y);
   void FormMouseWheelDown();
   void FormMouseWheelUp();
@@ -182,6 +188,12 @@ class TForm1 : public QWidget {
   // The row of the tracker chosen beside «Текст СМС:»; 0, the first
   // tracker, while there is no other.
   int ChosenTrackerRow() const;
+
+  // --- The large map window (Form1BigMap.cpp). ---
+  // «Большая карта» and F11: opens the large map window, or raises it.
+  void OpenBigMap();
+  // The large map window; nullptr before it was first opened and after the close.
+  BigMapWindow* BigMap() const;
 
  signals:
   // The close sequence completed and the window closed.
@@ -264,6 +276,9 @@ class TForm1 : public QWidget {
   // of many lines draws the track once.
   void ScheduleOverlayRedraw();
 
+  // The large map window's button, key and link (Form1BigMap.cpp).
+  void SetUpBigMap();
+
   Program& program_;
   WindowHooks hooks_;
   TForm2* history_ = nullptr;
@@ -282,6 +297,9 @@ class TForm1 : public QWidget {
     std::vector<QMetaObject::Connection> rows;
   };
   std::map<std::string, TrackerTrack> tracks_;
+  // The large map window and what keeps it in step.
+  std::unique_ptr<BigMapLink> bigMap_;
+  void FollowChosenTrack();
   std::unique_ptr<DesktopNotifier> notifier_;
   // Where the latest build's final marker stands on the overlay, once drawn.
   std::optional<QPoint> overlayMarker_;

@@ -17,6 +17,7 @@
 #include "phone/SmsLog.h"
 #include "phone/TrackerRouting.h"
 #include "shell/TrackerListModel.h"
+#include "ui/BigMapLink.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
 #include "ui/MapTab.h"
@@ -128,6 +129,8 @@ void TForm1::ShowReport(const ShownReport& report) {
   program_.session().lastKnownPoint = report.currentFix ? std::string() : PointText(ReadViewPoint(*this));
   // A new position means a new view around it; the pass has gone on meanwhile.
   StartMapBuild(*this);
+  // The large window moves there too, unless the user moved it a moment ago.
+  bigMap_->FollowReport(report.currentFix ? MarkerKind::kNormal : MarkerKind::kLastKnown);
 }
 
 void TForm1::EndLostLink(const std::string& text) {

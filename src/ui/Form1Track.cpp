@@ -10,6 +10,7 @@
 #include "history/LinePosition.h"
 #include "map/TileGeometry.h"
 #include "shell/TrackerListModel.h"
+#include "ui/BigMapLink.h"
 #include "ui/Form1.h"
 #include "ui/MapCells.h"
 #include "ui/MapMarker.h"
@@ -82,7 +83,21 @@ void TForm1::SyncTracks() {
     }
     it->second.track->SetColour(RgbOf(tracker));
   }
+  FollowChosenTrack();
   ScheduleOverlayRedraw();
+}
+
+// The large window draws the track of the tracker chosen on the map tab.
+void TForm1::FollowChosenTrack() {
+  if (!bigMap_) return;
+  const TrackerListModel& list = program_.tracker().List();
+  const int row = ChosenTrackerRow();
+  const auto it = row < list.rowCount() ? tracks_.find(list.At(row).id) : tracks_.end();
+  if (it == tracks_.end()) {
+    bigMap_->SetTrack(nullptr, MapTrack::kColour);
+  } else {
+    bigMap_->SetTrack(&it->second.track->Model(), it->second.track->Colour());
+  }
 }
 
 std::vector<QMetaObject::Connection> TForm1::FollowHistoryRows(MapTrack& track, HistoryModel& model) {
@@ -152,5 +167,7 @@ void TForm1::ScheduleOverlayRedraw() {
   QTimer::singleShot(0, this, [this] {
     overlayRedrawQueued_ = false;
     RedrawOverlay();
+    // The large window's picture of the same track, brought up to date in the same step.
+    if (bigMap_) bigMap_->TrackChanged();
   });
 }

@@ -47,7 +47,8 @@ void TForm1::FollowTrackers() {
   connect(&list, &QAbstractItemModel::dataChanged, this, [this] { LoadTrackerCommands(ChosenTrackerRow()); });
   connect(mapTab->TrackerBox, &QComboBox::currentIndexChanged, this, [this](int row) {
     LoadTrackerCommands(row);
-    // The pin follows the choice.
+    // The pin and the large window's track follow the choice.
+    FollowChosenTrack();
     ScheduleOverlayRedraw();
   });
   ShowTrackerControls();

@@ -1,5 +1,6 @@
 // The mouse on the map: coordinates under the pointer, recentring on a
-// double-click, focus on a click, and the wheel scrolling the view.
+// double-click (here or in the large map window), focus on a click, and the
+// wheel scrolling the view.
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -39,10 +40,13 @@ void TForm1::PaintBox1MouseMove(int x, int y) {
 
 void TForm1::PaintBox1DblClick() {
   if (program_.session().origin.MapOriginX == 0 || !settingsTab->CheckBox4->isChecked()) return;
+  ChoosePosition(StatusBar1->PanelText(kMessagePanel));
+}
+
+void TForm1::ChoosePosition(const std::string& s) {
   SetTicked(settingsTab->RadioButton1, true);
   ApplyCoordFormat();
 
-  const std::string s = StatusBar1->PanelText(kMessagePanel);
   const size_t blank = s.find(' ');
   if (blank == std::string::npos) return;
   std::string latitude = s.substr(0, blank);

@@ -17,6 +17,7 @@
 #include "coords/CoordFieldCheck.h"
 #include "coords/CoordText.h"
 #include "ui/AttributionLabel.h"
+#include "ui/BigMapLink.h"
 #include "ui/Form1.h"
 #include "ui/MapCells.h"
 #include "ui/MapMarker.h"
@@ -54,6 +55,8 @@ ViewInputs ScrollAndReadView(TForm1& form) {
   return in;
 }
 
+}  // namespace
+
 TileSettings ReadTileControls(const TForm1& form) {
   TileSettings s;
   s.satellite = form.mapTab->RadioButton4->isChecked();
@@ -68,6 +71,8 @@ TileSettings ReadTileControls(const TForm1& form) {
   s.tileContact = form.program().session().Config().TileContact;
   return s;
 }
+
+namespace {
 
 AddressInputs ReadAddressControls(const TForm1& form) {
   AddressInputs in;
@@ -93,6 +98,8 @@ MapCell* CellOf(const TForm1& form, int cell) { return form.mapTab->Cell(cell); 
 QProgressBar* TileCountBar(const TForm1& form) { return form.mapTab->ProgressBar2; }
 QProgressBar* TransferBar(const TForm1& form) { return form.mapTab->ProgressBar1; }
 
+}  // namespace
+
 // Counted in 64 bits: a 32-bit count would turn negative after 2 GB.
 void AddToTrafficCounter(TForm1& form, int64_t bytes) {
   const std::string text = form.StatusBar1->PanelText(kTrafficPanel);
@@ -101,6 +108,8 @@ void AddToTrafficCounter(TForm1& form, int64_t bytes) {
   if (ec != std::errc() || end != text.data() + text.size()) total = 0;
   form.StatusBar1->SetPanelText(kTrafficPanel, std::to_string(total + bytes));
 }
+
+namespace {
 
 void SetMessageLine(TForm1& form, const std::string& text) { form.StatusBar1->SetPanelText(kMessagePanel, text); }
 
@@ -144,6 +153,14 @@ ViewInputs ReadViewPoint(const TForm1& form) {
 }
 
 std::string PointText(const ViewInputs& in) { return in.latitude + " " + in.longitude; }
+
+std::optional<GeoPoint> BuildPoint(const TForm1& form) {
+  if (CheckCoordFields(ReadCoordFields(form)).refused) return std::nullopt;
+  const ViewInputs in = ReadViewPoint(form);
+  GeoPoint at;
+  if (!TryParseFloat(in.latitude, at.lat) || !TryParseFloat(in.longitude, at.lon)) return std::nullopt;
+  return at;
+}
 
 struct WindowMapSink::ProgressRelay {
   std::atomic<int64_t> latest{0};
@@ -248,7 +265,9 @@ bool WindowMapSink::DrawCentreMarker(int x, int y, MarkerKind kind) {
 }
 
 bool WindowMapSink::DrawOverlayMarker(int x, int y, MarkerKind kind) {
-  return OnGui([x, y, kind](TForm1& form, GuiSide&) {
+  return OnGui([x, y, kind, view = view_](TForm1& form, GuiSide&) {
+    // The large window shows the same marker on the same point.
+    form.bigMap_->MainViewMarked(view, kind);
     form.overlayMarker_ = QPoint(x, y);
     form.overlayMarkerKind_ = kind;
     // Drawn with the tracks: with several trackers their markers go on top.

@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/Mailbox.h"
 #include "map/MapSink.h"
+#include "map/TrackModel.h"
 
 class MapBuilds;
 class TForm1;
@@ -23,6 +25,14 @@ class TForm1;
 ViewInputs ReadViewPoint(const TForm1& form);
 // "latitude longitude" of a view, to tell whether two views show one point.
 std::string PointText(const ViewInputs& in);
+// The point a map build started now would show: none when the window would
+// refuse the fields or they do not read as numbers. GUI thread only.
+std::optional<GeoPoint> BuildPoint(const TForm1& form);
+// The layer, its list lines and the tile settings, as every tile request of a
+// build reads them. GUI thread only.
+TileSettings ReadTileControls(const TForm1& form);
+// Adds bytes that arrived to the traffic counter of the status bar. GUI thread only.
+void AddToTrafficCounter(TForm1& form, int64_t bytes);
 
 class WindowMapSink : public MapSink {
  public:

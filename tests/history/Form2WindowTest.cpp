@@ -51,9 +51,13 @@ using namespace std::string_literals;
 // on a slow disk or share would.
 class SlowFile {
  public:
-  SlowFile(std::string path, std::string first, std::string rest) : path_(std::move(path)) {
+  // The writer opens its end openAfter after the start: a reader may come first.
+  SlowFile(std::string path, std::string first, std::string rest,
+           std::chrono::milliseconds openAfter = std::chrono::milliseconds(0))
+      : path_(std::move(path)) {
     if (mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
-    writer_ = std::thread([this, first = std::move(first), rest = std::move(rest)] {
+    writer_ = std::thread([this, first = std::move(first), rest = std::move(rest), openAfter] {
+      std::this_thread::sleep_for(openAfter);
       // A reader that gave up makes the last write fail; it must not end the test process.
       sigset_t pipe;
       sigemptyset(&pipe);
@@ -324,6 +328,18 @@ TEST_F(Form2Test, AFileSlowToReadLeavesTheWindowWorking) {
   EXPECT_EQ(lines[0], "a 1 (first) 1:00:00");
   EXPECT_EQ(lines[1], "b 2 () 2:00:00");
   EXPECT_EQ(lines[2].substr(0, 7), "c 3 () ");
+  EXPECT_TRUE(errors.empty());
+}
+
+// A pipe read before anyone writes to it reads as ended at once; the load
+// waits for its writer instead of loading nothing.
+TEST_F(Form2Test, APipeWhoseWriterComesLateIsWaitedFor) {
+  SlowFile file(work->path() + "/late.txt", "a 1 (first) 1:00:00\r\n", "", std::chrono::milliseconds(300));
+  file.Finish();
+  chosen = QString::fromStdString(file.path());
+  QTest::mouseClick(form2->Button4, Qt::LeftButton);
+  ASSERT_TRUE(WaitForLoad(*form2));
+  EXPECT_EQ(form2->Lines(), Lines{"a 1 (first) 1:00:00"});
   EXPECT_TRUE(errors.empty());
 }
 

@@ -259,6 +259,52 @@ TEST(HttpClient, RequestsFromSeveralThreadsUseAtMostTwoKeptConnectionsToAHost) {
   EXPECT_EQ(connections.size(), 2u) << "each lane keeps its connection";
 }
 
+// The large map window's loader asks through siblings of the program's
+// client: together they keep to the host's two connections, and each breaks
+// off its own transfers only.
+TEST(HttpClient, SiblingsShareTheHostsTwoConnectionsAndBreakOffOnlyTheirOwn) {
+  RecordingServer server;
+  ScriptedReply slow = Body("tile");
+  slow.delay = 60ms;
+  server.Script("/t", slow);
+  ScriptedReply stalled = Body(std::string(100, 's'));
+  stalled.ending = ScriptedReply::Ending::kStall;
+  stalled.sentBytes = 10;
+  server.Script("/stall", stalled);
+  auto client = std::make_unique<HttpClient>();
+  client->SetStallLimit(7s);
+  const std::unique_ptr<HttpClient> sibling = client->Sibling();
+  EXPECT_EQ(sibling->StallLimit(), 7s) << "it starts with the client's limits";
+  EXPECT_EQ(sibling->UserAgent(), client->UserAgent());
+  sibling->SetUserAgent("sibling's own");
+  EXPECT_EQ(client->UserAgent(), kFormUserAgent);
+
+  std::vector<std::future<HttpResult>> results;
+  for (HttpClient* asking : {client.get(), sibling.get(), client.get(), sibling.get()}) {
+    results.push_back(std::async(std::launch::async, [&, asking] { return asking->Get(server.base() + "/t", "", 0); }));
+  }
+  for (auto& f : results) EXPECT_TRUE(f.get().ok);
+  EXPECT_EQ(server.MaxConcurrent(), 2) << "four at once from both, two at a time";
+
+  // Each holds one lane with a reply that never ends; the sibling's Disconnect ends its own.
+  auto own = std::async(std::launch::async, [&] { return sibling->Get(server.base() + "/stall", "", 0); });
+  auto other = std::async(std::launch::async, [&] { return client->Get(server.base() + "/stall", "", 0); });
+  ASSERT_TRUE(server.WaitForRequests(6, 5s));
+  sibling->Disconnect();
+  ASSERT_EQ(own.wait_for(3s), std::future_status::ready);
+  EXPECT_EQ(own.get().failure, HttpFailure::kBrokenOff);
+  EXPECT_EQ(other.wait_for(300ms), std::future_status::timeout) << "the client's transfer goes on";
+  client->Disconnect();
+  ASSERT_EQ(other.wait_for(3s), std::future_status::ready);
+  EXPECT_EQ(other.get().failure, HttpFailure::kBrokenOff);
+
+  // The sibling keeps the lanes when the client that made it is gone.
+  client.reset();
+  const HttpResult after = sibling->Get(server.base() + "/t", "", 0);
+  EXPECT_TRUE(after.ok);
+  EXPECT_EQ(server.Requests().back().Header("user-agent"), "sibling's own");
+}
+
 // Two slow replies of one host hold its lanes, not another host's.
 TEST(HttpClient, ABusyHostDoesNotHoldAnother) {
   RecordingServer tiles;

@@ -68,6 +68,8 @@ class RecordingServer {
   bool WaitForRequests(size_t count, std::chrono::milliseconds limit) const;
   // The largest number of requests that were being answered at the same time.
   int MaxConcurrent() const { return maxConcurrent_.load(); }
+  // How many are being answered now (a stalled body's provider not among them).
+  int Concurrent() const { return concurrent_.load(); }
 
  private:
   void Handle(const httplib::Request& request, httplib::Response& response);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -14,11 +15,12 @@
 #include <vector>
 
 #include "common/Cp1251.h"
+#include "map/HttpClient.h"
 #include "map/RecordingServer.h"
 #include "map/TileCellFailure.h"
+#include "map/TileGeometry.h"
 #include "map/TileLoader.h"
 #include "map/TilePictures.h"
-#include "map/TileGeometry.h"
 #include "map/TileRequest.h"
 #include "support/TempWorkDir.h"
 
@@ -51,8 +53,7 @@ ScriptedReply Png(const QColor& colour, std::chrono::milliseconds delay = 0ms, i
 
 // Template tile paths: /t/<z>/<x>/<y>.png for Plover's level L.
 std::string TemplatePath(const GridTile& t, const std::string& suffix = "") {
-  return "/t/" + std::to_string(t.level - 1) + "/" + std::to_string(t.x) + "/" + std::to_string(t.y) + suffix +
-         ".png";
+  return "/t/" + std::to_string(t.level - 1) + "/" + std::to_string(t.x) + "/" + std::to_string(t.y) + suffix + ".png";
 }
 
 class TileLoaderTest : public ::testing::Test {
@@ -77,8 +78,9 @@ class TileLoaderTest : public ::testing::Test {
     s.now = [this] { return now; };
     return s;
   }
-  void Start(const TileLoaderSettings& settings, int connections = TileLoader::kMaxConnections) {
-    loader = std::make_unique<TileLoader>(connections);
+  void Start(const TileLoaderSettings& settings, int connections = TileLoader::kMaxConnections,
+             const HttpClient* connectionsOf = nullptr) {
+    loader = std::make_unique<TileLoader>(connections, nullptr, connectionsOf);
     QObject::connect(loader.get(), &TileLoader::TileLoaded, [this](const LoadedTile& t) { loaded.push_back(t); });
     QObject::connect(loader.get(), &TileLoader::TrafficAdded, [this](qint64 bytes) { traffic += bytes; });
     QObject::connect(loader.get(), &TileLoader::AttributionChanged,
@@ -248,7 +250,8 @@ TEST_F(TileLoaderTest, LinesInTheOriginalFormGoThroughTheirCacheAndFailAsTheSmal
   const LoadedTile failed = Final()[missing];
   EXPECT_TRUE(failed.picture.isNull());
   EXPECT_TRUE(failed.counted);
-  EXPECT_EQ(MapFailureText(1, 40, failed.why), Ru("Карта: нет снимков в 1 из 40 клеток — сервер ответил ошибкой HTTP 404."));
+  EXPECT_EQ(MapFailureText(1, 40, failed.why),
+            Ru("Карта: нет снимков в 1 из 40 клеток — сервер ответил ошибкой HTTP 404."));
 }
 
 TEST_F(TileLoaderTest, NoRequestOutsideTheSourcesLevelsOrTheWorld) {
@@ -314,4 +317,32 @@ TEST_F(TileLoaderTest, ClosingBreaksOffATransferAndJoinsItsWorkers) {
   clock.start();
   loader.reset();
   EXPECT_LT(clock.elapsed(), 3000);
+}
+
+// Given the program's client, the loader asks over that one's connections:
+// the two hold two to the server together, and what the loader breaks off
+// (new settings, its end) is its own alone.
+TEST_F(TileLoaderTest, WithTheProgramsClientBothKeepToItsTwoConnections) {
+  const std::vector<GridTile> tiles = Row(kX - 3, 8);
+  for (const GridTile& t : tiles) server.Script(TemplatePath(t), Png(Qt::darkGreen, 60ms));
+  ScriptedReply stalled = Png(Qt::red);
+  stalled.ending = ScriptedReply::Ending::kStall;
+  stalled.sentBytes = 10;
+  server.Script("/program", stalled);
+  HttpClient program;
+  auto held = std::async(std::launch::async, [&] { return program.Get(server.base() + "/program", "", 0); });
+  ASSERT_TRUE(server.WaitForRequests(1, 5s));
+  // Its handler has handed the body over: only the loader's requests count from here.
+  ASSERT_TRUE(WaitFor([&] { return server.Concurrent() == 0; }));
+  Start(TemplateSettings(TemplateLine(".png")), TileLoader::kMaxConnections, &program);
+  loader->Want(tiles);
+  ASSERT_TRUE(WaitFor([&] { return Final().size() == tiles.size(); }));
+  // The server counts a reply while its handler runs, not while the held one stalls.
+  EXPECT_EQ(server.MaxConcurrent(), 1) << "the loader has the one connection the program's transfer leaves";
+  loader->SetSettings(TemplateSettings(TemplateLine(".png")));
+  loader.reset();
+  EXPECT_EQ(held.wait_for(300ms), std::future_status::timeout) << "the program's transfer goes on";
+  program.Disconnect();
+  ASSERT_EQ(held.wait_for(3s), std::future_status::ready);
+  EXPECT_EQ(held.get().failure, HttpFailure::kBrokenOff);
 }

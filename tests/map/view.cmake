@@ -13,6 +13,7 @@ add_executable(map_view_tests
   ${CMAKE_CURRENT_LIST_DIR}/TrackLayerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BigMapWindowTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BigMapScreenshotTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BigMapWiringTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SourceViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MapFailureViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CoordRefusalViewTest.cpp
