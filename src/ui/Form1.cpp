@@ -73,6 +73,7 @@ TForm1::TForm1(Program& program, QWidget* parent)
   FollowPhone();
   FollowSends();
   FollowForwarding();
+  FollowSetup();
   FormCreate();
 }
 
@@ -121,6 +122,7 @@ void TForm1::InstallDefaultHooks() {
                     QString::fromUtf8("Подождите пару секунд."), QMessageBox::Ok | QMessageBox::Cancel, this);
     return box.exec() == QMessageBox::Ok;
   };
+  hooks_.runDialog = [](QDialog& dialog) { return dialog.exec(); };
   // The PIN goes to the phone and nowhere else.
   hooks_.askPin = [this](std::string& pin) { return AskSimPin(this, pin); };
   // The bus is reached only once there is something to say.
@@ -206,9 +208,11 @@ void TForm1::FormCreate() {
     QTimer::singleShot(0, this, [this]() { hooks_.showErrorBox(startupError_); });
   }
   program_.session().origin.MapOriginX = 0;
+  QTimer::singleShot(0, this, &TForm1::ResumeSession);
 }
 
 bool TForm1::FormClose() {
+  RememberSession();
   try {
     SaveSettings();
     SavePosition();

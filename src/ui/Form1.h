@@ -4,7 +4,7 @@
 // objects (app/Program.h), which the window observes and asks. The handlers
 // are spread over files by subject: Form1Map.cpp, Form1Phone.cpp,
 // Form1Send.cpp, Form1Coords.cpp, Form1History.cpp, Form1Track.cpp,
-// MapPointer.cpp and SettingsIO.cpp.
+// Form1Setup.cpp, MapPointer.cpp and SettingsIO.cpp.
 #include <QDateTime>
 #include <QFont>
 #include <QPoint>
@@ -19,8 +19,10 @@
 #include "map/MapInputs.h"
 #include "phone/PhoneLink.h"
 #include "phone/PollingPass.h"
+#include "phone/SerialDevices.h"
 
 class QComboBox;
+class QDialog;
 class QLineEdit;
 class QRadioButton;
 class QTabWidget;
@@ -34,6 +36,7 @@ class MapTab;
 class MapTrack;
 class Program;
 class SettingsTab;
+struct AppOptions;
 struct ShownReport;
 class StatusBar;
 class TForm2;
@@ -61,6 +64,12 @@ struct WindowHooks {
   // A desktop notification, summary and body in code page 1251; nothing
   // happens where the desktop has no notification service.
   std::function<void(const std::string& summary, const std::string& body)> notify;
+  // Runs a dialog of the window (the source lists and their editor, the
+  // options) and gives its result; by default modally.
+  std::function<int(QDialog& dialog)> runDialog;
+  // Where the device box beside the port number looks for serial devices;
+  // read once the window runs.
+  SerialDeviceRoots deviceRoots;
 };
 
 class TForm1 : public QWidget {
@@ -211,6 +220,18 @@ class TForm1 : public QWidget {
   void FollowForwarding();
   void ShowForwardingStates();
 
+  // Setting up from the window and the session across runs (Form1Setup.cpp).
+  void FollowSetup();
+  void OpenSourceList(bool satellite);
+  void OpenOptions();
+  void ApplyOptions(const AppOptions& options, bool saved);
+  // Once the window runs: the device box, the view and the phone as the last
+  // close left them, and the values of plover.ini that were refused.
+  void ResumeSession();
+  // At close: whether the phone was connected and the view shown, for the
+  // next start. A file that cannot take them is named in a box; the close goes on.
+  void RememberSession();
+
   // A line of the history chosen to be shown again (Form1History.cpp).
   void ShowHistoryPosition(const HistoryPosition& position);
 
@@ -255,4 +276,7 @@ class TForm1 : public QWidget {
   bool layerSwitched_ = false;  // a layer button changed since the last click on one
   int wheelRemainder_ = 0;
   bool overlayRedrawQueued_ = false;
+  // The connect of this start, asked for because the phone was connected at
+  // the last close: its failure says so.
+  bool connectAtStart_ = false;
 };

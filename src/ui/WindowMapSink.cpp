@@ -16,6 +16,7 @@
 #include "common/Cp1251.h"
 #include "coords/CoordFieldCheck.h"
 #include "coords/CoordText.h"
+#include "map/SessionView.h"
 #include "ui/AttributionLabel.h"
 #include "ui/Form1.h"
 #include "ui/MapCells.h"
@@ -94,15 +95,6 @@ MapOverlay* Overlay(const TForm1& form) { return form.mapTab->PaintBox1; }
 QProgressBar* TileCountBar(const TForm1& form) { return form.mapTab->ProgressBar2; }
 QProgressBar* TransferBar(const TForm1& form) { return form.mapTab->ProgressBar1; }
 
-// Counted in 64 bits: a 32-bit count would turn negative after 2 GB.
-void AddToTrafficCounter(TForm1& form, int64_t bytes) {
-  const std::string text = form.StatusBar1->PanelText(kTrafficPanel);
-  int64_t total = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), total);
-  if (ec != std::errc() || end != text.data() + text.size()) total = 0;
-  form.StatusBar1->SetPanelText(kTrafficPanel, std::to_string(total + bytes));
-}
-
 void SetMessageLine(TForm1& form, const std::string& text) { form.StatusBar1->SetPanelText(kMessagePanel, text); }
 
 CoordFields ReadCoordFields(const TForm1& form) {
@@ -146,6 +138,22 @@ ViewInputs ReadViewPoint(const TForm1& form) {
 
 std::string PointText(const ViewInputs& in) { return in.latitude + " " + in.longitude; }
 
+ViewLayer ShownLayer(const TForm1& form) {
+  if (form.mapTab->RadioButton5->isChecked()) return ViewLayer::kStreetMap;
+  if (form.mapTab->RadioButton4->isChecked()) return ViewLayer::kSatellite;
+  return ViewLayer::kNone;
+}
+
+// Counted in 64 bits: a 32-bit count would turn negative after 2 GB.
+void AddToTrafficCounter(TForm1& form, int64_t bytes) {
+  const std::string text = form.StatusBar1->PanelText(kTrafficPanel);
+  int64_t total = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), total);
+  if (ec != std::errc() || end != text.data() + text.size()) total = 0;
+  form.StatusBar1->SetPanelText(kTrafficPanel, std::to_string(total + bytes));
+}
+
+
 struct WindowMapSink::ProgressRelay {
   std::atomic<int64_t> latest{0};
   std::atomic<bool> pending{false};
@@ -187,6 +195,7 @@ bool WindowMapSink::ReadViewNow() {
   gui_->fieldNote = verdict.text;
   if (!gui_->fieldNote.empty()) gui_->ShowNote(form, gui_->fieldNote);
   view_ = ScrollAndReadView(form);
+  layer_ = ShownLayer(form);
   return true;
 }
 
@@ -226,7 +235,10 @@ bool WindowMapSink::ReadAddressInputs(AddressInputs& out) {
 }
 
 bool WindowMapSink::SetOrigin(int32_t x, int32_t y, int32_t level) {
-  return OnGui([x, y, level](TForm1& form, GuiSide&) { StoreOrigin(form, x, y, level); });
+  return OnGui([x, y, level, view = ViewOf(view_, layer_)](TForm1& form, GuiSide&) {
+    StoreOrigin(form, x, y, level);
+    form.program().session().shownView = view;
+  });
 }
 
 bool WindowMapSink::ShowBackground(const QImage& background) {

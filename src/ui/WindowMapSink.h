@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/Mailbox.h"
+#include "common/SessionMemory.h"
 #include "map/MapSink.h"
 
 class MapBuilds;
@@ -21,6 +22,10 @@ class TForm1;
 ViewInputs ReadViewPoint(const TForm1& form);
 // "latitude longitude" of a view, to tell whether two views show one point.
 std::string PointText(const ViewInputs& in);
+// The layer the map tab's buttons choose. GUI thread only.
+ViewLayer ShownLayer(const TForm1& form);
+// Adds bytes received to the traffic counter of the status bar. GUI thread only.
+void AddToTrafficCounter(TForm1& form, int64_t bytes);
 
 class WindowMapSink : public MapSink {
  public:
@@ -81,6 +86,7 @@ class WindowMapSink : public MapSink {
   Mailbox::Outlet outlet_;
   uint64_t generation_;
   ViewInputs view_;
+  ViewLayer layer_ = ViewLayer::kNone;
   std::shared_ptr<ProgressRelay> relay_;
   // What the GUI thread keeps of this build between its calls.
   std::shared_ptr<GuiSide> gui_;
