@@ -180,6 +180,8 @@ void TForm1::ResumeSession() {
       PutViewInWindow(*this, *memory.view);
       StartMapBuild(*this);
     }
+    // The layer the start ticked is no switch of the user's.
+    layerSwitched_ = false;
     if (memory.phoneConnected && !mapTab->CheckBox2->isChecked()) {
       // The connect sequence, as the user's tick starts it.
       mapTab->CheckBox2->setChecked(true);

@@ -370,6 +370,9 @@ TEST_F(SetupWindow, TheViewShownAtCloseIsShownAgainFromTheCacheAtTheNextStart) {
   EXPECT_NE(session().origin.MapOriginX, 0);
   for (int cell = 1; cell <= 9; ++cell) EXPECT_TRUE(CellShows(form(), cell, kTemplateColour));
   EXPECT_TRUE(window->errorBoxes.isEmpty()) << window->errorBoxes.join('\n').toStdString();
+  // The layer the start ticked is no switch: a click on it changes nothing.
+  form().mapTab->RadioButton5->click();
+  EXPECT_TRUE(session().Builds().Idle());
 }
 
 TEST_F(SetupWindow, AStartWithoutARememberedViewBuildsNothing) {
