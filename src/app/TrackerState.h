@@ -25,6 +25,8 @@ class TrackerState : public QObject {
   void SetClock(std::function<QDateTime()> clock);
   QDateTime Now() const { return clock_(); }
   ReportWatch& Watch() { return *watch_; }
+  // The silence alarm's length from now on (0: never), for the options changed in the run.
+  void SetSilenceMinutes(int minutes) { watch_->SetSilenceMinutes(minutes); }
 
   // On the phone service's thread: appends the report's point to the day's
   // track log. What it returns runs on the GUI thread after the report is

@@ -162,7 +162,7 @@ void TForm1::ApplyOptions(const AppOptions& options, bool saved) {
   Session& session = program_.session();
   const std::string languageBefore = session.Config().Language;
   session.ApplyOptions(options);
-  program_.tracker().Watch().SetSilenceMinutes(session.Config().ReportSilenceMinutes);
+  program_.tracker().SetSilenceMinutes(session.Config().ReportSilenceMinutes);
   std::string text = saved ? Ru("Параметры сохранены в plover.ini и действуют сразу")
                            : Ru("Параметры действуют до закрытия программы");
   // Every text of the windows is made as they are built.
