@@ -107,8 +107,12 @@ printf "http://127.0.0.1:%s/sat/\r\nDemo template|http://127.0.0.1:%s/{z}/{x}/{y
 printf "http://127.0.0.1:%s/map/\r\nDemo template|http://127.0.0.1:%s/{z}/{x}/{y}.png|$credit\r\n" \
   "$port" "$port" >"$demo/MapServers.txt"
 printf "Demo offline (MBTiles)|demo.mbtiles|$credit\r\n" >>"$demo/MapServers.txt"
+# What the last close remembered (the view, the phone) is kept for this start.
+session=""
+[ -f "$demo/plover.ini" ] && session=$(awk '/^\[/ { keep = ($0 == "[Session]") } keep' "$demo/plover.ini")
 printf '[General]\nDeveloperSiteAddress=https://plover.example.org/\nAddressServiceBaseUrl=http://127.0.0.1:%s\n' \
   "$port" >"$demo/plover.ini"
+[ -z "$session" ] || printf '\n%s\n' "$session" >>"$demo/plover.ini"
 
 # A link left behind by an interrupted run would stand in the simulator's way.
 [ -L "$demo/COM$com_port" ] && rm -f "$demo/COM$com_port"
@@ -129,7 +133,7 @@ Plover demo in $demo
   map sources    settings tab: "Demo template" (URL template on the tile server) in both lists,
                  "Demo offline (MBTiles)" ($demo/demo.mbtiles) in the street-map list
   modem          COM$com_port -> simulated GSM modem; the tracker $tracker_number reports every $report_every s
-Press "Показать карту" to see the map. Tick "Подключиться к телефону" to receive the tracker's reports;
+Press "Показать карту" to see the map (a later start shows the last view by itself). Tick "Подключиться к телефону" to receive the tracker's reports;
 choose a command in "Текст СМС:" and press "Отправить на трекер" to ask it for its position.
 TEXT
 

@@ -21,8 +21,9 @@ void MapBuilds::Run(std::unique_ptr<MapSink> sink) {
   if (ended_) return;
   ++inFlight_;
   const std::chrono::milliseconds pause = markerPause_;
-  const bool started = threads_.Start([this, sink = std::shared_ptr<MapSink>(std::move(sink)), pause] {
-    if (!ended_) BuildMapView(*sink, *http_, stopRequested_, pause, geocoder_.get());
+  const bool started = threads_.Start([this, sink = std::shared_ptr<MapSink>(std::move(sink)), pause,
+                                       geocoder = geocoder_] {
+    if (!ended_) BuildMapView(*sink, *http_, stopRequested_, pause, geocoder.get());
     --inFlight_;
   });
   // No thread to be had: the click does nothing, as a busy system would.

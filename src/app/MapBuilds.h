@@ -40,6 +40,9 @@ class MapBuilds {
   bool Idle() const { return inFlight_.load() == 0; }
 
   HttpClient& Http() const { return *http_; }
+  // GUI thread: the address service of the builds started from now on; a
+  // build already running keeps the one it began with.
+  void SetGeocoder(std::shared_ptr<AddressService> geocoder) { geocoder_ = std::move(geocoder); }
   // Pause before a build draws its final marker; benchmarks set it to zero.
   void SetMarkerPause(std::chrono::milliseconds pause) { markerPause_ = pause; }
 

@@ -26,6 +26,9 @@ class ReportWatch : public QObject {
   void Arrived(int64_t positionUtc, int64_t arrivalUtc);
   // The silence counts from now again, as at the start; for a clock that changed.
   void CountSilenceFromNow();
+  // A new length for the silence notification (0: never), from the next tick
+  // on; the silence so far counts towards it.
+  void SetSilenceMinutes(int minutes) { silenceMinutes_ = minutes; }
   // What the minute timer does: the age again, and the silence notification
   // once the silence is long enough (once per silence).
   void Tick();

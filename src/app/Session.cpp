@@ -20,5 +20,18 @@ Session::Session(AppConfig config) : config_(std::move(config)), http_(std::make
   journal_ = std::make_unique<Journal>();
 }
 
-// The builds go first: they use the client.
-Session::~Session() { builds_.reset(); }
+void Session::ApplyOptions(const AppOptions& options) {
+  const AppConfig before = config_;
+  config_ = WithOptions(config_, options);
+  if (config_.NominatimBaseUrl != before.NominatimBaseUrl || config_.TileContact != before.TileContact)
+    builds_->SetGeocoder(MakeGeocoder(config_, *http_));
+}
+
+// The builds go first: they use the client. A check still waiting for its
+// server is broken off, also one whose request began after the first break.
+Session::~Session() {
+  builds_.reset();
+  do {
+    http_->Disconnect();
+  } while (!checks_.Join(std::chrono::milliseconds(100)));
+}

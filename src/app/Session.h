@@ -8,8 +8,13 @@
 #include <string>
 
 #include "app/Journal.h"
+#include <functional>
+#include <optional>
+
 #include "app/MapBuilds.h"
 #include "common/AppConfig.h"
+#include "common/SessionMemory.h"
+#include "common/Workers.h"
 #include "map/TileGeometry.h"
 
 class AddressService;
@@ -32,6 +37,15 @@ class Session {
   // For work that may outlive a window, such as a source check.
   std::shared_ptr<HttpClient> SharedHttp() const { return http_; }
 
+  // GUI thread: options the user changed, for the rest of the run. The
+  // address services and the contact act from the next map build on; a
+  // geocoder whose address and contact stay is kept, with its pace.
+  void ApplyOptions(const AppOptions& options);
+  // Runs a source check (or other short job of the window's) on a thread the
+  // session joins at its end, so that closing a dialog never waits for a
+  // server; false when no thread could be had.
+  bool StartCheck(std::function<void()> job) { return checks_.Start(std::move(job)); }
+
   // --- The GUI thread only. ---
   // The view the latest map build set up.
   MapOrigin origin;
@@ -43,12 +57,16 @@ class Session {
   // the coordinate fields, the tiles that failed): the next build takes it
   // away, but not a text someone else wrote there since.
   std::string mapBuildNote;
+  // The view the latest map build showed, as the next start shows it again;
+  // none until a build has set up its view.
+  std::optional<RememberedView> shownView;
 
  private:
   AppConfig config_;
   std::shared_ptr<HttpClient> http_;
   std::unique_ptr<MapBuilds> builds_;
   std::unique_ptr<Journal> journal_;
+  Workers checks_;
 };
 
 // The geocoder plover.ini chose (NominatimBaseUrl), sharing the client; null

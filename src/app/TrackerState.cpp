@@ -117,6 +117,11 @@ bool TrackerState::ListedNow(const std::string& id) const {
   return std::find(listed_.begin(), listed_.end(), id) != listed_.end();
 }
 
+void TrackerState::SetSilenceMinutes(int minutes) {
+  silenceMinutes_ = minutes;
+  for (auto& [id, run] : runs_) run.watch->SetSilenceMinutes(minutes);
+}
+
 ReportWatch* TrackerState::WatchOf(const std::string& id) const {
   const auto it = runs_.find(id.empty() ? std::string(kMainTrackerId) : id);
   return it == runs_.end() ? nullptr : it->second.watch;

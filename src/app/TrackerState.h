@@ -47,6 +47,9 @@ class TrackerState : public QObject {
   // counts from the new clock's now.
   void SetClock(std::function<QDateTime()> clock);
   QDateTime Now() const { return clock_(); }
+  // The silence alarm's length from now on (0: never), for every tracker's
+  // watch and the ones trackers added later get, for the options changed in the run.
+  void SetSilenceMinutes(int minutes);
 
   // --- The GUI thread. ---
   TrackerListModel& List() { return *list_; }

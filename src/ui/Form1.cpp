@@ -77,6 +77,7 @@ TForm1::TForm1(Program& program, QWidget* parent)
   FollowForwarding();
   FollowTrackers();
   SetUpBigMap();
+  FollowSetup();
   FormCreate();
 }
 
@@ -124,6 +125,7 @@ void TForm1::InstallDefaultHooks() {
                     QString::fromUtf8("Подождите пару секунд."), QMessageBox::Ok | QMessageBox::Cancel, this);
     return box.exec() == QMessageBox::Ok;
   };
+  hooks_.runDialog = [](QDialog& dialog) { return dialog.exec(); };
   // The PIN goes to the phone and nowhere else.
   hooks_.askPin = [this](std::string& pin) { return AskSimPin(this, pin); };
   // The bus is reached only once there is something to say.
@@ -215,9 +217,11 @@ void TForm1::FormCreate() {
   // Whatever the record gave: the first tracker works with the number field as it stands.
   LoadTrackerList();
   program_.session().origin.MapOriginX = 0;
+  QTimer::singleShot(0, this, &TForm1::ResumeSession);
 }
 
 bool TForm1::FormClose() {
+  RememberSession();
   bool saved = true;
   try {
     SaveSettings();

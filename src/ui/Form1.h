@@ -4,7 +4,8 @@
 // objects (app/Program.h), which the window observes and asks. The handlers
 // are spread over files by subject: Form1Map.cpp, Form1Phone.cpp,
 // Form1Send.cpp, Form1Coords.cpp, Form1History.cpp, Form1Track.cpp,
-// Form1BigMap.cpp, Form1Trackers.cpp, MapPointer.cpp and SettingsIO.cpp.
+// Form1BigMap.cpp, Form1Setup.cpp, Form1Trackers.cpp, MapPointer.cpp and
+// SettingsIO.cpp.
 #include <QDateTime>
 #include <QFont>
 #include <QPoint>
@@ -22,8 +23,10 @@
 #include "phone/PhoneLink.h"
 #include "phone/PollingPass.h"
 #include "shell/TrackerList.h"
+#include "phone/SerialDevices.h"
 
 class QComboBox;
+class QDialog;
 class QLineEdit;
 class QRadioButton;
 class QTabWidget;
@@ -39,6 +42,7 @@ class MapTab;
 class MapTrack;
 class Program;
 class SettingsTab;
+struct AppOptions;
 struct ShownReport;
 class StatusBar;
 class TForm2;
@@ -69,6 +73,12 @@ struct WindowHooks {
   std::function<void(const std::string& summary, const std::string& body)> notify;
   // Runs the dialog of the tracker list until the user closes it.
   std::function<void(TrackerListDialog& dialog)> runTrackerList;
+  // Runs a dialog of the window (the source lists and their editor, the
+  // options) and gives its result; by default modally.
+  std::function<int(QDialog& dialog)> runDialog;
+  // Where the device box beside the port number looks for serial devices;
+  // read once the window runs.
+  SerialDeviceRoots deviceRoots;
 };
 
 class TForm1 : public QWidget {
@@ -242,6 +252,18 @@ class TForm1 : public QWidget {
   void FollowForwarding();
   void ShowForwardingStates();
 
+  // Setting up from the window and the session across runs (Form1Setup.cpp).
+  void FollowSetup();
+  void OpenSourceList(bool satellite);
+  void OpenOptions();
+  void ApplyOptions(const AppOptions& options, bool saved);
+  // Once the window runs: the device box, the view and the phone as the last
+  // close left them, and the values of plover.ini that were refused.
+  void ResumeSession();
+  // At close: whether the phone was connected and the view shown, for the
+  // next start. A file that cannot take them is named in a box; the close goes on.
+  void RememberSession();
+
   // A line of the history chosen to be shown again (Form1History.cpp).
   void ShowHistoryPosition(const HistoryPosition& position);
 
@@ -328,4 +350,7 @@ class TForm1 : public QWidget {
   std::vector<Tracker> savedTrackers_;
   // The command list file whose items ComboBox3 holds.
   std::string commandListPath_ = "toTracker.txt";
+  // The connect of this start, asked for because the phone was connected at
+  // the last close: its failure says so.
+  bool connectAtStart_ = false;
 };

@@ -10,6 +10,8 @@
 #include <QTime>
 #include <QTimer>
 
+#include <utility>
+
 #include "app/Program.h"
 #include "common/Cp1251.h"
 #include "coords/CoordText.h"
@@ -66,6 +68,7 @@ PassSettings TForm1::ReadPassSettings() const {
 void TForm1::CheckBox2Click() {
   PhoneService& phone = program_.phone();
   Timer1->stop();
+  connectAtStart_ = false;
   if (!mapTab->CheckBox2->isChecked()) {
     // The port closes once the exchange in flight has its answer; the
     // service then says so.
@@ -81,6 +84,10 @@ void TForm1::CheckBox2Click() {
 
 void TForm1::FinishConnect(ConnectOutcome outcome) {
   mapTab->CheckBox2->setEnabled(true);
+  if (std::exchange(connectAtStart_, false) && outcome != ConnectOutcome::kConnected) {
+    // The user did not tick the box in this run: the line says where the attempt came from.
+    StatusBar1->SetPanelText(kMessagePanel, Ru("При запуске: ") + StatusBar1->PanelText(kMessagePanel));
+  }
   if (outcome == ConnectOutcome::kPortUnavailable) {
     // Nothing to disconnect: the box only shows that no port is open, and
     // the sentence on the message line stays.

@@ -137,6 +137,7 @@ void SettingsTab::BuildSetupControls() {
 }
 
 void SettingsTab::ShowCodingNote(const QStringList& files) {
+  codingNoteFiles_ = files;
   if (files.isEmpty()) {
     CodingNote->clear();
     CodingNote->hide();

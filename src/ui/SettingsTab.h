@@ -2,6 +2,7 @@
 // The settings tab: proxy, user, modem, tile servers, miscellany and the
 // notation of the coordinate fields. There is no apply step: each setting is
 // read when the program needs it.
+#include <QStringList>
 #include <QWidget>
 
 class QButtonGroup;
@@ -78,6 +79,8 @@ class SettingsTab : public QWidget {
   // Says once that files (their names) were read as UTF-8 and will be saved
   // in code page 1251; an empty list hides the note.
   void ShowCodingNote(const QStringList& files);
+  // The files the note names now.
+  QStringList CodingNoteFiles() const { return codingNoteFiles_; }
 
  private:
   void BuildConnectionGroups();
@@ -87,4 +90,5 @@ class SettingsTab : public QWidget {
   void BuildSetupControls();
 
   QButtonGroup* coordGroup_;
+  QStringList codingNoteFiles_;
 };

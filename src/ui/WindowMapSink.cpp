@@ -16,6 +16,7 @@
 #include "common/Cp1251.h"
 #include "coords/CoordFieldCheck.h"
 #include "coords/CoordText.h"
+#include "map/SessionView.h"
 #include "ui/AttributionLabel.h"
 #include "ui/BigMapLink.h"
 #include "ui/Form1.h"
@@ -162,6 +163,12 @@ std::optional<GeoPoint> BuildPoint(const TForm1& form) {
   return at;
 }
 
+ViewLayer ShownLayer(const TForm1& form) {
+  if (form.mapTab->RadioButton5->isChecked()) return ViewLayer::kStreetMap;
+  if (form.mapTab->RadioButton4->isChecked()) return ViewLayer::kSatellite;
+  return ViewLayer::kNone;
+}
+
 struct WindowMapSink::ProgressRelay {
   std::atomic<int64_t> latest{0};
   std::atomic<bool> pending{false};
@@ -205,6 +212,7 @@ bool WindowMapSink::ReadViewNow() {
   view_ = ScrollAndReadView(form);
   tiles_ = ReadTileControls(form);
   address_ = ReadAddressControls(form);
+  layer_ = ShownLayer(form);
   return true;
 }
 
@@ -238,7 +246,10 @@ bool WindowMapSink::ReadAddressInputs(AddressInputs& out) {
 }
 
 bool WindowMapSink::SetOrigin(int32_t x, int32_t y, int32_t level) {
-  return OnGui([x, y, level](TForm1& form, GuiSide&) { StoreOrigin(form, x, y, level); });
+  return OnGui([x, y, level, view = ViewOf(view_, layer_)](TForm1& form, GuiSide&) {
+    StoreOrigin(form, x, y, level);
+    form.program().session().shownView = view;
+  });
 }
 
 bool WindowMapSink::ShowBackground(const QImage& background) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "common/Mailbox.h"
+#include "common/SessionMemory.h"
 #include "map/MapSink.h"
 #include "map/TrackModel.h"
 
@@ -31,7 +32,9 @@ std::optional<GeoPoint> BuildPoint(const TForm1& form);
 // The layer, its list lines and the tile settings, as every tile request of a
 // build reads them. GUI thread only.
 TileSettings ReadTileControls(const TForm1& form);
-// Adds bytes that arrived to the traffic counter of the status bar. GUI thread only.
+// The layer the map tab's buttons choose. GUI thread only.
+ViewLayer ShownLayer(const TForm1& form);
+// Adds bytes received to the traffic counter of the status bar. GUI thread only.
 void AddToTrafficCounter(TForm1& form, int64_t bytes);
 
 class WindowMapSink : public MapSink {
@@ -92,6 +95,7 @@ class WindowMapSink : public MapSink {
   ViewInputs view_;
   TileSettings tiles_;
   AddressInputs address_;
+  ViewLayer layer_ = ViewLayer::kNone;
   std::shared_ptr<ProgressRelay> relay_;
   // What the GUI thread keeps of this build between its calls.
   std::shared_ptr<GuiSide> gui_;

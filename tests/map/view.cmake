@@ -18,6 +18,7 @@ add_executable(map_view_tests
   ${CMAKE_CURRENT_LIST_DIR}/MapFailureViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CoordRefusalViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SourceSetupViewTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SetupWindowTest.cpp
 )
 target_include_directories(map_view_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(map_view_tests PRIVATE plover_window_fixture plover_recording_server plover_tile_pictures

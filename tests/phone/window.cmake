@@ -10,6 +10,7 @@ add_executable(phone_window_tests
   ${CMAKE_CURRENT_LIST_DIR}/PollingPassE2ETest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrackerSendE2ETest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrackersE2ETest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PhoneSetupE2ETest.cpp
 )
 target_link_libraries(phone_window_tests PRIVATE plover_window_fixture plover_modem_sim plover_recording_server
   plover_map plover_gui_test_main)

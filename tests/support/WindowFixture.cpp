@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
 #include <QImage>
 #include <QThread>
 #include <QTimer>
@@ -78,6 +80,14 @@ WindowFixture::WindowFixture(ProgramOptions options)
   hooks.notify = [this](const std::string& summary, const std::string& body) {
     notifications << FromCp1251(summary) + QStringLiteral(": ") + FromCp1251(body);
   };
+  hooks.runDialog = [this](QDialog& dialog) {
+    dialogs << dialog.objectName();
+    return runDialog ? runDialog(dialog) : static_cast<int>(QDialog::Rejected);
+  };
+  // The machine's own serial devices stay out of every window test: the
+  // device box looks in folders of the working directory, which a test may fill.
+  const std::string here = QDir::currentPath().toStdString();
+  hooks.deviceRoots = {here + "/dev/serial/by-id", here + "/dev", here + "/sys/class/tty", here + "/run/udev/data"};
   QObject::connect(&program_->phone(), &PhoneService::PortReleased, [this] { ++portReleases; });
   history_ = std::make_unique<TForm2>(program_->tracker().TrackLogFolder());
   history_->showErrorBox = [this](const QString& text) { errorBoxes << text; };

@@ -12,6 +12,7 @@
 #include "app/Program.h"
 #include "shell/SettingsRecord.h"
 
+class QDialog;
 class TempWorkDir;
 class TForm1;
 class TForm2;
@@ -61,6 +62,10 @@ class WindowFixture {
   // The close's questions, asked of no one: stay open after a failed save,
   // and keep a password the store cannot take for this run only.
   QStringList closeQuestions;
+  // The window's dialogs, by object name, as they were run; a test that opens
+  // one drives it through runDialog, which by default cancels it.
+  QStringList dialogs;
+  std::function<int(QDialog& dialog)> runDialog;
 
  private:
   std::unique_ptr<Program> program_;
