@@ -44,6 +44,13 @@
     </message>
 </context>
 <context>
+    <name>TForm1</name>
+    <message>
+        <source>Журнал сообщений…</source>
+        <translation>Message journal…</translation>
+    </message>
+</context>
+<context>
     <name>TextLogWindow</name>
     <message>
         <source>Найти</source>

@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QDBusConnection>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDBusConnection>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -33,6 +33,7 @@
 #include "ui/DesktopNotifier.h"
 #include "ui/DesktopOpen.h"
 #include "ui/Form2.h"
+#include "ui/JournalWindow.h"
 #include "ui/MapCells.h"
 #include "ui/MapTab.h"
 #include "ui/MapTrack.h"
@@ -77,6 +78,7 @@ TForm1::TForm1(Program& program, QWidget* parent)
   FollowForwarding();
   FollowTrackers();
   SetUpBigMap();
+  SetUpJournal();
   FollowSetup();
   FormCreate();
 }
@@ -88,6 +90,8 @@ void TForm1::AttachHistoryWindow(TForm2* history) {
   if (!history_) return;
   history_->SetMainWindow(this, mapTab->ScrollBox1);
   connect(history_, &TForm2::PositionChosen, this, &TForm1::ShowHistoryPosition);
+  connect(history_, &TForm2::ErrorShown, this,
+          [this](const QString& text) { program_.session().journal().Add(JournalSource::kFiles, text); });
   history_->FollowTrackers(program_.tracker());
 }
 
@@ -105,7 +109,9 @@ void TForm1::InstallDefaultHooks() {
   // The desktop picks the window state of what it opens.
   hooks_.shellOpen = [this](const QString& target, bool) { OpenThroughDesktop(target); };
   hooks_.desktopOpen = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-  hooks_.showErrorBox = [this](const QString& text) { QMessageBox::critical(this, QString::fromLatin1(kAppTitle), text); };
+  hooks_.showErrorBox = [this](const QString& text) {
+    QMessageBox::critical(this, QString::fromLatin1(kAppTitle), text);
+  };
   hooks_.askCloseWithoutSaving = [this](const QString& question) {
     return QMessageBox::question(this, QString::fromLatin1(kAppTitle), question, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
@@ -212,7 +218,7 @@ void TForm1::FormCreate() {
   } catch (const FileError& e) {
     startupError_ = FromCp1251(ErrorBoxText(e));
     // The box comes once the event loop runs, over a usable window.
-    QTimer::singleShot(0, this, [this]() { hooks_.showErrorBox(startupError_); });
+    QTimer::singleShot(0, this, [this]() { ShowErrorBox(JournalSource::kFiles, startupError_); });
   }
   // Whatever the record gave: the first tracker works with the number field as it stands.
   LoadTrackerList();
@@ -227,10 +233,9 @@ bool TForm1::FormClose() {
     SaveSettings();
     SavePosition();
   } catch (const FileError& e) {
-    hooks_.showErrorBox(FromCp1251(ErrorBoxText(e)));
+    ShowErrorBox(JournalSource::kFiles, FromCp1251(ErrorBoxText(e)));
     // A disk that stays full would refuse every close; only a kill would be left.
-    if (!hooks_.askCloseWithoutSaving ||
-        !hooks_.askCloseWithoutSaving(FromCp1251(CloseWithoutSavingQuestion())))
+    if (!hooks_.askCloseWithoutSaving || !hooks_.askCloseWithoutSaving(FromCp1251(CloseWithoutSavingQuestion())))
       return false;
     saved = false;
   }
@@ -238,7 +243,7 @@ bool TForm1::FormClose() {
   // since. Its failure loses nothing the user cannot see: the close goes on.
   if (saved) {
     const std::string listNotSaved = SaveTrackerList();
-    if (!listNotSaved.empty()) hooks_.showErrorBox(FromCp1251(listNotSaved));
+    if (!listNotSaved.empty()) ShowErrorBox(JournalSource::kFiles, FromCp1251(listNotSaved));
   }
   Timer1->stop();
   sendWait_->stop();
@@ -298,7 +303,8 @@ void TForm1::OpenThroughDesktop(const QString& target) {
   const QUrl url = QUrl::fromUserInput(target, QDir::currentPath(), QUrl::AssumeLocalFile);
   if (!hooks_.desktopOpen || hooks_.desktopOpen(url) || !url.isLocalFile()) return;
   const QFileInfo file(url.toLocalFile());
-  hooks_.showErrorBox(DesktopOpenFailureText(QDir::toNativeSeparators(file.absoluteFilePath()), file.exists()));
+  ShowErrorBox(JournalSource::kFiles,
+               DesktopOpenFailureText(QDir::toNativeSeparators(file.absoluteFilePath()), file.exists()));
 }
 
 void TForm1::PageControl1Change(int index) {

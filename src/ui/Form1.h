@@ -19,11 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Journal.h"
 #include "map/MapInputs.h"
 #include "phone/PhoneLink.h"
 #include "phone/PollingPass.h"
-#include "shell/TrackerList.h"
 #include "phone/SerialDevices.h"
+#include "shell/TrackerList.h"
 
 class QComboBox;
 class QDialog;
@@ -37,6 +38,7 @@ class BigMapLink;
 class BigMapWindow;
 class DesktopNotifier;
 class HistoryModel;
+class JournalWindow;
 class Mailbox;
 class MapTab;
 class MapTrack;
@@ -199,6 +201,17 @@ class TForm1 : public QWidget {
   // tracker, while there is no other.
   int ChosenTrackerRow() const;
 
+  // --- Messages (Form1Messages.cpp). ---
+  // The message line's text, also kept in the journal of the run; an empty
+  // text clears the line.
+  void ShowMessage(JournalSource source, const std::string& text);
+  // A box with text, also kept in the journal.
+  void ShowErrorBox(JournalSource source, const QString& text);
+  // A click on the message line, Ctrl+J or its menu: the journal's window.
+  void OpenJournal();
+  // The journal's window; nullptr until first opened.
+  JournalWindow* JournalView() const { return journalWindow_.get(); }
+
   // --- The large map window (Form1BigMap.cpp). ---
   // «Большая карта» and F11: opens the large map window, or raises it.
   void OpenBigMap();
@@ -300,6 +313,9 @@ class TForm1 : public QWidget {
 
   // The large map window's button, key and link (Form1BigMap.cpp).
   void SetUpBigMap();
+  // The ways to the journal's window, and what the program's objects say to
+  // the journal alone (Form1Messages.cpp).
+  void SetUpJournal();
 
   Program& program_;
   WindowHooks hooks_;
@@ -323,6 +339,7 @@ class TForm1 : public QWidget {
   std::unique_ptr<BigMapLink> bigMap_;
   void FollowChosenTrack();
   std::unique_ptr<DesktopNotifier> notifier_;
+  std::unique_ptr<JournalWindow> journalWindow_;
   // Where the latest build's final marker stands on the overlay, once drawn.
   std::optional<QPoint> overlayMarker_;
   MarkerKind overlayMarkerKind_ = MarkerKind::kNormal;

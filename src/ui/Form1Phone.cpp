@@ -9,7 +9,6 @@
 #include <QSignalBlocker>
 #include <QTime>
 #include <QTimer>
-
 #include <utility>
 
 #include "app/Program.h"
@@ -86,7 +85,7 @@ void TForm1::FinishConnect(ConnectOutcome outcome) {
   mapTab->CheckBox2->setEnabled(true);
   if (std::exchange(connectAtStart_, false) && outcome != ConnectOutcome::kConnected) {
     // The user did not tick the box in this run: the line says where the attempt came from.
-    StatusBar1->SetPanelText(kMessagePanel, Ru("При запуске: ") + StatusBar1->PanelText(kMessagePanel));
+    ShowMessage(JournalSource::kPhone, Ru("При запуске: ") + StatusBar1->PanelText(kMessagePanel));
   }
   if (outcome == ConnectOutcome::kPortUnavailable) {
     // Nothing to disconnect: the box only shows that no port is open, and
@@ -107,7 +106,7 @@ void TForm1::Timer1Timer() {
   program_.phone().QueueTimerPass();
 }
 
-void TForm1::ShowPhoneStatus(const std::string& text) { StatusBar1->SetPanelText(kMessagePanel, text); }
+void TForm1::ShowPhoneStatus(const std::string& text) { ShowMessage(JournalSource::kPhone, text); }
 
 void TForm1::ShowReport(const ShownReport& report) {
   // The history line is the tracker state's, which adds it next, with the
@@ -118,12 +117,12 @@ void TForm1::ShowReport(const ShownReport& report) {
   if (row < 0) {
     // Its tracker left the list while the report was on its way: it is
     // taken as a stranger's message. SMS.txt holds it.
-    StatusBar1->SetPanelText(kMessagePanel, ReportOfRemovedTrackerText(report.status));
+    ShowMessage(JournalSource::kPhone, ReportOfRemovedTrackerText(report.status));
     return;
   }
   // With several trackers the message line says whose report it is.
   const std::string whose = list.rowCount() > 1 ? Ru("«") + ToCp1251(list.At(row).name) + Ru("»: ") : std::string();
-  StatusBar1->SetPanelText(kMessagePanel, whose + report.status);
+  ShowMessage(JournalSource::kPhone, whose + report.status);
   // Pinned to another tracker: the report is drawn where it is, and the
   // fields and the view stay.
   if (!MapFollows(id)) return;
@@ -147,7 +146,7 @@ void TForm1::EndLostLink(const std::string& text) {
     mapTab->CheckBox2->setChecked(false);
   }
   mapTab->CheckBox2->setEnabled(true);
-  StatusBar1->SetPanelText(kMessagePanel, text);
+  ShowMessage(JournalSource::kPhone, text);
 }
 
 void TForm1::Button4Click() { hooks_.shellOpen(QString::fromLatin1(kSmsLogFile), false); }

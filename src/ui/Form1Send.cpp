@@ -25,7 +25,7 @@ void TForm1::FollowSends() {
     if (send != sendInQueue_) return;
     sendStarted_ = true;
     sendWait_->stop();
-    StatusBar1->SetPanelText(kMessagePanel, Ru("Отправка СМС…"));
+    ShowMessage(JournalSource::kPhone, Ru("Отправка СМС…"));
   });
   connect(&phone, &PhoneService::SendFinished, this, [this](uint64_t send, bool) {
     if (send == sendInQueue_) ReleaseAfterSend();
@@ -36,7 +36,7 @@ void TForm1::Button3Click() {
   // Read once: what is sent and logged is what the fields held at the click,
   // even if they are edited while the command waits for the phone.
   const TrackerCommand command{NumberOfRow(ChosenTrackerRow()), TextOf(mapTab->ComboBox3)};
-  const StatusSink show = [this](const std::string& message) { StatusBar1->SetPanelText(kMessagePanel, message); };
+  const StatusSink show = [this](const std::string& message) { ShowMessage(JournalSource::kPhone, message); };
   if (!MaySendTrackerCommand(command, program_.phone().Connected(), show)) return;
   // From the click until the send has ended, however it ends: Timer1 stands
   // still and the button takes no clicks.
@@ -57,7 +57,7 @@ void TForm1::AskAboutWaitingSend() {
     return;
   }
   if (!program_.phone().Withdraw(sendInQueue_)) return;
-  StatusBar1->SetPanelText(kMessagePanel, Ru("СМС не отправлено."));
+  ShowMessage(JournalSource::kPhone, Ru("СМС не отправлено."));
   ReleaseAfterSend();
 }
 

@@ -117,7 +117,7 @@ void TForm1::FollowSetup() {
   connect(settingsTab->MapSourcesButton, &QPushButton::clicked, this, [this] { OpenSourceList(false); });
   connect(settingsTab->OptionsButton, &QPushButton::clicked, this, &TForm1::OpenOptions);
   connect(settingsTab->PortDevices, &SerialDeviceBox::portChosen, this,
-          [this](int, bool, const QString& text) { StatusBar1->SetPanelText(kMessagePanel, ToCp1251(text)); });
+          [this](int, bool, const QString& text) { ShowMessage(JournalSource::kPhone, ToCp1251(text)); });
   // Enter in a coordinate field shows the map there, as «Показать карту» does.
   for (MaskEdit* field : {mapTab->MaskEdit1, mapTab->MaskEdit2})
     connect(field, &QLineEdit::returnPressed, this, &TForm1::Button1Click);
@@ -134,13 +134,13 @@ void TForm1::OpenSourceList(bool satellite) {
   SourceListDialog dialog(QString::fromLatin1(file), satellite ? U("спутниковые снимки") : U("карты"),
                           box->currentIndex(), std::move(setup), this);
   dialog.runEditor = [this](SourceEditDialog& editor) { return hooks_.runDialog(editor) == QDialog::Accepted; };
-  dialog.showError = [this](const QString& text) { hooks_.showErrorBox(text); };
+  dialog.showError = [this](const QString& text) { ShowErrorBox(JournalSource::kFiles, text); };
   connect(&dialog, &SourceListDialog::trafficUsed, this, [this](qint64 bytes) { AddToTrafficCounter(*this, bytes); });
   connect(&dialog, &SourceListDialog::saved, this, [this, file, box](int chosen) {
     try {
       FillSourceBox(box, ReadListFile(file));
     } catch (const FileError& e) {
-      hooks_.showErrorBox(FromCp1251(ErrorBoxText(e)));
+      ShowErrorBox(JournalSource::kFiles, FromCp1251(ErrorBoxText(e)));
       return;
     }
     // The box keeps the source it had chosen, wherever the list moved it.
@@ -153,7 +153,7 @@ void TForm1::OpenSourceList(bool satellite) {
 
 void TForm1::OpenOptions() {
   OptionsDialog dialog(OptionsOf(program_.session().Config()), QString::fromLatin1(kIniFile), this);
-  dialog.showError = [this](const QString& text) { hooks_.showErrorBox(text); };
+  dialog.showError = [this](const QString& text) { ShowErrorBox(JournalSource::kFiles, text); };
   if (hooks_.runDialog(dialog) != QDialog::Accepted) return;
   ApplyOptions(dialog.Options(), dialog.SavedToFile());
 }
@@ -167,7 +167,7 @@ void TForm1::ApplyOptions(const AppOptions& options, bool saved) {
                            : Ru("Параметры действуют до закрытия программы");
   // Every text of the windows is made as they are built.
   if (session.Config().Language != languageBefore) text += Ru("; язык сменится при следующем запуске программы");
-  StatusBar1->SetPanelText(kMessagePanel, text + ".");
+  ShowMessage(JournalSource::kFiles, text + ".");
 }
 
 void TForm1::ResumeSession() {
@@ -192,7 +192,7 @@ void TForm1::ResumeSession() {
   // trouble with a settings file, since the message line is taken at once by
   // what the start does.
   const std::vector<std::string>& problems = program_.session().Config().problems;
-  if (!problems.empty()) hooks_.showErrorBox(ProblemsText(problems));
+  if (!problems.empty()) ShowErrorBox(JournalSource::kFiles, ProblemsText(problems));
 }
 
 void TForm1::RememberSession() {
@@ -204,7 +204,8 @@ void TForm1::RememberSession() {
   const int error = SaveSessionMemory(kIniFile, memory);
   if (error == 0) return;
   const QString why = FromCp1251(FileError::FromErrno(error, std::string()).what());
-  hooks_.showErrorBox(U("Сеанс не запомнен. ") + why + ": " + QFileInfo(QString::fromLatin1(kIniFile)).absoluteFilePath() +
-                      U(". При следующем запуске карта последнего вида не будет показана сама, "
-                        "а телефон не будет подключён сам."));
+  ShowErrorBox(JournalSource::kFiles, U("Сеанс не запомнен. ") + why + ": " +
+                                          QFileInfo(QString::fromLatin1(kIniFile)).absoluteFilePath() +
+                                          U(". При следующем запуске карта последнего вида не будет показана сама, "
+                                            "а телефон не будет подключён сам."));
 }

@@ -48,7 +48,7 @@ void TForm1::SetUpTrack() {
     if (hooks_.notify) hooks_.notify(summary, body);
   });
   connect(&trackers, &TrackerState::StatusShown, this,
-          [this](const std::string& text) { StatusBar1->SetPanelText(kMessagePanel, text); });
+          [this](const std::string& text) { ShowMessage(JournalSource::kFiles, text); });
   // After the tracker state, which makes each tracker's history first.
   TrackerListModel& list = trackers.List();
   connect(&list, &QAbstractItemModel::modelReset, this, &TForm1::SyncTracks);

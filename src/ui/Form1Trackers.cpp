@@ -37,7 +37,7 @@ void TForm1::FollowTrackers() {
           [this](const std::string& number) { settingsTab->Edit6->setText(FromCp1251(number)); });
   connect(settingsTab->Edit6, &QLineEdit::editingFinished, this, [this] {
     const std::string shared = program_.tracker().List().TakeFirstNumber(TextOf(settingsTab->Edit6));
-    if (!shared.empty()) StatusBar1->SetPanelText(kMessagePanel, shared);
+    if (!shared.empty()) ShowMessage(JournalSource::kFiles, shared);
   });
   connect(&list, &QAbstractItemModel::modelReset, this, &TForm1::ShowTrackerControls);
   connect(&list, &QAbstractItemModel::layoutChanged, this, &TForm1::ShowTrackerControls);
@@ -58,7 +58,7 @@ void TForm1::LoadTrackerList() {
   TrackerState& trackers = program_.tracker();
   const std::string problem = trackers.LoadList(kTrackerListFile, TextOf(settingsTab->Edit6));
   savedTrackers_ = FileContent(trackers.List());
-  if (!problem.empty()) StatusBar1->SetPanelText(kMessagePanel, problem);
+  if (!problem.empty()) ShowMessage(JournalSource::kFiles, problem);
   trackers.ReadBackTracks(program_.session().Config().TrackDays);
 }
 
@@ -83,7 +83,7 @@ void TForm1::TrackerListButtonClick() {
     hooks_.runTrackerList(dialog);
   }
   const std::string refusal = SaveTrackerList();
-  if (!refusal.empty()) StatusBar1->SetPanelText(kMessagePanel, refusal);
+  if (!refusal.empty()) ShowMessage(JournalSource::kFiles, refusal);
 }
 
 void TForm1::ShowTrackerControls() {
@@ -123,7 +123,7 @@ void TForm1::LoadTrackerCommands(int row) {
     const QString text = mapTab->ComboBox3->currentText();
     mapTab->ComboBox3->clear();
     mapTab->ComboBox3->setEditText(text);
-    StatusBar1->SetPanelText(kMessagePanel, Ru("Не удалось прочитать список команд трекера «") +
-                                                ToCp1251(tracker.name) + Ru("». ") + ErrorBoxText(error));
+    ShowMessage(JournalSource::kFiles, Ru("Не удалось прочитать список команд трекера «") + ToCp1251(tracker.name) +
+                                           Ru("». ") + ErrorBoxText(error));
   }
 }

@@ -65,9 +65,7 @@ QString RunDialog(QWidget* parent, const FileDialogRequest& request, QFileDialog
 }  // namespace
 
 TForm2::TForm2(std::string trackLogFolder, QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      trackLogFolder_(std::move(trackLogFolder)),
-      lines_(std::make_unique<Mailbox>(this)) {
+    : QWidget(parent, Qt::Window), trackLogFolder_(std::move(trackLogFolder)), lines_(std::make_unique<Mailbox>(this)) {
   setObjectName(QStringLiteral("Form2"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(U("История полученных координат"));
@@ -225,10 +223,15 @@ FileDialogRequest TForm2::DialogRequest(const char* titleUtf8) const {
           {QStringLiteral("txt"), QStringLiteral("gpx"), QStringLiteral("txt")}};
 }
 
+void TForm2::ShowError(const QString& text) {
+  emit ErrorShown(text);
+  if (showErrorBox) showErrorBox(text);
+}
+
 void TForm2::ReportFileError(const char* what, const QString& path) {
   QString text = QString::fromLatin1(what) + path;
   if (!text.endsWith(u'.')) text += u'.';
-  showErrorBox(text);
+  ShowError(text);
 }
 
 void TForm2::Button3Click() {
@@ -305,7 +308,7 @@ void TForm2::FinishLoad(std::shared_ptr<HistoryLines> lines) {
 void TForm2::FailLoad(const QString& text) {
   // The list stays as it was, with the lines that arrived meanwhile.
   StopLoad();
-  showErrorBox(text);
+  ShowError(text);
 }
 
 void TForm2::ListBox1DblClick() {

@@ -120,12 +120,16 @@ class TForm2 : public QWidget {
  signals:
   // A double click on a line that holds a position: the main window shows it.
   void PositionChosen(const HistoryPosition& position);
+  // A box was shown with text: the main window keeps it in the journal.
+  void ErrorShown(const QString& text);
 
  private:
   void SetUpTrack();
   void AppendLine(const std::string& line);
   FileDialogRequest DialogRequest(const char* titleUtf8) const;
   void ReportFileError(const char* what, const QString& path);
+  // showErrorBox, told to whoever keeps the journal.
+  void ShowError(const QString& text);
 
   // A history file is read on a worker thread (history/HistoryLoad), so
   // that a big or slow one never holds the window; its lines replace the

@@ -35,7 +35,7 @@ void TForm1::PaintBox1MouseMove(int x, int y) {
   PixelToLatLon(origin.MapZoom, origin.MapOriginX + x, origin.MapOriginY + y, lat, lon);
   // Six decimals with "." whatever the locale; a value that rounds to zero carries no sign,
   // so a double-click never reads it as south or west.
-  StatusBar1->SetPanelText(kMessagePanel, PositionText(lat, lon, static_cast<int>(CoordNotation::kDegrees)));
+  ShowMessage(JournalSource::kMap, PositionText(lat, lon, static_cast<int>(CoordNotation::kDegrees)));
 }
 
 void TForm1::PaintBox1DblClick() {

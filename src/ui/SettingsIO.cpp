@@ -126,7 +126,7 @@ void TForm1::LoadStoredPassword() {
         // A desktop without a secret store is normal and says nothing; a store
         // that is there but does not answer may be holding the password back.
         if (status == PasswordStoreStatus::TimedOut)
-          StatusBar1->SetPanelText(kMessagePanel, Ru("Не удалось прочитать пароль из хранилища паролей."));
+          ShowMessage(JournalSource::kFiles, Ru("Не удалось прочитать пароль из хранилища паролей."));
       });
 }
 
@@ -142,8 +142,8 @@ void TForm1::StoreEnteredPassword() {
       passwordKnown_ = true;
       return;
     }
-    StatusBar1->SetPanelText(kMessagePanel, Ru("Не удалось сохранить пароль: хранилище паролей недоступно. "
-                                               "Пароль действует до закрытия программы."));
+    ShowMessage(JournalSource::kFiles, Ru("Не удалось сохранить пароль: хранилище паролей недоступно. "
+                                          "Пароль действует до закрытия программы."));
   };
   if (entered.empty()) {
     // Removing is quick where it is done at all; the close does it otherwise.
@@ -161,17 +161,17 @@ bool TForm1::SavePassword(const std::string& password) {
   if (!passwordFromFile_ && (!passwordKnown_ ? password.empty() : password == storedPassword_)) return false;
   // Asked while the window is still there, for as long as the store's own
   // unlock dialog may need, so its answer is never raced by the close.
-  StatusBar1->SetPanelText(kMessagePanel, Ru("Пароль сохраняется в хранилище паролей…"));
+  ShowMessage(JournalSource::kFiles, Ru("Пароль сохраняется в хранилище паролей…"));
   PasswordStore store;
   const bool saved =
       password.empty() ? store.Remove(kClosePasswordTimeout) : store.Save(password, kClosePasswordTimeout);
-  StatusBar1->SetPanelText(kMessagePanel, std::string());
+  ShowMessage(JournalSource::kFiles, std::string());
   if (saved) return false;
   if (!password.empty() && hooks_.askKeepPasswordInFile &&
       hooks_.askKeepPasswordInFile(FromCp1251(KeepPasswordQuestion(passwordFromFile_))))
     return true;
-  StatusBar1->SetPanelText(kMessagePanel, Ru("Не удалось сохранить пароль: хранилище паролей недоступно. "
-                                             "Пароль действует до закрытия программы."));
+  ShowMessage(JournalSource::kFiles, Ru("Не удалось сохранить пароль: хранилище паролей недоступно. "
+                                        "Пароль действует до закрытия программы."));
   return false;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/StatusBar.h"
 
+#include <QMouseEvent>
 #include <QTextDocument>
 
 #include "common/Cp1251.h"
@@ -20,6 +21,7 @@ StatusBar::StatusBar(const std::vector<int>& widths, QWidget* parent) : QFrame(p
     panel->setTextFormat(Qt::PlainText);
     panel->setGeometry(x, 0, widths[i], 19);
     panel->setAccessibleName(QString());
+    panel->installEventFilter(this);
     x += widths[i];
     panels_.push_back(panel);
   }
@@ -68,6 +70,15 @@ void StatusBar::ShowToolTip(QLabel* panel) {
 std::string StatusBar::PanelToolTip(int index) const {
   QLabel* panel = Panel(index);
   return panel ? ToCp1251(panel->property(kPlainToolTip).toString()) : std::string();
+}
+
+bool StatusBar::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    for (size_t i = 0; i < panels_.size(); ++i) {
+      if (panels_[i] == watched) emit PanelClicked(static_cast<int>(i));
+    }
+  }
+  return QFrame::eventFilter(watched, event);
 }
 
 QLabel* StatusBar::Panel(int index) const {

@@ -36,6 +36,13 @@ class StatusBar : public QFrame {
   std::string PanelToolTip(int index) const;
   QLabel* Panel(int index) const;
 
+ signals:
+  // A click with the left button on a panel.
+  void PanelClicked(int index);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   static void ShowToolTip(QLabel* panel);
 

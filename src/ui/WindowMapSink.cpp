@@ -112,7 +112,7 @@ void AddToTrafficCounter(TForm1& form, int64_t bytes) {
 
 namespace {
 
-void SetMessageLine(TForm1& form, const std::string& text) { form.StatusBar1->SetPanelText(kMessagePanel, text); }
+void SetMessageLine(TForm1& form, const std::string& text) { form.ShowMessage(JournalSource::kMap, text); }
 
 CoordFields ReadCoordFields(const TForm1& form) {
   CoordFields f;
@@ -182,6 +182,7 @@ struct WindowMapSink::GuiSide {
   void ShowNote(TForm1& form, const std::string& note) const {
     if (lineTaken) {
       form.StatusBar1->SetPanelToolTip(kMessagePanel, note);
+      form.program().session().journal().Add(JournalSource::kMap, note);
     } else {
       ShowBuildNote(form, note);
     }
@@ -334,7 +335,7 @@ bool WindowMapSink::ShowMessage(const std::string& text) {
     gui.lineTaken = !text.empty();
     form.StatusBar1->SetPanelToolTip(kMessagePanel, std::string());
     if (!gui.lineTaken && !gui.fieldNote.empty()) return ShowBuildNote(form, gui.fieldNote);
-    SetMessageLine(form, text);
+    form.ShowMessage(JournalSource::kAddress, text);
     if (gui.lineTaken) form.StatusBar1->SetPanelToolTip(kMessagePanel, gui.fieldNote);
   });
 }
