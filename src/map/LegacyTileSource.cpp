@@ -47,7 +47,8 @@ TileReply LegacyTileSource::Download(int32_t x, int32_t y, int32_t level, const 
     reply.why.source.clear();
     return reply;
   };
-  if (hooks.beforeRequest && !hooks.beforeRequest()) return fail(TileFailure::kStopped, PlainFailure(Ru("остановлено")));
+  if (hooks.beforeRequest && !hooks.beforeRequest())
+    return fail(TileFailure::kStopped, PlainFailure(Ru("остановлено")));
   // Switched for the rest of the run, as every tile download of these forms has always done.
   http_.SetUserAgent(kTileUserAgent);
   const HttpResult result = http_.Get(Url(x, y, level), proxyHost_, proxyPort_, hooks.progress);
@@ -71,7 +72,8 @@ TileReply LegacyTileSource::Download(int32_t x, int32_t y, int32_t level, const 
   // a success status, a cut-off picture) never goes into the cache, where it
   // would be taken for the tile on every later build.
   if (!Decode(result.body, reply.decoded)) {
-    TileReply refused = fail(TileFailure::kNotAPicture, CellFailure{CellFailureKind::kNotAPicture, result.status, {}, {}});
+    TileReply refused =
+        fail(TileFailure::kNotAPicture, CellFailure{CellFailureKind::kNotAPicture, result.status, {}, {}});
     refused.reason = SourceReason(DisplayName(), Ru("снимок не читается"));
     refused.asked = true;
     refused.trafficBytes = reply.trafficBytes;

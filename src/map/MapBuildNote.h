@@ -17,10 +17,10 @@ struct MapBuildNote {
   // The first failure that recurs on every tile until the user mends the
   // source: a bad line or file, a server that sends no pictures.
   std::optional<CellFailure> sourceFault;
-  std::string uncached;      // a tile shown that the cache could not keep, in the cache's words; cp1251
-  int staleCells = 0;        // cells that show a cached copy because the server gave no new one
-  int64_t staleSince = 0;    // the oldest of those copies, Unix seconds; 0 when unknown
-  CellFailure staleWhy;      // why the server gave none, for the first of them
+  std::string uncached;    // a tile shown that the cache could not keep, in the cache's words; cp1251
+  int staleCells = 0;      // cells that show a cached copy because the server gave no new one
+  int64_t staleSince = 0;  // the oldest of those copies, Unix seconds; 0 when unknown
+  CellFailure staleWhy;    // why the server gave none, for the first of them
 
   // While the build goes, on its thread: each finding as a cell brings it.
   void NoteSourceFault(const CellFailure& why);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "common/Cp1251.h"
 #include "map/TilePicture.h"
@@ -33,14 +34,14 @@ std::optional<CellFailure> FileFailure(const QByteArray& path, const std::string
   struct stat info {};
   if (stat(path.constData(), &info) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return CellFailure{CellFailureKind::kFileMissing, 0, shownPath, {}};
-    return CellFailure{CellFailureKind::kFileUnreadable, 0, ToCp1251(QString::fromLocal8Bit(strerror(errno))), {}};
+    return CellFailure{CellFailureKind::kFileUnreadable, 0, std::generic_category().message(errno), {}};
   }
   if (S_ISDIR(info.st_mode)) return CellFailure{CellFailureKind::kFileUnreadable, 0, Ru("это папка"), {}};
   const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     const int error = errno;
-    const std::string why = error == EACCES || error == EPERM ? Ru("нет права на чтение")
-                                                              : ToCp1251(QString::fromLocal8Bit(strerror(error)));
+    const std::string why =
+        error == EACCES || error == EPERM ? Ru("нет права на чтение") : std::generic_category().message(error);
     return CellFailure{CellFailureKind::kFileUnreadable, 0, why, {}};
   }
   close(fd);
@@ -216,8 +217,10 @@ TileReply MbtilesTileSource::Fetch(int32_t x, int32_t y, int32_t level, const Ti
         if (blob && size > 0) reply.bytes.assign(static_cast<const char*>(blob), static_cast<size_t>(size));
       } else if (rc == SQLITE_TOOBIG) {
         failure = TileFailure::kNotAPicture;
-        why = CellFailure{CellFailureKind::kTooLarge, 0,
-                          Ru("больше ") + std::to_string(kMaxTileBytes / (1024 * 1024)) + Ru(" МБ"), {}};
+        why = CellFailure{CellFailureKind::kTooLarge,
+                          0,
+                          Ru("больше ") + std::to_string(kMaxTileBytes / (1024 * 1024)) + Ru(" МБ"),
+                          {}};
       } else if (rc == SQLITE_INTERRUPT && interrupt_ == Interrupt::kStopped) {
         failure = TileFailure::kStopped;
         why = PlainFailure(Ru("остановлено"));

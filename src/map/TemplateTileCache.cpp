@@ -152,7 +152,7 @@ CachedTile TemplateTileCache::LookIn(const std::string& stem, int64_t now) const
   std::error_code ec;
   if (!std::filesystem::is_regular_file(stem + PictureExtension(cached.format), ec)) return {};
   // The .meta was last written when the picture came or was confirmed.
-  if (struct stat info {}; cached.validators.received <= 0 && stat((stem + ".meta").c_str(), &info) == 0) {
+  if (struct stat info{}; cached.validators.received <= 0 && stat((stem + ".meta").c_str(), &info) == 0) {
     cached.validators.received = info.st_mtime;
   }
   cached.state = now < cached.validators.freshUntil ? TileState::kFresh : TileState::kStale;

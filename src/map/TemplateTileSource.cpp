@@ -71,8 +71,8 @@ TileReply TemplateTileSource::Downloaded(const TemplateTile& tile, const HttpRes
   reply.trafficBytes = static_cast<int64_t>(result.body.size());
   // Only a whole picture goes into the cache, where every later build would take it for the tile.
   if (!DecodePicture(result.body, reply.decoded)) {
-    TileReply failed =
-        Failed(TileFailure::kNotAPicture, CellFailure{CellFailureKind::kNotAPicture, result.status, Ru(kPictureRule), {}});
+    TileReply failed = Failed(TileFailure::kNotAPicture,
+                              CellFailure{CellFailureKind::kNotAPicture, result.status, Ru(kPictureRule), {}});
     failed.trafficBytes = reply.trafficBytes;
     return failed;
   }

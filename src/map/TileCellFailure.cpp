@@ -27,8 +27,7 @@ std::string Headline(const CellFailure& f) {
     case CellFailureKind::kHttpStatus:
       return Ru("сервер ответил ошибкой HTTP ") + std::to_string(f.status);
     case CellFailureKind::kRedirect:
-      return Ru("сервер отсылает по другому адресу (ответ ") + std::to_string(f.status) +
-             Ru("), туда Plover не ходит");
+      return Ru("сервер отсылает по другому адресу (ответ ") + std::to_string(f.status) + Ru("), туда Plover не ходит");
     case CellFailureKind::kNotAPicture:
       return Ru("ответ сервера не является снимком");
     case CellFailureKind::kTooLarge:
@@ -54,9 +53,7 @@ std::string Headline(const CellFailure& f) {
 }
 
 // After "из": "из 21 клетки", but "из 9 клеток" and "из 11 клеток".
-std::string CellsWord(int count) {
-  return count % 10 == 1 && count % 100 != 11 ? Ru("клетки") : Ru("клеток");
-}
+std::string CellsWord(int count) { return count % 10 == 1 && count % 100 != 11 ? Ru("клетки") : Ru("клеток"); }
 
 bool IsRedirect(long status) { return status >= 300 && status <= 399 && status != kNotModified; }
 
@@ -129,7 +126,10 @@ std::string MapFailureText(int failedCells, int cells, const CellFailure& first)
 }
 
 std::string LocalDateTimeText(int64_t unixSeconds) {
-  return QDateTime::fromSecsSinceEpoch(unixSeconds).toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")).toStdString();
+  return QDateTime::fromSecsSinceEpoch(unixSeconds)
+      .toLocalTime()
+      .toString(QStringLiteral("dd.MM.yyyy HH:mm"))
+      .toStdString();
 }
 
 std::string StaleTilesText(int64_t cachedAt, const CellFailure& why) {

@@ -11,22 +11,22 @@
 #include "map/HttpClient.h"
 
 enum class CellFailureKind {
-  kNoConnection,  // the tile server refused the connection or its name was not found
-  kProxyRefused,  // the proxy refused the connection, or asked for a password
-  kTimeOut,       // no answer, or a reply too slow, within the client's stall limit or deadline
-  kTls,           // no secure connection could be made; the reason holds libcurl's own words
-  kHttpStatus,    // an error status
-  kRedirect,      // a redirect, which is not followed
-  kNotAPicture,   // a body that is no picture of the layer's kind
-  kTooLarge,      // a body beyond the client's limit, or a tile of a file beyond the source's
-  kNotCached,     // the picture could not be written into the tile cache
-  kFileMissing,   // the source's file is not there
+  kNoConnection,    // the tile server refused the connection or its name was not found
+  kProxyRefused,    // the proxy refused the connection, or asked for a password
+  kTimeOut,         // no answer, or a reply too slow, within the client's stall limit or deadline
+  kTls,             // no secure connection could be made; the reason holds libcurl's own words
+  kHttpStatus,      // an error status
+  kRedirect,        // a redirect, which is not followed
+  kNotAPicture,     // a body that is no picture of the layer's kind
+  kTooLarge,        // a body beyond the client's limit, or a tile of a file beyond the source's
+  kNotCached,       // the picture could not be written into the tile cache
+  kFileMissing,     // the source's file is not there
   kFileUnreadable,  // the file is there, but may not or cannot be read
-  kNotMbtiles,    // the file is no MBTiles file
-  kFileBroken,    // reading the file failed: a damaged database, or one that did not answer
-  kTileAbsent,    // the file holds no tile of the cell
-  kBrokenTile,    // the file's tile is no picture
-  kTransfer,      // anything else: a transfer broken off, a source that cannot be used
+  kNotMbtiles,      // the file is no MBTiles file
+  kFileBroken,      // reading the file failed: a damaged database, or one that did not answer
+  kTileAbsent,      // the file holds no tile of the cell
+  kBrokenTile,      // the file's tile is no picture
+  kTransfer,        // anything else: a transfer broken off, a source that cannot be used
 };
 
 struct CellFailure {

@@ -102,8 +102,7 @@ TEST(CheckCoordFields, AFieldOfZerosIsZeroAndOnlyAFieldWithoutADigitIsEmpty) {
       {"both showing no digit", Fields("  .      ", "   .      ", "С", "В", kLatUnderscore, kLonUnderscore),
        Ru(kLatNote) + " " + Ru(kLonNote)},
       {"zeros typed where the blank is no digit", Fields("00.000000", "104.281969", "С", "В", kLatUnderscore), ""},
-      {"a mask that names no blank shows _", Fields("  .      ", "104.281969", "С", "В", "!99.999999;1"),
-       Ru(kLatNote)},
+      {"a mask that names no blank shows _", Fields("  .      ", "104.281969", "С", "В", "!99.999999;1"), Ru(kLatNote)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -194,7 +194,8 @@ TEST(MbtilesTileSource, BrokenOrAbsentFilesGiveAReasonNeverACrash) {
   };
   // The superuser reads any file whatever its mode.
   if (geteuid() != 0) {
-    cases.push_back({"locked.mbtiles", CellFailureKind::kFileUnreadable, "Источник «F»: файл не читается (нет права на чтение)"});
+    cases.push_back(
+        {"locked.mbtiles", CellFailureKind::kFileUnreadable, "Источник «F»: файл не читается (нет права на чтение)"});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -294,7 +295,8 @@ TEST(MbtilesTileSource, AQueryThatDoesNotEndIsBrokenOff) {
     EXPECT_GE(first, std::chrono::milliseconds(300));
     EXPECT_LT(first, std::chrono::seconds(3));
     EXPECT_EQ(reply.failure, TileFailure::kFileUnusable);
-    EXPECT_EQ(reply.reason, Ru("Источник «E»: истекло время ожидания (файл MBTiles не ответил за 1 с, чтение прервано)"));
+    EXPECT_EQ(reply.reason,
+              Ru("Источник «E»: истекло время ожидания (файл MBTiles не ответил за 1 с, чтение прервано)"));
     const auto again = std::chrono::steady_clock::now();
     EXPECT_EQ(source.Fetch(kX + 1, kY, kLevel, {}).reason, reply.reason);
     EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(100)) << "not asked again";

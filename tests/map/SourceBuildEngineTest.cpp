@@ -97,7 +97,8 @@ class SourceBuild : public MapEngineTest {
   // The copy of cell k in the one source folder, as if the server gave it at unixSeconds.
   void SetReceived(int cell, int64_t unixSeconds) const {
     const fs::path folder = fs::begin(fs::directory_iterator(SourceCache()))->path();
-    const fs::path meta = folder / std::to_string(kZ) / std::to_string(Column(cell)) / (std::to_string(Row(cell)) + ".meta");
+    const fs::path meta =
+        folder / std::to_string(kZ) / std::to_string(Column(cell)) / (std::to_string(Row(cell)) + ".meta");
     std::ifstream in(meta);
     std::stringstream text;
     std::string line;
@@ -461,8 +462,9 @@ TEST_F(SourceBuild, AnMbtilesFileWithoutThePlaceSaysSo) {
 
   for (int k = 1; k <= 9; ++k) EXPECT_EQ(outcome.cells[k].failure, TileFailure::kNoSuchTile) << "cell " << k;
   ASSERT_EQ(sink.buildNotes.size(), 1u);
-  EXPECT_EQ(MapBuildNoteText(sink.buildNotes[0]),
-            Ru("Карта: нет снимков в 9 из 9 клеток — источник «Offline»: в файле нет снимков этого места (масштаб 17)."));
+  EXPECT_EQ(
+      MapBuildNoteText(sink.buildNotes[0]),
+      Ru("Карта: нет снимков в 9 из 9 клеток — источник «Offline»: в файле нет снимков этого места (масштаб 17)."));
 }
 
 TEST_F(SourceBuild, TheStreetLayerUsesTheStreetList) {

@@ -111,11 +111,11 @@ class RefusingProxy {
 
 struct FaultRow {
   const char* name;
-  std::string base;  // where both sources send their requests
-  int proxyPort;     // a proxy on 127.0.0.1; 0: none
+  std::string base;                    // where both sources send their requests
+  int proxyPort;                       // a proxy on 127.0.0.1; 0: none
   std::optional<ScriptedReply> reply;  // the recording server's answer at both sources' paths
   CellFailureKind kind;
-  const char* words;  // what follows the dash; the template's begin with the source
+  const char* words;                    // what follows the dash; the template's begin with the source
   const char* templateWords = nullptr;  // when the template's differ beyond naming the source
 };
 
@@ -134,29 +134,52 @@ TEST(SourceFailureWords, EachFaultReadsTheSameForTheOriginalFormAndATemplate) {
   const std::string secureElsewhere = "https://tiles.example.test";
 
   const FaultRow rows[] = {
-      {"server down", "http://127.0.0.1:" + std::to_string(closed), 0, {}, CellFailureKind::kNoConnection,
+      {"server down",
+       "http://127.0.0.1:" + std::to_string(closed),
+       0,
+       {},
+       CellFailureKind::kNoConnection,
        "сервер недоступен (нет соединения с сервером)"},
-      {"proxy down", elsewhere, closed, {}, CellFailureKind::kProxyRefused,
+      {"proxy down",
+       elsewhere,
+       closed,
+       {},
+       CellFailureKind::kProxyRefused,
        "прокси-сервер отказал (нет соединения с прокси-сервером)"},
-      {"proxy wants a password", elsewhere, server.port(), ScriptedReply{.status = 407},
-       CellFailureKind::kProxyRefused, "прокси-сервер отказал (прокси-сервер требует пароль, ответ 407)"},
-      {"proxy wants a password for the tunnel", secureElsewhere, wantsPassword.port(), {},
-       CellFailureKind::kProxyRefused, "прокси-сервер отказал (прокси-сервер требует пароль, ответ 407)"},
-      {"proxy will not open the tunnel", secureElsewhere, forbids.port(), {}, CellFailureKind::kProxyRefused,
+      {"proxy wants a password", elsewhere, server.port(), ScriptedReply{.status = 407}, CellFailureKind::kProxyRefused,
+       "прокси-сервер отказал (прокси-сервер требует пароль, ответ 407)"},
+      {"proxy wants a password for the tunnel",
+       secureElsewhere,
+       wantsPassword.port(),
+       {},
+       CellFailureKind::kProxyRefused,
+       "прокси-сервер отказал (прокси-сервер требует пароль, ответ 407)"},
+      {"proxy will not open the tunnel",
+       secureElsewhere,
+       forbids.port(),
+       {},
+       CellFailureKind::kProxyRefused,
        "прокси-сервер отказал (прокси-сервер не открыл соединение с сервером, ответ 403)"},
       {"silent server", plain, 0, ScriptedReply{.body = "late", .delay = 3s}, CellFailureKind::kTimeOut,
        "истекло время ожидания (нет ответа от сервера 1 с)"},
-      {"certificate nobody vouches for", tls.base(), 0, {}, CellFailureKind::kTls,
+      {"certificate nobody vouches for",
+       tls.base(),
+       0,
+       {},
+       CellFailureKind::kTls,
        "защищённое соединение не установлено (сертификат сервера не принят: SSL certificate problem: "},
-      {"a plain server asked for TLS", "https://127.0.0.1:" + std::to_string(server.port()), 0, {},
-       CellFailureKind::kTls, "защищённое соединение не установлено (ошибка TLS: "},
+      {"a plain server asked for TLS",
+       "https://127.0.0.1:" + std::to_string(server.port()),
+       0,
+       {},
+       CellFailureKind::kTls,
+       "защищённое соединение не установлено (ошибка TLS: "},
       {"not found", plain, 0, ScriptedReply{.status = 404, .body = "none"}, CellFailureKind::kHttpStatus,
        "сервер ответил ошибкой HTTP 404"},
       {"redirect", plain, 0, ScriptedReply{.status = 302, .headers = {{"Location", "http://127.0.0.1:1/"}}},
        CellFailureKind::kRedirect, "сервер отсылает по другому адресу (ответ 302), туда Plover не ходит"},
-      {"not a picture", plain, 0, ScriptedReply{.body = "<html>quota exceeded</html>"},
-       CellFailureKind::kNotAPicture, "ответ сервера не является снимком",
-       "ответ сервера не является снимком (нужен JPEG или PNG до 4096 x 4096)"},
+      {"not a picture", plain, 0, ScriptedReply{.body = "<html>quota exceeded</html>"}, CellFailureKind::kNotAPicture,
+       "ответ сервера не является снимком", "ответ сервера не является снимком (нужен JPEG или PNG до 4096 x 4096)"},
       {"too large", plain, 0, ScriptedReply{.body = std::string(HttpClient::kMaxBodyBytes + 1, 'x')},
        CellFailureKind::kTooLarge, "снимок слишком велик (ответ сервера больше 16 МБ)"},
       {"reply cut short", plain, 0,

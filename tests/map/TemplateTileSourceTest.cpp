@@ -139,10 +139,9 @@ TEST_F(TemplateSourceTest, KeepsTheTileInItsOwnFolderWithItsValidators) {
   const std::string folder = Source()->Cache().Folder();
   EXPECT_EQ(folder.rfind("sat/src/127.0.0.1_" + std::to_string(server->port()) + "-", 0), 0u) << folder;
   EXPECT_EQ(CachedPicture(".jpg"), jpeg);
-  EXPECT_EQ(dir.read(folder + "/17/103503/43131.meta"), std::string("format=jpg\netag=") + kEtag +
-                                                            "\nlast-modified=" + kLastModified +
-                                                            "\nfresh-until=" + std::to_string(now + 7 * kDay) +
-                                                            "\nreceived=" + std::to_string(now) + "\n");
+  EXPECT_EQ(dir.read(folder + "/17/103503/43131.meta"),
+            std::string("format=jpg\netag=") + kEtag + "\nlast-modified=" + kLastModified +
+                "\nfresh-until=" + std::to_string(now + 7 * kDay) + "\nreceived=" + std::to_string(now) + "\n");
   EXPECT_EQ(FilesUnder("sat"), 2u);
   EXPECT_FALSE(std::filesystem::exists("sat/map"));
 }
@@ -261,8 +260,9 @@ TEST_F(TemplateSourceTest, AStaleTileShownWhileTheServerIsDownSaysHowOldItIs) {
   EXPECT_NE(reply.cachedAt, downloaded);
   EXPECT_EQ(reply.why.kind, CellFailureKind::kNoConnection);
   EXPECT_EQ(reply.why.source, "Test");
-  EXPECT_EQ(reply.reason,
-            Ru("Источник «Test»: сервер недоступен (нет соединения с сервером); показан снимок из кэша от 22.11.2023 22:13"));
+  EXPECT_EQ(
+      reply.reason,
+      Ru("Источник «Test»: сервер недоступен (нет соединения с сервером); показан снимок из кэша от 22.11.2023 22:13"));
 
   const std::string meta = Source()->Cache().Folder() + "/17/103503/43131.meta";
   std::string older = dir.read(meta);

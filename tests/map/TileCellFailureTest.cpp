@@ -37,7 +37,8 @@ TEST(TileCellFailure, EachFaultInPlainWords) {
        CellFailureKind::kNoConnection,
        "Карта: нет снимков в 9 из 9 клеток — сервер недоступен (нет соединения с сервером)."},
       {"no such host", Failed(HttpFailure::kNoConnection, 0, "имя сервера не найдено"), false,
-       CellFailureKind::kNoConnection, "Карта: нет снимков в 9 из 9 клеток — сервер недоступен (имя сервера не найдено)."},
+       CellFailureKind::kNoConnection,
+       "Карта: нет снимков в 9 из 9 клеток — сервер недоступен (имя сервера не найдено)."},
       {"proxy down", Failed(HttpFailure::kNoConnection, 0, "нет соединения с сервером"), true,
        CellFailureKind::kProxyRefused,
        "Карта: нет снимков в 9 из 9 клеток — прокси-сервер отказал (нет соединения с прокси-сервером)."},
@@ -190,7 +191,8 @@ TEST(MapBuildNote, TheWholeNoteOfABuildSentenceBySentence) {
   const ComputerTimeZone utc("UTC0");
   const CellFailure down{CellFailureKind::kNoConnection, 0, Ru("нет соединения с сервером"), "Local"};
   const CellFailure notAPicture{CellFailureKind::kNotAPicture, 200, Ru("нужен JPEG или PNG до 4096 x 4096"), "Bad"};
-  const char kDown[] = "Карта: нет снимков в 3 из 9 клеток — источник «Local»: сервер недоступен (нет соединения с сервером).";
+  const char kDown[] =
+      "Карта: нет снимков в 3 из 9 клеток — источник «Local»: сервер недоступен (нет соединения с сервером).";
   const char kStale[] =
       "Карта: показаны снимки из кэша от 14.11.2023 22:13: источник «Local»: сервер недоступен (нет соединения с "
       "сервером).";
@@ -242,5 +244,6 @@ TEST(MapBuildNote, DatesAreTheComputersLocalTime) {
   const CellFailure why{CellFailureKind::kTimeOut, 0, {}, {}};
   const ComputerTimeZone irkutsk("IRKT-8");  // eight hours east of UTC
   EXPECT_EQ(LocalDateTimeText(1700000000), "15.11.2023 06:13");
-  EXPECT_EQ(StaleTilesText(1700000000, why), Ru("Карта: показаны снимки из кэша от 15.11.2023 06:13: истекло время ожидания."));
+  EXPECT_EQ(StaleTilesText(1700000000, why),
+            Ru("Карта: показаны снимки из кэша от 15.11.2023 06:13: истекло время ожидания."));
 }
