@@ -37,6 +37,8 @@ std::optional<CellFailure> FileFailure(const QByteArray& path, const std::string
     return CellFailure{CellFailureKind::kFileUnreadable, 0, std::generic_category().message(errno), {}};
   }
   if (S_ISDIR(info.st_mode)) return CellFailure{CellFailureKind::kFileUnreadable, 0, Ru("это папка"), {}};
+  // SQLite would wait on a pipe or a device for as long as nobody writes to it, past every deadline.
+  if (!S_ISREG(info.st_mode)) return CellFailure{CellFailureKind::kFileUnreadable, 0, Ru("это не обычный файл"), {}};
   const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     const int error = errno;

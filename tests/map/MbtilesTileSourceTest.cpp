@@ -175,6 +175,7 @@ TEST(MbtilesTileSource, BrokenOrAbsentFilesGiveAReasonNeverACrash) {
   // The header survives, the pages it points to are gone.
   dir.write("cut.mbtiles", good.substr(0, 1024));
   std::filesystem::create_directory("folder.mbtiles");
+  ASSERT_EQ(mkfifo("pipe.mbtiles", 0600), 0);
   dir.write("locked.mbtiles", good);
   chmod("locked.mbtiles", 0);
   struct Case {
@@ -185,6 +186,7 @@ TEST(MbtilesTileSource, BrokenOrAbsentFilesGiveAReasonNeverACrash) {
   std::vector<Case> cases = {
       {"absent.mbtiles", CellFailureKind::kFileMissing, "Источник «F»: файл не найден (absent.mbtiles)"},
       {"folder.mbtiles", CellFailureKind::kFileUnreadable, "Источник «F»: файл не читается (это папка)"},
+      {"pipe.mbtiles", CellFailureKind::kFileUnreadable, "Источник «F»: файл не читается (это не обычный файл)"},
       {"no-tiles.mbtiles", CellFailureKind::kNotMbtiles,
        "Источник «F»: файл не в формате MBTiles (no such table: tiles)"},
       {"empty.mbtiles", CellFailureKind::kNotMbtiles, "Источник «F»: файл не в формате MBTiles (no such table: tiles)"},
