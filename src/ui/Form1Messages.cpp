@@ -9,6 +9,8 @@
 #include "common/Cp1251.h"
 #include "ui/Form1.h"
 #include "ui/JournalWindow.h"
+#include "ui/MapNoticeLabel.h"
+#include "ui/MapTab.h"
 #include "ui/StatusBar.h"
 
 void TForm1::ShowMessage(JournalSource source, const std::string& text) {
@@ -34,6 +36,7 @@ void TForm1::SetUpJournal() {
   connect(StatusBar1, &StatusBar::PanelClicked, this, [this](int index) {
     if (index == kMessagePanel) OpenJournal();
   });
+  connect(mapTab->MapNotice, &MapNoticeLabel::Clicked, this, &TForm1::OpenJournal);
   // The same from the keyboard, and from the line's menu.
   auto* open = new QAction(tr("Журнал сообщений…"), this);
   open->setObjectName(QStringLiteral("JournalAction"));

@@ -15,6 +15,7 @@
 
 #include "coords/CoordText.h"
 #include "ui/AttributionLabel.h"
+#include "ui/MapNoticeLabel.h"
 #include "ui/DesignLayout.h"
 #include "ui/MapCells.h"
 #include "ui/MaskEdit.h"
@@ -130,5 +131,6 @@ void MapTab::BuildView() {
   PaintBox1->raise();
   ScrollBox1->setWidget(MapContent);
   Attribution = new AttributionLabel(ScrollBox1);
+  MapNotice = new MapNoticeLabel(ScrollBox1);
   column_->addWidget(ScrollBox1, 1);
 }

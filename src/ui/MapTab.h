@@ -16,6 +16,7 @@ class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 class AttributionLabel;
+class MapNoticeLabel;
 class MapCell;
 class MapOverlay;
 class MaskEdit;
@@ -70,6 +71,7 @@ class MapTab : public QWidget {
   MapCell* Image10;
   MapOverlay* PaintBox1;
   AttributionLabel* Attribution;  // the shown source's credit, over the view
+  MapNoticeLabel* MapNotice;      // what the last build had to say, over the view
 
  private:
   void BuildControls();

@@ -18,6 +18,7 @@
 #include "coords/CoordText.h"
 #include "map/SessionView.h"
 #include "ui/AttributionLabel.h"
+#include "ui/MapNoticeLabel.h"
 #include "ui/BigMapLink.h"
 #include "ui/Form1.h"
 #include "ui/MapCells.h"
@@ -177,9 +178,11 @@ struct WindowMapSink::ProgressRelay {
 struct WindowMapSink::GuiSide {
   std::string fieldNote;   // what an empty coordinate field was taken as
   bool lineTaken = false;  // the message line holds a text that is not this build's
+  std::string lastNote;    // the build's last note the journal has, so the whole note is not kept twice
 
   // On the line when it is free, else in its tool tip.
-  void ShowNote(TForm1& form, const std::string& note) const {
+  void ShowNote(TForm1& form, const std::string& note) {
+    lastNote = note;
     if (lineTaken) {
       form.StatusBar1->SetPanelToolTip(kMessagePanel, note);
       form.program().session().journal().Add(JournalSource::kMap, note);
@@ -206,6 +209,8 @@ bool WindowMapSink::ReadViewNow() {
     ShowBuildNote(form, verdict.text);
     return false;
   }
+  // The notice speaks of the view shown until now; a refused point leaves that view.
+  form.mapTab->MapNotice->SetNote(QString());
   // A report's text or a message of the phone stays on the line; the build's notes go behind it.
   gui_->lineTaken = !form.StatusBar1->PanelText(kMessagePanel).empty();
   gui_->fieldNote = verdict.text;
@@ -337,6 +342,16 @@ bool WindowMapSink::ShowMessage(const std::string& text) {
     if (!gui.lineTaken && !gui.fieldNote.empty()) return ShowBuildNote(form, gui.fieldNote);
     form.ShowMessage(JournalSource::kAddress, text);
     if (gui.lineTaken) form.StatusBar1->SetPanelToolTip(kMessagePanel, gui.fieldNote);
+    // Spoken of this view: the next build takes it back, as it does its own notes,
+    // so a source's complaint never stays over the tiles of a mended source.
+    if (!text.empty()) form.program().session().mapBuildNote = form.StatusBar1->PanelText(kMessagePanel);
+  });
+}
+
+bool WindowMapSink::ReplaceBuildNote(const MapBuildNote& note) {
+  return OnGui([text = MapBuildNoteText(note)](TForm1& form, GuiSide& gui) {
+    form.mapTab->MapNotice->SetNote(FromCp1251(text));
+    if (!text.empty() && text != gui.lastNote) form.program().session().journal().Add(JournalSource::kMap, text);
   });
 }
 

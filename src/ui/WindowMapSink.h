@@ -78,6 +78,9 @@ class WindowMapSink : public MapSink {
   // it is free, and to its tool tip while it holds the answer or a text of
   // someone else's, such as a tracker report.
   bool ShowMessage(const std::string& text) override;
+  // The notice over the map: the build's whole note, in place of the one
+  // before it; hidden when there is nothing to say. Kept in the journal too.
+  bool ReplaceBuildNote(const MapBuildNote& note) override;
   bool ShowTileFailures(int failedCells, const CellFailure& first) override;
 
  private:

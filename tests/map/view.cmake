@@ -16,6 +16,7 @@ add_executable(map_view_tests
   ${CMAKE_CURRENT_LIST_DIR}/BigMapWiringTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SourceViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MapFailureViewTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MapNoticeViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CoordRefusalViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SourceSetupViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SetupWindowTest.cpp
