@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6test6 qtkeychain-qt6-dev libsecret-1-0
   qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
-  libcurl4-openssl-dev libjpeg-dev libturbojpeg0-dev libpng-dev zlib1g-dev libsqlite3-dev
+  libcurl4-openssl-dev libjpeg-dev libturbojpeg0-dev libpng-dev zlib1g-dev libsqlite3-dev libfontconfig-dev
   googletest libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev
   fonts-dejavu-core xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
   at-spi2-core python3-pyatspi xdotool imagemagick x11-utils

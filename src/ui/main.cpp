@@ -1,10 +1,12 @@
 // Program entry. Plover takes no command line; its state lives in the working directory.
+#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QTimer>
+#include <thread>
 
 #include "app/Program.h"
 #include "common/AppConfig.h"
@@ -39,7 +41,13 @@ int main(int argc, char** argv) {
   // Before anything can start a thread.
   ReadFileCreationMask();
   KeepToTheDesktopsBus();
+  // Loading the font configuration and its caches takes a few milliseconds
+  // that the first caption would otherwise wait for; it is done while the
+  // application connects to the display. Fontconfig initialises once,
+  // whichever thread comes first.
+  std::thread fontWarmUp([] { FcInit(); });
   QApplication app(argc, argv);
+  fontWarmUp.join();
   app.setApplicationName(QStringLiteral("Plover"));
   // The program ends when the main window closes, also while the history window is open.
   app.setQuitOnLastWindowClosed(false);
