@@ -23,9 +23,14 @@ void CheckMessage(const ReadSmsResult& sms, const ReceivedMessage& m) {
   // The log starts with the reply as received: nothing of it is lost.
   FUZZ_CHECK(m.logText.compare(0, sms.cleaned.size(), sms.cleaned) == 0);
   FUZZ_CHECK(m.sender == sms.sender);
-  if (sms.coding != SmsCoding::kUcs2) {
-    FUZZ_CHECK(m.firstLine == sms.text && m.body == sms.body && m.logText == sms.cleaned);
-  }
+  // Only a body the program decodes or cuts differs from the reply: UCS2,
+  // 8-bit data in hexadecimal digits, a user-data header, a PDU, a reply cut
+  // at the limit of a read.
+  constexpr int kUserDataHeader = 0x40;
+  const bool changed = sms.coding == SmsCoding::kUcs2 || sms.coding == SmsCoding::kEightBit || sms.pdu ||
+                       sms.pduFault != PduFault::kNone || sms.cutAtLimit ||
+                       (sms.facts.firstOctet >= 0 && (sms.facts.firstOctet & kUserDataHeader) != 0);
+  if (!changed) FUZZ_CHECK(m.firstLine == sms.text && m.body == sms.body && m.logText == sms.cleaned);
 }
 
 void CheckReport(const ReceivedMessage& m, const ShownReport& r) {
