@@ -12,7 +12,7 @@ BigMapWindow::BigMapWindow(QWidget* parent, int connections, const HttpClient* c
       message_(new QLabel(status_)),
       pointer_(new QLabel(status_)) {
   setObjectName(QStringLiteral("BigMapWindow"));
-  setWindowTitle(QString::fromUtf8("Большая карта"));
+  setWindowTitle(tr("Большая карта"));
   status_->setObjectName(QStringLiteral("BigMapStatus"));
   message_->setObjectName(QStringLiteral("BigMapMessage"));
   pointer_->setObjectName(QStringLiteral("BigMapPointer"));

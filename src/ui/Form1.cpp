@@ -48,8 +48,8 @@ constexpr char kAppTitle[] = "Plover";
 constexpr char kHelpFile[] = "help/help.htm";
 constexpr int kWheelNotch = 120;
 
-std::string CloseWithoutSavingQuestion() {
-  return Ru(
+QString CloseWithoutSavingQuestion() {
+  return TForm1::tr(
       "Настройки не сохранены. Закрыть программу без сохранения? "
       "Изменения настроек и координат, сделанные в этом сеансе, будут потеряны.");
 }
@@ -118,8 +118,9 @@ void TForm1::InstallDefaultHooks() {
   };
   hooks_.askKeepPasswordInFile = [this](const QString& question) {
     QMessageBox box(QMessageBox::Question, QString::fromLatin1(kAppTitle), question, QMessageBox::NoButton, this);
-    QPushButton* inFile = box.addButton(FromCp1251(Ru("Хранить в options.dat")), QMessageBox::AcceptRole);
-    QPushButton* thisRun = box.addButton(FromCp1251(Ru("Только до закрытия")), QMessageBox::RejectRole);
+    // The question names these two buttons by their captions.
+    QPushButton* inFile = box.addButton(tr("Хранить в options.dat"), QMessageBox::AcceptRole);
+    QPushButton* thisRun = box.addButton(tr("Только до закрытия"), QMessageBox::RejectRole);
     // Closing the box keeps the password out of the file.
     box.setDefaultButton(thisRun);
     box.setEscapeButton(thisRun);
@@ -128,7 +129,7 @@ void TForm1::InstallDefaultHooks() {
   };
   hooks_.askKeepWaiting = [this]() {
     QMessageBox box(QMessageBox::Information, QString::fromLatin1(kAppTitle),
-                    QString::fromUtf8("Подождите пару секунд."), QMessageBox::Ok | QMessageBox::Cancel, this);
+                    tr("Подождите пару секунд."), QMessageBox::Ok | QMessageBox::Cancel, this);
     return box.exec() == QMessageBox::Ok;
   };
   hooks_.runDialog = [](QDialog& dialog) { return dialog.exec(); };
@@ -235,7 +236,7 @@ bool TForm1::FormClose() {
   } catch (const FileError& e) {
     ShowErrorBox(JournalSource::kFiles, FromCp1251(ErrorBoxText(e)));
     // A disk that stays full would refuse every close; only a kill would be left.
-    if (!hooks_.askCloseWithoutSaving || !hooks_.askCloseWithoutSaving(FromCp1251(CloseWithoutSavingQuestion())))
+    if (!hooks_.askCloseWithoutSaving || !hooks_.askCloseWithoutSaving(CloseWithoutSavingQuestion()))
       return false;
     saved = false;
   }

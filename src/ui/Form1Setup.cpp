@@ -131,7 +131,7 @@ void TForm1::OpenSourceList(bool satellite) {
   setup.inputs = CheckInputs(*this, satellite);
   // The session joins the check: closing the editor never waits for a server.
   setup.start = [&session](std::function<void()> job) { return session.StartCheck(std::move(job)); };
-  SourceListDialog dialog(QString::fromLatin1(file), satellite ? U("спутниковые снимки") : U("карты"),
+  SourceListDialog dialog(QString::fromLatin1(file), satellite ? tr("спутниковые снимки") : tr("карты"),
                           box->currentIndex(), std::move(setup), this);
   dialog.runEditor = [this](SourceEditDialog& editor) { return hooks_.runDialog(editor) == QDialog::Accepted; };
   dialog.showError = [this](const QString& text) { ShowErrorBox(JournalSource::kFiles, text); };
@@ -204,8 +204,8 @@ void TForm1::RememberSession() {
   const int error = SaveSessionMemory(kIniFile, memory);
   if (error == 0) return;
   const QString why = FromCp1251(FileError::FromErrno(error, std::string()).what());
-  ShowErrorBox(JournalSource::kFiles, U("Сеанс не запомнен. ") + why + ": " +
+  ShowErrorBox(JournalSource::kFiles, tr("Сеанс не запомнен. ") + why + ": " +
                                           QFileInfo(QString::fromLatin1(kIniFile)).absoluteFilePath() +
-                                          U(". При следующем запуске карта последнего вида не будет показана сама, "
+                                          tr(". При следующем запуске карта последнего вида не будет показана сама, "
                                             "а телефон не будет подключён сам."));
 }

@@ -68,7 +68,7 @@ TForm2::TForm2(std::string trackLogFolder, QWidget* parent)
     : QWidget(parent, Qt::Window), trackLogFolder_(std::move(trackLogFolder)), lines_(std::make_unique<Mailbox>(this)) {
   setObjectName(QStringLiteral("Form2"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setWindowTitle(U("История полученных координат"));
+  setWindowTitle(tr("История полученных координат"));
   setFont(TForm1::DesignFont());
 
   auto* column = new QVBoxLayout(this);
@@ -76,20 +76,20 @@ TForm2::TForm2(std::string trackLogFolder, QWidget* parent)
   column->setSpacing(0);
   TrackerBox = new QComboBox(this);
   TrackerBox->setObjectName(QStringLiteral("TrackerBox"));
-  TrackerBox->setAccessibleName(U("Трекер"));
-  TrackerBox->setToolTip(U("Чья история показана"));
+  TrackerBox->setAccessibleName(tr("Трекер"));
+  TrackerBox->setToolTip(tr("Чья история показана"));
   TrackerBox->hide();
   column->addWidget(TrackerBox);
   ListBox1 = new HistoryList(this);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
-  ListBox1->setAccessibleName(U("История полученных координат"));
+  ListBox1->setAccessibleName(tr("История полученных координат"));
   ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
   ListBox1->setUniformItemSizes(true);
   ListBox1->setItemDelegate(new FixedRowDelegate(ListBox1));
   column->addWidget(ListBox1, 1);
   ProgressBar1 = new QProgressBar(this);
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-  ProgressBar1->setAccessibleName(U("Загрузка истории"));
+  ProgressBar1->setAccessibleName(tr("Загрузка истории"));
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setFixedHeight(16);
   ProgressBar1->hide();
