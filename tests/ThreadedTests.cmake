@@ -14,7 +14,7 @@ set(PLOVER_THREADED_TESTS
   map_engine_tests
   map_fault_tests
   map_fetch_tests
-  map_source_tests=^NominatimTest|^LegacySource|^MbtilesTileSource
+  map_source_tests=^NominatimTest|^LegacySource|^MbtilesTileSource|^SourceFailureWords
   map_view_tests
   phone_fault_tests
   phone_link_tests

@@ -24,3 +24,19 @@ long long NthPos(const std::string& sub, const std::string& text, long long n) {
   }
   return 0;
 }
+
+namespace {
+
+// Code page 1251: Latin A-Z, Cyrillic А-Я (0xC0-0xDF) and Ё (0xA8).
+bool IsUpperLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDF) || c == 0xA8; }
+bool IsLowerLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || c >= 0xE0 || c == 0xB8; }
+
+}  // namespace
+
+std::string ContinuedSentence(std::string text) {
+  if (text.size() < 2) return text;
+  const auto first = static_cast<unsigned char>(text[0]);
+  if (!IsUpperLetter(first) || !IsLowerLetter(static_cast<unsigned char>(text[1]))) return text;
+  text[0] = static_cast<char>(first == 0xA8 ? 0xB8 : first + 0x20);
+  return text;
+}

@@ -12,3 +12,8 @@ bool Contains(const std::string& s, const std::string& sub);
 // starts one character after the previous match). 0 when n <= 0, sub is empty or there are fewer
 // than n occurrences.
 long long NthPos(const std::string& sub, const std::string& text, long long n);
+
+// A cp1251 sentence carried on after a dash or a colon, its first letter in
+// lower case: "Источник «…»: …" becomes "источник «…»: …". A first word in
+// capitals throughout ("HTTP", "TLS", "MBTiles") stays as it is.
+std::string ContinuedSentence(std::string text);

@@ -5,16 +5,25 @@
 
 #include "common/Cp1251.h"
 #include "coords/CoordText.h"
+#include "coords/MaskModel.h"
 
 namespace {
 
 constexpr double kMaxLatitude = 90;
 constexpr double kMaxLongitude = 180;
 
-// A field the user emptied: the mask's separators and blanks, not one digit.
-bool HasNoDigit(const std::string& text) {
-  for (char c : text) {
-    if (std::isdigit(static_cast<unsigned char>(c))) return false;
+// A field that shows no digit at all. Under the masks Plover sets an unfilled
+// position shows 0, so a field emptied or typed full of zeros shows zeros and
+// is latitude or longitude 0, nothing to remark on; only a mask whose blank is
+// no digit (one read from koord.dat may have any) leaves a field that looks empty.
+bool ShowsNoDigit(const std::string& text, const std::string& mask) {
+  MaskModel field(mask);
+  field.SetText(text);
+  const std::string shown = field.Display();
+  for (int i = 0; i < field.Length(); ++i) {
+    if (field.IsDigitPosition(i) && std::isdigit(static_cast<unsigned char>(shown[static_cast<size_t>(i)]))) {
+      return false;
+    }
   }
   return true;
 }
@@ -68,7 +77,9 @@ CoordFieldsVerdict CheckCoordFields(const CoordFields& f) {
   if (Degrees(f.longitudeText, f.longitudeMask) > kMaxLongitude)
     return Refuse(Ru("Долгота больше 180°: в поле долготы допустимо от 0 до 180°."));
   CoordFieldsVerdict verdict;
-  if (HasNoDigit(f.latitudeText)) AddNote(verdict.text, Ru("Поле широты пусто: карта показана для широты 0."));
-  if (HasNoDigit(f.longitudeText)) AddNote(verdict.text, Ru("Поле долготы пусто: карта показана для долготы 0."));
+  if (ShowsNoDigit(f.latitudeText, f.latitudeMask))
+    AddNote(verdict.text, Ru("Поле широты пусто: карта показана для широты 0."));
+  if (ShowsNoDigit(f.longitudeText, f.longitudeMask))
+    AddNote(verdict.text, Ru("Поле долготы пусто: карта показана для долготы 0."));
   return verdict;
 }

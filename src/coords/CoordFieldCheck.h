@@ -17,7 +17,7 @@ struct CoordFields {
 
 struct CoordFieldsVerdict {
   bool refused = false;  // no build: text says which field and what it may hold
-  std::string text;      // for the status line, cp1251; when not refused, what an empty field was taken as
+  std::string text;      // for the status line, cp1251; when not refused, what a field showing no digit was taken as
 };
 
 CoordFieldsVerdict CheckCoordFields(const CoordFields& fields);

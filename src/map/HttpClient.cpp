@@ -42,6 +42,7 @@ struct Transfer {
   bool successStatus = false;
   Clock::time_point lastReport = Clock::now();
   std::multimap<std::string, std::string> headers;
+  char error[CURL_ERROR_SIZE] = {};
 };
 
 bool HasWebScheme(const std::string& url) {
@@ -51,8 +52,30 @@ bool HasWebScheme(const std::string& url) {
 
 bool IsSuccess(long status) { return status >= 200 && status <= 299; }
 
-HttpFailure FailureOf(CURLcode code, long status, int64_t received, bool deadlinePassed) {
+bool IsTlsFailure(CURLcode code) {
+  switch (code) {
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_USE_SSL_FAILED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+HttpFailure FailureOf(CURLcode code, long status, long proxyStatus, int64_t received, bool deadlinePassed) {
   if (deadlinePassed) return HttpFailure::kDeadline;
+  // A tunnel the proxy would not open ends the transfer before any server spoke.
+  if (code != CURLE_OK && proxyStatus != 0 && !IsSuccess(proxyStatus)) return HttpFailure::kProxyRefused;
+  if (IsTlsFailure(code)) return HttpFailure::kTls;
   switch (code) {
     case CURLE_OK:
       return IsSuccess(status) ? HttpFailure::kNone : HttpFailure::kStatus;
@@ -71,15 +94,25 @@ HttpFailure FailureOf(CURLcode code, long status, int64_t received, bool deadlin
   }
 }
 
+// libcurl's words as they may stand in a status line: printable ASCII, one line, not too long.
+std::string LibraryWords(const char* buffer) {
+  constexpr size_t kMaxWords = 240;
+  std::string words;
+  for (const char* c = buffer; *c && words.size() < kMaxWords; ++c) {
+    if (*c >= 0x20 && *c < 0x7F) words += *c;
+  }
+  while (!words.empty() && words.back() == ' ') words.pop_back();
+  return words;
+}
+
 // Whole seconds, rounded up: "за 1 с" for a deadline of 300 ms.
 std::string DeadlineSeconds(std::chrono::milliseconds deadline) {
   return std::to_string((deadline.count() + 999) / 1000);
 }
 
-std::string ReasonText(HttpFailure failure, long status, int curlCode, long stallSeconds,
-                       std::chrono::milliseconds deadline) {
+std::string ReasonText(const HttpResult& r, long stallSeconds, std::chrono::milliseconds deadline) {
   const std::string seconds = std::to_string(stallSeconds);
-  switch (failure) {
+  switch (r.failure) {
     case HttpFailure::kNone:
       return std::string();
     case HttpFailure::kNoAnswer:
@@ -94,20 +127,44 @@ std::string ReasonText(HttpFailure failure, long status, int curlCode, long stal
     case HttpFailure::kTooLarge:
       return Ru("ответ сервера больше ") + std::to_string(HttpClient::kMaxBodyBytes / (1024 * 1024)) + Ru(" МБ");
     case HttpFailure::kStatus:
-      return Ru("сервер ответил кодом ") + std::to_string(status);
+      return Ru("сервер ответил кодом ") + std::to_string(r.status);
     case HttpFailure::kNoConnection:
+      if (r.curlCode == CURLE_COULDNT_RESOLVE_HOST) return Ru("имя сервера не найдено");
+      if (r.curlCode == CURLE_COULDNT_RESOLVE_PROXY) return Ru("имя прокси-сервера не найдено");
       return Ru("нет соединения с сервером");
+    case HttpFailure::kProxyRefused:
+      if (r.proxyStatus == 407) return Ru("прокси-сервер требует пароль, ответ 407");
+      return Ru("прокси-сервер не открыл соединение с сервером, ответ ") + std::to_string(r.proxyStatus);
+    case HttpFailure::kTls: {
+      // libcurl says which: a certificate nobody vouches for, one made out to another name, a handshake that failed.
+      const std::string why = r.libraryReason.empty() ? "curl " + std::to_string(r.curlCode) : r.libraryReason;
+      if (r.curlCode == CURLE_PEER_FAILED_VERIFICATION) return Ru("сертификат сервера не принят: ") + why;
+      return Ru("ошибка TLS: ") + why;
+    }
     case HttpFailure::kTransfer:
       break;
   }
-  return Ru("ошибка передачи (код curl ") + std::to_string(curlCode) + ")";
+  switch (r.curlCode) {
+    case CURLE_PARTIAL_FILE:
+      return Ru("ответ сервера оборвался");
+    case CURLE_GOT_NOTHING:
+      return Ru("сервер закрыл соединение, ничего не ответив");
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+      return Ru("соединение с сервером оборвалось");
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return Ru("адрес не начинается с http:// или https://");
+    default:
+      break;
+  }
+  return Ru("ошибка передачи (код curl ") + std::to_string(r.curlCode) + ")";
 }
 
 void Fail(HttpResult& result, CURLcode code, long stallSeconds, std::chrono::milliseconds deadline,
           bool deadlinePassed = false) {
   result.curlCode = static_cast<int>(code);
-  result.failure = FailureOf(code, result.status, 0, deadlinePassed);
-  result.reason = ReasonText(result.failure, result.status, result.curlCode, stallSeconds, deadline);
+  result.failure = FailureOf(code, result.status, 0, 0, deadlinePassed);
+  result.reason = ReasonText(result, stallSeconds, deadline);
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* userdata) {
@@ -457,21 +514,25 @@ HttpResult HttpClient::Get(const HttpRequest& request, const Progress& progress)
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, t.error);
 
   CURLcode code = RunTransfer(lane->multi, curl, t);
   // Nothing of this transfer may point into the stack frame after it.
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(sharedHeaders));
   curl_slist_free_all(ownHeaders);
 
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+  curl_easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &result.proxyStatus);
   GiveBack(lane);
   result.curlCode = static_cast<int>(code);
   result.ok = code == CURLE_OK && IsSuccess(result.status);
   result.headers = std::move(t.headers);
-  result.failure = FailureOf(code, result.status, t.received, t.deadlinePassed);
-  result.reason = ReasonText(result.failure, result.status, result.curlCode, stallSeconds, deadline);
+  result.failure = FailureOf(code, result.status, result.proxyStatus, t.received, t.deadlinePassed);
+  if (!result.ok) result.libraryReason = LibraryWords(t.error);
+  result.reason = ReasonText(result, stallSeconds, deadline);
   if (result.ok) {
     result.body = std::move(t.body);
     if (progress) progress(static_cast<int64_t>(result.body.size()));

@@ -25,6 +25,8 @@ enum class HttpFailure {
   kTooLarge,      // the body went beyond kMaxBodyBytes
   kStatus,        // the server answered with a status outside 200..299
   kNoConnection,  // the server or proxy refused the connection or could not be found
+  kProxyRefused,  // the proxy answered the request for a tunnel (CONNECT) with a status outside 200..299
+  kTls,           // no secure connection: a certificate not trusted or not the host's, a failed handshake
   kTransfer,      // anything else: a reply cut short, an address that is no web address, ...
 };
 
@@ -35,6 +37,10 @@ struct HttpResult {
   int curlCode = 0;  // CURLcode of the transfer, 0 on success
   HttpFailure failure = HttpFailure::kNone;
   std::string reason;  // the failure in plain Russian (code page 1251), for a status line; empty on success
+  // libcurl's own words for a failed transfer ("SSL certificate problem: self-signed certificate"),
+  // printable ASCII only; empty when it gave none.
+  std::string libraryReason;
+  long proxyStatus = 0;  // the proxy's answer to a request for a tunnel; 0 when none was asked for
   // Headers of the final reply (a 304 or an error has them too), names in lower case.
   std::multimap<std::string, std::string> headers;
   std::string Header(const std::string& lowerCaseName) const;  // the first value, or empty

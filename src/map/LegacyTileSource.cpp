@@ -41,34 +41,44 @@ TileReply LegacyTileSource::Fetch(int32_t x, int32_t y, int32_t level, const Til
 }
 
 TileReply LegacyTileSource::Download(int32_t x, int32_t y, int32_t level, const TileFetchHooks& hooks) const {
-  TileReply reply;
-  auto fail = [&](TileFailure failure, const std::string& why) {
-    reply.failure = failure;
-    reply.reason = SourceReason(DisplayName(), why);
+  // The failures of these forms name no source on the status line, as they never have.
+  auto fail = [&](TileFailure failure, CellFailure why) {
+    TileReply reply = FailedReply(failure, DisplayName(), std::move(why));
+    reply.why.source.clear();
     return reply;
   };
-  if (hooks.beforeRequest && !hooks.beforeRequest()) return fail(TileFailure::kStopped, Ru("остановлено"));
+  if (hooks.beforeRequest && !hooks.beforeRequest())
+    return fail(TileFailure::kStopped, PlainFailure(Ru("остановлено")));
   // Switched for the rest of the run, as every tile download of these forms has always done.
   http_.SetUserAgent(kTileUserAgent);
   const HttpResult result = http_.Get(Url(x, y, level), proxyHost_, proxyPort_, hooks.progress);
-  reply.asked = true;
   if (!result.ok) {
-    fail(HttpFailureOf(result), HttpFailureText(result));
+    TileReply reply = fail(HttpFailureOf(result), CellFailureOf(result, !proxyHost_.empty()));
+    reply.asked = true;
     // What the user did is no fault to count.
-    if (!hooks.Stopped())
-      reply.original = OriginalFormFailure{CellFailureOf(result, !proxyHost_.empty()), result.reason};
+    if (!hooks.Stopped()) reply.originalReason = result.reason;
     return reply;
   }
+  if (hooks.Stopped() || hooks.Superseded()) {
+    TileReply stopped = fail(TileFailure::kStopped, PlainFailure(Ru("остановлено")));
+    stopped.asked = true;
+    stopped.trafficBytes = static_cast<int64_t>(result.body.size());
+    return stopped;
+  }
+  TileReply reply;
+  reply.asked = true;
   reply.trafficBytes = static_cast<int64_t>(result.body.size());
-  if (hooks.Stopped() || hooks.Superseded()) return fail(TileFailure::kStopped, Ru("остановлено"));
   // A body that is not a picture of the layer's kind (an error page sent with
   // a success status, a cut-off picture) never goes into the cache, where it
   // would be taken for the tile on every later build.
   if (!Decode(result.body, reply.decoded)) {
-    fail(TileFailure::kNotAPicture, Ru("снимок не читается"));
-    reply.original =
-        OriginalFormFailure{CellFailure{CellFailureKind::kNotAPicture, result.status, {}}, Ru("снимок не читается")};
-    return reply;
+    TileReply refused =
+        fail(TileFailure::kNotAPicture, CellFailure{CellFailureKind::kNotAPicture, result.status, {}, {}});
+    refused.reason = SourceReason(DisplayName(), Ru("снимок не читается"));
+    refused.asked = true;
+    refused.trafficBytes = reply.trafficBytes;
+    refused.originalReason = Ru("снимок не читается");
+    return refused;
   }
   reply.origin = TileOrigin::kNetwork;
   // A tile that arrived whole is shown even when the cache cannot keep it: a

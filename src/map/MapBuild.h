@@ -12,6 +12,7 @@
 #include <string>
 
 #include "map/HttpClient.h"
+#include "map/MapBuildNote.h"
 #include "map/MapInputs.h"
 #include "map/TileCellFailure.h"
 #include "map/TileSource.h"
@@ -42,6 +43,9 @@ class MapBuild {
   // The cells left with the placeholder. The steps of a build take the build
   // as const, and only the build's own thread notes cells.
   PlaceholderCells& Placeholders() const { return placeholders_; }
+  // What the build has found to say so far: bad sources, stale tiles, a cache
+  // that cannot keep tiles. The build's thread only.
+  MapBuildNote& Note() const { return note_; }
   // The placeholder picture into the cell (1..9), decoded once per build;
   // without one the cell stays as it was. The build's thread only.
   void ShowPlaceholder(const TileSettings& settings, int cell) const;
@@ -69,5 +73,6 @@ class MapBuild {
   std::chrono::milliseconds addressDeadline_;
   mutable std::map<std::string, std::unique_ptr<TileSource>> sources_;
   mutable PlaceholderCells placeholders_;
+  mutable MapBuildNote note_;
   mutable std::optional<QImage> placeholder_;  // null when it does not decode
 };

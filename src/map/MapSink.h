@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "map/MapBuildNote.h"
 #include "map/MapInputs.h"
 #include "map/TileCellFailure.h"
 
@@ -70,4 +71,12 @@ class MapSink {
   // At the end of a build that was not stopped: how many cells show the
   // placeholder, and why the first of them does.
   virtual bool ShowTileFailures(int failedCells, const CellFailure& first) = 0;
+  // Last of all, once a build that changed the view has ended, stopped
+  // included: all it has to say, complete (MapBuildNoteText), or an empty
+  // note when it has nothing to say. It replaces every note of the builds
+  // before it. A sink that shows only the calls above may leave it.
+  virtual bool ReplaceBuildNote(const MapBuildNote& note) {
+    (void)note;
+    return Current();
+  }
 };

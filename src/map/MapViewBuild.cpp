@@ -194,6 +194,19 @@ void BuildView(const MapBuild& build, InFlight& flight, const TilePosition& p, M
   }
 }
 
+// Last of a build that changed the view, whatever ended it: all it found, in
+// place of any earlier build's words. A stopped build counts no placeholders,
+// as it never counted to the end.
+void ReportNote(const MapBuild& build) {
+  MapBuildNote note = build.Note();
+  note.stopped = build.StopRequested();
+  if (!note.stopped && build.Placeholders().Count() > 0) {
+    note.failedCells = build.Placeholders().Count();
+    note.firstFailure = build.Placeholders().First();
+  }
+  build.Sink().ReplaceBuildNote(note);
+}
+
 }  // namespace
 
 MapViewOutcome BuildMapView(MapSink& sink, HttpClient& http, std::atomic<bool>& stopRequested,
@@ -217,5 +230,6 @@ MapViewOutcome BuildMapView(MapSink& sink, HttpClient& http, std::atomic<bool>& 
   InFlight flight;
   BuildView(build, flight, p, marker, lat, lon, markerPause, outcome);
   FinishAddress(build, flight);
+  ReportNote(build);
   return outcome;
 }

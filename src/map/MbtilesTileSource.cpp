@@ -1,11 +1,17 @@
 #include "map/MbtilesTileSource.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
+#include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "common/Cp1251.h"
+#include "map/TilePicture.h"
 
 namespace {
 
@@ -19,6 +25,29 @@ constexpr int kProgressSteps = 1000;
 // MBTiles texts are UTF-8; Plover holds cp1251.
 std::string FromUtf8(const unsigned char* text) {
   return text ? ToCp1251(QString::fromUtf8(reinterpret_cast<const char*>(text))) : std::string();
+}
+
+// Whether the file can be read at all, before SQLite is let at it: SQLite says
+// "unable to open database file" for a missing file, a folder and a file
+// without the right to read it alike.
+std::optional<CellFailure> FileFailure(const QByteArray& path, const std::string& shownPath) {
+  struct stat info {};
+  if (stat(path.constData(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return CellFailure{CellFailureKind::kFileMissing, 0, shownPath, {}};
+    return CellFailure{CellFailureKind::kFileUnreadable, 0, std::generic_category().message(errno), {}};
+  }
+  if (S_ISDIR(info.st_mode)) return CellFailure{CellFailureKind::kFileUnreadable, 0, Ru("это папка"), {}};
+  // SQLite would wait on a pipe or a device for as long as nobody writes to it, past every deadline.
+  if (!S_ISREG(info.st_mode)) return CellFailure{CellFailureKind::kFileUnreadable, 0, Ru("это не обычный файл"), {}};
+  const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const int error = errno;
+    const std::string why =
+        error == EACCES || error == EPERM ? Ru("нет права на чтение") : std::generic_category().message(error);
+    return CellFailure{CellFailureKind::kFileUnreadable, 0, why, {}};
+  }
+  close(fd);
+  return std::nullopt;
 }
 
 bool StartsWithNoCase(const unsigned char* text, const char* prefix) {
@@ -62,6 +91,21 @@ std::string MbtilesTileSource::UnresponsiveText() const {
          Ru(" с, чтение прервано");
 }
 
+CellFailure MbtilesTileSource::SqliteFailureLocked(int code) const {
+  const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+  switch (code & 0xFF) {
+    case SQLITE_NOTADB:
+    case SQLITE_ERROR:  // a database, but without the table of tiles
+      return CellFailure{CellFailureKind::kNotMbtiles, 0, message, {}};
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return CellFailure{CellFailureKind::kFileUnreadable, 0, message, {}};
+    default:
+      return CellFailure{CellFailureKind::kFileBroken, 0, message, {}};
+  }
+}
+
 void MbtilesTileSource::BeginQueryLocked(const TileFetchHooks* hooks) {
   queryHooks_ = hooks;
   queryDeadlineAt_ = std::chrono::steady_clock::now() + queryDeadline_;
@@ -75,35 +119,36 @@ std::string MbtilesTileSource::MetadataLocked(const char* name) {
       sqlite3_bind_text(statement, 1, name, -1, SQLITE_STATIC) == SQLITE_OK) {
     const int rc = sqlite3_step(statement);
     if (rc == SQLITE_ROW) value = FromUtf8(sqlite3_column_text(statement, 0));
-    if (rc == SQLITE_INTERRUPT && interrupt_ == Interrupt::kDeadline) unresponsive_ = UnresponsiveText();
+    if (rc == SQLITE_INTERRUPT && interrupt_ == Interrupt::kDeadline) unresponsive_ = true;
   }
   sqlite3_finalize(statement);
   return value;
 }
 
-std::string MbtilesTileSource::CheckTilesLocked() {
+std::optional<CellFailure> MbtilesTileSource::CheckTilesLocked() {
   sqlite3_stmt* statement = nullptr;
-  std::string why;
-  if (sqlite3_prepare_v2(db_, kTilesKind, -1, &statement, nullptr) != SQLITE_OK) {
-    why = Ru("файл не открывается как MBTiles (") + sqlite3_errmsg(db_) + ")";
+  std::optional<CellFailure> why;
+  if (const int rc = sqlite3_prepare_v2(db_, kTilesKind, -1, &statement, nullptr); rc != SQLITE_OK) {
+    why = SqliteFailureLocked(rc);
   } else if (sqlite3_step(statement) == SQLITE_ROW) {
     const unsigned char* type = sqlite3_column_text(statement, 0);
     const unsigned char* sql = sqlite3_column_text(statement, 1);
     const bool tableOrView = StartsWithNoCase(type, "table") || StartsWithNoCase(type, "view");
     // A virtual table runs a module's code of its own on every read.
     if (!tableOrView || StartsWithNoCase(sql, "CREATE VIRTUAL")) {
-      why = Ru("файл MBTiles: tiles не таблица и не представление");
+      why = CellFailure{CellFailureKind::kNotMbtiles, 0, Ru("tiles не таблица и не представление"), {}};
     }
   }
   sqlite3_finalize(statement);
   return why;
 }
 
-std::string MbtilesTileSource::OpenLocked(const TileFetchHooks& hooks) {
-  if (select_) return {};
+std::optional<CellFailure> MbtilesTileSource::OpenLocked(const TileFetchHooks& hooks) {
+  if (select_) return std::nullopt;
   // Read-only: Plover never changes a map file, and one on a read-only medium opens all the same.
   // The line is code page 1251; the file system names files in the locale's coding.
   const QByteArray path = QFile::encodeName(FromCp1251(entry_.address));
+  if (std::optional<CellFailure> why = FileFailure(path, entry_.address)) return why;
   int rc = sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc == SQLITE_OK) {
     // No blob or text larger than a tile is ever made: a stored one is refused
@@ -118,49 +163,49 @@ std::string MbtilesTileSource::OpenLocked(const TileFetchHooks& hooks) {
     rc = sqlite3_prepare_v2(db_, kSelectTile, -1, &select_, nullptr);
   }
   if (rc != SQLITE_OK) {
-    // The message says what is wrong: no such file, not a database, no tiles table.
-    std::string why = Ru("файл не открывается как MBTiles (") + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)) + ")";
+    // SQLite's message says what is wrong: not a database, no tiles table, a damaged file.
+    CellFailure why = SqliteFailureLocked(rc);
     CloseLocked();
     return why;
   }
-  if (std::string why = CheckTilesLocked(); !why.empty()) {
+  if (std::optional<CellFailure> why = CheckTilesLocked()) {
     CloseLocked();
     return why;
   }
   metadataName_ = MetadataLocked("name");
-  if (unresponsive_.empty()) metadataAttribution_ = MetadataLocked("attribution");
-  if (!unresponsive_.empty()) {
+  if (!unresponsive_) metadataAttribution_ = MetadataLocked("attribution");
+  if (unresponsive_) {
     CloseLocked();
-    return unresponsive_;
+    return CellFailure{CellFailureKind::kTimeOut, 0, UnresponsiveText(), {}};
   }
-  return {};
+  return std::nullopt;
 }
 
 TileReply MbtilesTileSource::Fetch(int32_t x, int32_t y, int32_t level, const TileFetchHooks& hooks) {
-  TileReply reply;
-  auto fail = [&](TileFailure failure, const std::string& why) {
-    reply.failure = failure;
-    reply.reason = SourceReason(DisplayName(), why);
-    return reply;
-  };
-  if (!entry_.Usable()) return fail(TileFailure::kUnusableSource, entry_.reason);
+  auto fail = [&](TileFailure failure, CellFailure why) { return FailedReply(failure, DisplayName(), std::move(why)); };
+  if (!entry_.Usable()) return fail(TileFailure::kUnusableSource, PlainFailure(entry_.reason));
   TemplateTile tile;
   switch (ToTemplateTile(x, y, level, entry_.zoom, tile)) {
     case TileAddressFailure::kNone:
       break;
     case TileAddressFailure::kZoomOutOfRange:
-      return fail(TileFailure::kZoomOutOfRange, Ru("нет снимков масштаба ") + std::to_string(level));
+      return fail(TileFailure::kZoomOutOfRange, PlainFailure(Ru("нет снимков масштаба ") + std::to_string(level)));
     case TileAddressFailure::kOutsideWorld:
-      return fail(TileFailure::kOutsideWorld, Ru("клетка за краем карты"));
+      return fail(TileFailure::kOutsideWorld, PlainFailure(Ru("клетка за краем карты")));
   }
   const int64_t row = (int64_t{1} << tile.z) - 1 - tile.y;
-  std::string why;
+  std::optional<CellFailure> why;
   TileFailure failure = TileFailure::kFileUnusable;
+  TileReply reply;
+  bool found = false;
   {
     std::lock_guard lock(mutex_);
-    why = unresponsive_;
-    if (why.empty()) why = OpenLocked(hooks);
-    if (why.empty()) {
+    if (unresponsive_) {
+      why = CellFailure{CellFailureKind::kTimeOut, 0, UnresponsiveText(), {}};
+    } else {
+      why = OpenLocked(hooks);
+    }
+    if (!why) {
       BeginQueryLocked(&hooks);
       sqlite3_reset(select_);
       sqlite3_bind_int(select_, 1, tile.z);
@@ -168,27 +213,40 @@ TileReply MbtilesTileSource::Fetch(int32_t x, int32_t y, int32_t level, const Ti
       sqlite3_bind_int64(select_, 3, row);
       const int rc = sqlite3_step(select_);
       if (rc == SQLITE_ROW) {
+        found = true;
         const void* blob = sqlite3_column_blob(select_, 0);
         const int size = sqlite3_column_bytes(select_, 0);
         if (blob && size > 0) reply.bytes.assign(static_cast<const char*>(blob), static_cast<size_t>(size));
       } else if (rc == SQLITE_TOOBIG) {
         failure = TileFailure::kNotAPicture;
-        why = Ru("снимок в файле больше ") + std::to_string(kMaxTileBytes / (1024 * 1024)) + Ru(" МБ");
+        why = CellFailure{CellFailureKind::kTooLarge,
+                          0,
+                          Ru("больше ") + std::to_string(kMaxTileBytes / (1024 * 1024)) + Ru(" МБ"),
+                          {}};
       } else if (rc == SQLITE_INTERRUPT && interrupt_ == Interrupt::kStopped) {
         failure = TileFailure::kStopped;
-        why = Ru("остановлено");
+        why = PlainFailure(Ru("остановлено"));
       } else if (rc == SQLITE_INTERRUPT) {
         // A file that took this long for one tile takes it for every other.
-        unresponsive_ = why = UnresponsiveText();
+        unresponsive_ = true;
+        why = CellFailure{CellFailureKind::kTimeOut, 0, UnresponsiveText(), {}};
       } else if (rc != SQLITE_DONE) {
-        why = Ru("файл MBTiles повреждён (") + sqlite3_errmsg(db_) + ")";
+        why = CellFailure{CellFailureKind::kFileBroken, 0, sqlite3_errmsg(db_), {}};
       }
       sqlite3_reset(select_);
       queryHooks_ = nullptr;
     }
   }
-  if (!why.empty()) return fail(failure, why);
-  if (reply.bytes.empty()) return fail(TileFailure::kNoSuchTile, Ru("в файле нет этого снимка"));
+  if (why) return fail(failure, *why);
+  if (!found) {
+    return fail(TileFailure::kNoSuchTile,
+                CellFailure{CellFailureKind::kTileAbsent, 0, Ru("масштаб ") + std::to_string(level), {}});
+  }
+  // Decoded here, so a broken tile is said to be the file's, not a server's.
+  if (reply.bytes.empty() || !DecodePicture(reply.bytes, reply.decoded)) {
+    const std::string rule = reply.bytes.empty() ? Ru("пустая запись") : Ru("не JPEG и не PNG до 4096 x 4096");
+    return fail(TileFailure::kNotAPicture, CellFailure{CellFailureKind::kBrokenTile, 0, rule, {}});
+  }
   reply.origin = TileOrigin::kFile;
   return reply;
 }

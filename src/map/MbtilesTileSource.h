@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "map/TileSource.h"
@@ -45,11 +46,13 @@ class MbtilesTileSource : public TileSource {
   static int OnProgress(void* self);
 
   // Under mutex_. Empty when the file is open, else why it cannot be.
-  std::string OpenLocked(const TileFetchHooks& hooks);
+  std::optional<CellFailure> OpenLocked(const TileFetchHooks& hooks);
   void CloseLocked();
   std::string MetadataLocked(const char* name);
-  // Why the tiles of this file cannot be read, or empty.
-  std::string CheckTilesLocked();
+  // Why the tiles of this file cannot be read, if they cannot.
+  std::optional<CellFailure> CheckTilesLocked();
+  // Why a statement of the file could not be made or run, by SQLite's code.
+  CellFailure SqliteFailureLocked(int code) const;
   // The query about to run may take until now + queryDeadline_ and ends on hooks' stop.
   void BeginQueryLocked(const TileFetchHooks* hooks);
   std::string UnresponsiveText() const;
@@ -65,5 +68,5 @@ class MbtilesTileSource : public TileSource {
   const TileFetchHooks* queryHooks_ = nullptr;
   std::chrono::steady_clock::time_point queryDeadlineAt_;
   Interrupt interrupt_ = Interrupt::kNone;
-  std::string unresponsive_;  // why the file is no longer asked, once it did not answer in time
+  bool unresponsive_ = false;  // the file is no longer asked, once it did not answer in time
 };

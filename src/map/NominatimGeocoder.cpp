@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "common/Cp1251.h"
-#include "map/TileHttpFailure.h"
+#include "map/TileCellFailure.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ bool ParseNominatimReply(const std::string& body, std::string& displayName, std:
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(body), &error);
   if (error.error != QJsonParseError::NoError || !document.isObject()) {
-    why = Ru("ответ службы адресов не JSON");
+    why = Ru("Ответ службы адресов не JSON");
     return false;
   }
   const QJsonObject reply = document.object();
@@ -48,8 +48,8 @@ bool ParseNominatimReply(const std::string& body, std::string& displayName, std:
     return true;
   }
   const QString message = reply.value("error").toString();
-  why = message.isEmpty() ? Ru("в ответе службы адресов нет адреса")
-                          : Ru("служба адресов: ") + OneLine(ToCp1251(message));
+  why = message.isEmpty() ? Ru("В ответе службы адресов нет адреса")
+                          : Ru("Служба адресов: ") + OneLine(ToCp1251(message));
   return false;
 }
 
@@ -87,11 +87,11 @@ AddressReply NominatimGeocoder::Lookup(const AddressQuery& query, const HttpClie
   AddressReply reply;
   if (!std::isfinite(query.latitude) || !std::isfinite(query.longitude) || std::fabs(query.latitude) > 90 ||
       std::fabs(query.longitude) > 180) {
-    reply.reason = Ru("служба адресов: нет такой точки");
+    reply.reason = Ru("Служба адресов: нет такой точки");
     return reply;
   }
   if (settings_.baseUrl.empty() || !settings_.http) {
-    reply.reason = Ru("служба адресов не выбрана");
+    reply.reason = Ru("Служба адресов не выбрана");
     return reply;
   }
   const PositionKey key{std::llround(query.latitude * 1e4), std::llround(query.longitude * 1e4)};
@@ -110,7 +110,7 @@ AddressReply NominatimGeocoder::Lookup(const AddressQuery& query, const HttpClie
   // The wait for the turn counts against the lookup's deadline.
   const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(query.deadline - wait);
   if (rest.count() <= 0) {
-    reply.reason = Ru("служба адресов: очередь к ней дольше, чем ждёт карта");
+    reply.reason = Ru("Служба адресов: очередь к ней дольше, чем ждёт карта");
     return reply;
   }
   if (wait.count() > 0) {
@@ -129,7 +129,7 @@ AddressReply NominatimGeocoder::Lookup(const AddressQuery& query, const HttpClie
   const HttpResult result = settings_.http->Get(request, progress);
   reply.trafficBytes = static_cast<int64_t>(result.body.size());
   if (!result.ok) {
-    reply.reason = Ru("служба адресов: ") + HttpFailureText(result);
+    reply.reason = Ru("Служба адресов: ") + FailureWhy(CellFailureOf(result, !query.proxyHost.empty()));
     return reply;
   }
   std::string why;

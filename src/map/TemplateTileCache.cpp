@@ -85,6 +85,7 @@ bool ParseMeta(const std::string& text, CachedTile& out) {
     if (key == "etag" && UsableValidator(value)) out.validators.etag = value;
     if (key == "last-modified" && UsableValidator(value)) out.validators.lastModified = value;
     if (key == "fresh-until") haveFreshness = ParseInt64(value, out.validators.freshUntil);
+    if (key == "received" && !ParseInt64(value, out.validators.received)) out.validators.received = 0;
   }
   return haveFreshness && out.format != PictureFormat::kUnknown;
 }
@@ -150,6 +151,10 @@ CachedTile TemplateTileCache::LookIn(const std::string& stem, int64_t now) const
   if (!ReadSmallFile(stem + ".meta", kMaxMetaBytes, meta) || !ParseMeta(meta, cached)) return {};
   std::error_code ec;
   if (!std::filesystem::is_regular_file(stem + PictureExtension(cached.format), ec)) return {};
+  // The .meta was last written when the picture came or was confirmed.
+  if (struct stat info{}; cached.validators.received <= 0 && stat((stem + ".meta").c_str(), &info) == 0) {
+    cached.validators.received = info.st_mtime;
+  }
   cached.state = now < cached.validators.freshUntil ? TileState::kFresh : TileState::kStale;
   return cached;
 }
@@ -176,7 +181,8 @@ int TemplateTileCache::WriteMeta(const TemplateTile& tile, PictureFormat format,
   const auto kept = [](const std::string& value) { return UsableValidator(value) ? value : std::string(); };
   const std::string meta = "format=" + PictureExtension(format).substr(1) + "\netag=" + kept(validators.etag) +
                            "\nlast-modified=" + kept(validators.lastModified) +
-                           "\nfresh-until=" + std::to_string(validators.freshUntil) + "\n";
+                           "\nfresh-until=" + std::to_string(validators.freshUntil) +
+                           (validators.received > 0 ? "\nreceived=" + std::to_string(validators.received) : "") + "\n";
   return WriteFileAtomically(Stem(tile) + ".meta", meta);
 }
 

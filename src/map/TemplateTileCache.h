@@ -7,8 +7,11 @@
 //   etag="5f3e-1a2b"
 //   last-modified=Wed, 21 Oct 2015 07:28:00 GMT
 //   fresh-until=1700000000
+//   received=1699395200
 //
-// (fresh-until in Unix seconds). A picture is written before its .meta file,
+// (Unix seconds; received is when the server gave or last confirmed the
+// picture, and a .meta of an older Plover without it counts from its own
+// modification time). A picture is written before its .meta file,
 // each whole or not at all, so a tile without a readable .meta is missing and a
 // .meta always describes a picture that was checked before it was written.
 // Folders below the cache folder are made as needed; the cache folder itself
@@ -35,6 +38,7 @@ struct TileValidators {
   std::string etag;          // as the server sent it, quotes included
   std::string lastModified;  // as the server sent it
   int64_t freshUntil = 0;    // Unix seconds
+  int64_t received = 0;      // Unix seconds: when the server gave or last confirmed the picture; 0 unknown
 };
 
 struct CachedTile {

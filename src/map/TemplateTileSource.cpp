@@ -21,11 +21,12 @@ int64_t TemplateTileSource::Now() const {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-TileReply TemplateTileSource::Failed(TileFailure failure, const std::string& why) const {
-  TileReply reply;
-  reply.failure = failure;
-  reply.reason = SourceReason(DisplayName(), why);
-  return reply;
+TileReply TemplateTileSource::Failed(TileFailure failure, CellFailure why) const {
+  return FailedReply(failure, DisplayName(), std::move(why));
+}
+
+TileReply TemplateTileSource::Failed(TileFailure failure, const std::string& reason) const {
+  return Failed(failure, PlainFailure(reason));
 }
 
 HttpRequest TemplateTileSource::RequestFor(const TemplateTile& tile, const CachedTile& cached) const {
@@ -42,7 +43,10 @@ TileReply TemplateTileSource::StaleOr(const TemplateTile& tile, const CachedTile
   if (reply.bytes.empty()) return failure;
   reply.origin = TileOrigin::kStaleCache;
   reply.trafficBytes = failure.trafficBytes;
-  reply.reason = failure.reason + Ru(", показан снимок из кэша");
+  reply.cachedAt = cached.validators.received;
+  const std::string since = reply.cachedAt > 0 ? Ru(" от ") + LocalDateTimeText(reply.cachedAt) : std::string();
+  reply.reason = SourceReason(DisplayName(), FailureWhy(failure.why) + Ru("; показан снимок из кэша") + since);
+  reply.why = std::move(failure.why);
   return reply;
 }
 
@@ -53,6 +57,7 @@ TileReply TemplateTileSource::Revalidated(const TemplateTile& tile, CachedTile c
   if (!etag.empty()) cached.validators.etag = etag;
   if (!lastModified.empty()) cached.validators.lastModified = lastModified;
   cached.validators.freshUntil = FreshUntil(result.headers, Now());
+  cached.validators.received = Now();
   TileReply reply;
   reply.bytes = cache_.ReadPicture(tile, cached);
   if (reply.bytes.empty()) return Failed(TileFailure::kUnreachable, Ru("снимок из кэша не читается"));
@@ -66,12 +71,13 @@ TileReply TemplateTileSource::Downloaded(const TemplateTile& tile, const HttpRes
   reply.trafficBytes = static_cast<int64_t>(result.body.size());
   // Only a whole picture goes into the cache, where every later build would take it for the tile.
   if (!DecodePicture(result.body, reply.decoded)) {
-    TileReply failed = Failed(TileFailure::kNotAPicture, Ru("ответ не является снимком JPEG или PNG до 4096 x 4096"));
+    TileReply failed = Failed(TileFailure::kNotAPicture,
+                              CellFailure{CellFailureKind::kNotAPicture, result.status, Ru(kPictureRule), {}});
     failed.trafficBytes = reply.trafficBytes;
     return failed;
   }
   const TileValidators validators{result.Header("etag"), result.Header("last-modified"),
-                                  FreshUntil(result.headers, Now())};
+                                  FreshUntil(result.headers, Now()), Now()};
   int error = 0;
   if (!cache_.Store(tile, result.body, DetectPictureFormat(result.body), validators, &error)) {
     // Shown all the same: a full disk must not hide the map.
@@ -122,5 +128,6 @@ TileReply TemplateTileSource::Answered(const TemplateTile& tile, const CachedTil
     TileReply reply = Downloaded(tile, result);
     return reply.Ok() ? reply : StaleOr(tile, cached, reply);
   }
-  return StaleOr(tile, cached, Failed(HttpFailureOf(result), HttpFailureText(result)));
+  const bool viaProxy = !settings_.connection.proxyHost.empty();
+  return StaleOr(tile, cached, Failed(HttpFailureOf(result), CellFailureOf(result, viaProxy)));
 }

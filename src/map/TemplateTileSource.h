@@ -34,7 +34,8 @@ class TemplateTileSource : public TileSource {
 
  private:
   int64_t Now() const;
-  TileReply Failed(TileFailure failure, const std::string& why) const;
+  TileReply Failed(TileFailure failure, CellFailure why) const;
+  TileReply Failed(TileFailure failure, const std::string& reason) const;
   HttpRequest RequestFor(const TemplateTile& tile, const CachedTile& cached) const;
   TileReply Revalidated(const TemplateTile& tile, CachedTile cached, const HttpResult& result) const;
   TileReply Downloaded(const TemplateTile& tile, const HttpResult& result) const;

@@ -17,7 +17,7 @@ constexpr int kCellSide = 256;
 
 // The original forms' failures are no source's fault: the window counts
 // those in its own words at the end of the build.
-bool IsSourceFault(const TileReply& reply) { return !reply.original && IsSourceFault(reply.failure); }
+bool IsSourceFault(const TileReply& reply) { return !reply.originalReason && IsSourceFault(reply.failure); }
 
 // A source of 512-pixel tiles covers a cell with each: the whole picture
 // goes into the cell, not a quarter of it.
@@ -38,9 +38,18 @@ void NotePlaceholder(const MapBuild& build, int cell, const TileOutcome& outcome
     case TileFailure::kStopped:
       return;
     default:
-      build.Placeholders().Failed(
-          cell, reply.original ? reply.original->cell : CellFailure{CellFailureKind::kTransfer, 0, outcome.reason});
+      build.Placeholders().Failed(cell, reply.why);
   }
+}
+
+// What the cell adds to the build's note: a source that gives nothing, a
+// tile the cache could not keep, an old copy standing in for a new one.
+void NoteFindings(const MapBuild& build, const TileOutcome& outcome, const TileReply& reply) {
+  MapBuildNote& note = build.Note();
+  if (IsSourceFault(reply)) note.NoteSourceFault(reply.why);
+  if (!outcome.shown) return;
+  if (reply.uncached) note.NoteUncached(reply.reason);
+  if (reply.origin == TileOrigin::kStaleCache) note.NoteStale(reply.cachedAt, reply.why);
 }
 
 }  // namespace
@@ -86,7 +95,7 @@ TileOutcome ShowFetchedTile(const MapBuild& build, const FetchedTile& tile, int 
   const TileReply& reply = tile.reply;
   TileOutcome outcome;
   outcome.failure = reply.failure;
-  outcome.reason = reply.original ? reply.original->reason : reply.reason;
+  outcome.reason = reply.originalReason ? *reply.originalReason : reply.reason;
   if (IsSourceFault(reply)) outcome.note = reply.reason;
   // The transfer as the window's bar shows it: from nothing to full once the body is taken.
   if (reply.asked && !sink.ClearTransferProgress()) {
@@ -109,5 +118,6 @@ TileOutcome ShowFetchedTile(const MapBuild& build, const FetchedTile& tile, int 
     }
   }
   NotePlaceholder(build, cell, outcome, reply);
+  NoteFindings(build, outcome, reply);
   return outcome;
 }

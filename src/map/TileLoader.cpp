@@ -200,16 +200,18 @@ void TileLoader::FetchFromSource(Worker& worker, const Snapshot& snapshot, const
   out.failure = reply.failure;
   // The original forms' failures are counted in the words the 3 x 3 view has
   // always used for them, and none is a fault of the source as such.
-  if (!reply.original && IsSourceFault(reply.failure)) out.note = reply.reason;
+  if (!reply.originalReason && IsSourceFault(reply.failure)) out.note = reply.reason;
   if (reply.Ok()) {
     // A cached file of the original forms that does not decode shows nothing.
     if (!reply.leaveCell) out.picture = picture;
     if (reply.uncached) out.note = reply.reason;
+    // An old copy shown for want of a new one says so, with its date.
+    if (reply.origin == TileOrigin::kStaleCache) out.note = StaleTilesText(reply.cachedAt, reply.why);
   } else {
     // As the 3 x 3 view counts them: a level or row the source does not cover is no failure of it.
     out.counted = reply.failure != TileFailure::kZoomOutOfRange && reply.failure != TileFailure::kOutsideWorld &&
                   reply.failure != TileFailure::kStopped;
-    out.why = reply.original ? reply.original->cell : CellFailure{CellFailureKind::kTransfer, 0, reply.reason};
+    out.why = reply.why;
   }
   Post(snapshot, std::move(out), true, reply.trafficBytes, source.Attribution());
 }

@@ -64,8 +64,9 @@ struct LoadedTile {
   // view counts them; a level or row the source does not cover does not.
   bool counted = false;
   CellFailure why;  // when counted
-  // cp1251, for the message line: a source that gives no tiles at all, or a
-  // tile shown that the cache could not keep; empty otherwise.
+  // cp1251, for the message line: a source that gives no tiles at all, a
+  // tile shown that the cache could not keep, or one shown from the cache
+  // because its server gave no new one (with the copy's date); empty otherwise.
   std::string note;
 };
 

@@ -1,10 +1,22 @@
 #include "map/TileSource.h"
 
 #include "common/Cp1251.h"
+#include "common/Text.h"
 #include "map/TilePicture.h"
 
 std::string SourceReason(const std::string& sourceName, const std::string& why) {
-  return Ru("Источник «") + sourceName + Ru("»: ") + why;
+  return Ru("Источник «") + sourceName + Ru("»: ") + ContinuedSentence(why);
+}
+
+CellFailure PlainFailure(const std::string& reason) { return CellFailure{CellFailureKind::kTransfer, 0, reason, {}}; }
+
+TileReply FailedReply(TileFailure failure, const std::string& sourceName, CellFailure why) {
+  TileReply reply;
+  reply.failure = failure;
+  reply.reason = SourceReason(sourceName, FailureWhy(why));
+  why.source = sourceName;
+  reply.why = std::move(why);
+  return reply;
 }
 
 TileReply FetchPicture(TileSource& source, int32_t x, int32_t y, int32_t level, const TileFetchHooks& hooks,
@@ -13,9 +25,11 @@ TileReply FetchPicture(TileSource& source, int32_t x, int32_t y, int32_t level, 
   if (!reply.Ok() || reply.leaveCell) return reply;
   QImage decoded = reply.decoded;
   if (decoded.isNull() && !DecodePicture(reply.bytes, decoded)) {
-    reply.failure = TileFailure::kNotAPicture;
-    reply.reason = SourceReason(source.DisplayName(), Ru("снимок не читается как JPEG или PNG до 4096 x 4096"));
-    return reply;
+    TileReply failed = FailedReply(TileFailure::kNotAPicture, source.DisplayName(),
+                                   CellFailure{CellFailureKind::kNotAPicture, 0, Ru(kPictureRule), {}});
+    failed.trafficBytes = reply.trafficBytes;
+    failed.asked = reply.asked;
+    return failed;
   }
   picture = std::move(decoded);
   return reply;

@@ -30,14 +30,6 @@ enum class TileFailure {
 // Where the bytes came from.
 enum class TileOrigin { kNone, kNetwork, kFreshCache, kStaleCache, kFile };
 
-// The original forms' failures in the words the window has always used for
-// them: how the cell counts among the view's placeholders, and the client's
-// own reason (HttpResult::reason) for the cell's outcome.
-struct OriginalFormFailure {
-  CellFailure cell;
-  std::string reason;
-};
-
 struct TileReply {
   std::string bytes;
   TileFailure failure = TileFailure::kNone;
@@ -45,6 +37,13 @@ struct TileReply {
   // Which source and why, cp1251, for the status line: set on failure, and
   // when a stale cached tile stands in for one the server did not give.
   std::string reason;
+  // The same failure as the status line words it for every source
+  // (TileCellFailure.h), naming the source but for the original forms: set
+  // with reason, also for the failure a stale cached tile stands in for.
+  CellFailure why;
+  // A stale cached tile: when its server gave or last confirmed it, Unix
+  // seconds; 0 when the cache does not know.
+  int64_t cachedAt = 0;
   // The picture arrived but could not be cached; reason then says why (a full disk, ...).
   bool uncached = false;
   int64_t trafficBytes = 0;  // bodies that arrived, for the traffic counter
@@ -53,9 +52,10 @@ struct TileReply {
   // The source holds a file for the tile that does not decode: the cell keeps
   // what it shows. Only the original forms' cache gives this, as it always did.
   bool leaveCell = false;
-  // Set by the original forms on a failure that is not a stop; other sources
-  // count as a transfer failure in reason's words.
-  std::optional<OriginalFormFailure> original;
+  // Set by the original forms on a failure that is not a stop: the client's
+  // own reason (HttpResult::reason) for the cell's outcome, as the window has
+  // always had it. Their failures are never a fault of the source as such.
+  std::optional<std::string> originalReason;
   bool Ok() const { return failure == TileFailure::kNone; }
 };
 
@@ -81,8 +81,16 @@ class TileSource {
   virtual std::string Attribution() const { return {}; }
 };
 
-// "Источник «name»: why", the form of every reason a source gives.
+// "Источник «name»: why", the form of every reason a source gives; why
+// continues the sentence, in lower case.
 std::string SourceReason(const std::string& sourceName, const std::string& why);
+// A reply that failed: reason and why from the same failure of the named source.
+TileReply FailedReply(TileFailure failure, const std::string& sourceName, CellFailure why);
+// A failure that has no kind of its own (a stop, a level the source lacks): its reason alone.
+CellFailure PlainFailure(const std::string& reason);
+
+// What a tile's picture must be, as the status line says it (UTF-8).
+inline constexpr char kPictureRule[] = "нужен JPEG или PNG до 4096 x 4096";
 
 // The reply as a picture: fetched, then decoded by what the bytes are. On a
 // failure of either step picture is left alone and the reply says why.

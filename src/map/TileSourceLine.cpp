@@ -92,6 +92,10 @@ void CheckTemplate(TileSourceEntry& entry) {
   const TemplateCheck check = CheckTileTemplate(entry.address);
   switch (check.problem) {
     case TemplateProblem::kNone:
+      if (Authority(entry.address).find("{r}") != std::string::npos) {
+        Refuse(entry, LineRefusal::kScaleInHost, Ru("{r} стоит в имени сервера, а бывает только в пути адреса"));
+        break;
+      }
       // libcurl sends them as Basic authentication, which over plain http
       // anyone on the way can read. Over https they stay between the ends.
       if (strncasecmp(entry.address.c_str(), "http://", 7) == 0 &&

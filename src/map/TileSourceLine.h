@@ -46,6 +46,7 @@ enum class LineRefusal {
   kBadTileSize,          // the fifth field is neither 256 nor 512
   kTooManyFields,        // more than five fields
   kCredentialsOverHttp,  // a user name or password in an http:// template: it would cross the network readable
+  kScaleInHost,          // {r} in the server's name, where "@2x" would make a user name of what precedes it
 };
 
 struct TileSourceEntry {

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <algorithm>
+#include <limits>
 #include <sstream>
 
 #include "common/AtomicFile.h"
@@ -41,6 +42,8 @@ bool ToNumber(const std::string& text, int64_t low, int64_t high, int64_t& value
   int64_t v = 0;
   for (; i < text.size(); ++i) {
     if (text[i] < '0' || text[i] > '9') return false;
+    // Nineteen digits may pass the largest number.
+    if (v > (std::numeric_limits<int64_t>::max() - (text[i] - '0')) / 10) return false;
     v = v * 10 + (text[i] - '0');
   }
   if (text[0] == '-') v = -v;

@@ -16,7 +16,9 @@ DesktopOpener::DesktopOpener(QObject* parent) : QObject(parent) {}
 
 void DesktopOpener::Open(const QUrl& url, std::function<void(bool opened)> done) {
   const QString helper = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-  if (helper.isEmpty()) {
+  // A web page opens in the browser on its own, and may be asked for as the
+  // program closes: nothing of it may go with the window.
+  if (helper.isEmpty() || !url.isLocalFile()) {
     done(QDesktopServices::openUrl(url));
     return;
   }

@@ -21,6 +21,7 @@ class DesktopOpener : public QObject {
  public:
   explicit DesktopOpener(QObject* parent = nullptr);
   // done runs on this object's thread once the desktop has answered; not at
-  // all when the opener goes first.
+  // all when the opener goes first. A web address is handed to Qt's opener,
+  // which starts the browser detached and says only that it could.
   void Open(const QUrl& url, std::function<void(bool opened)> done);
 };

@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDBusConnection>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -33,6 +32,7 @@
 #include "ui/DesktopNotifier.h"
 #include "ui/DesktopOpen.h"
 #include "ui/Form2.h"
+#include "ui/HelpWindow.h"
 #include "ui/JournalWindow.h"
 #include "ui/MapCells.h"
 #include "ui/MapTab.h"
@@ -41,6 +41,7 @@
 #include "ui/SettingsTab.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusBar.h"
+#include "ui/TextLogWindow.h"
 #include "ui/TrackerListDialog.h"
 
 namespace {
@@ -108,7 +109,10 @@ QFont TForm1::DesignFont() {
 void TForm1::InstallDefaultHooks() {
   // The desktop picks the window state of what it opens.
   hooks_.shellOpen = [this](const QString& target, bool) { OpenThroughDesktop(target); };
-  hooks_.desktopOpen = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  desktopOpener_ = new DesktopOpener(this);
+  hooks_.desktopOpen = [this](const QUrl& url, std::function<void(bool)> done) {
+    desktopOpener_->Open(url, std::move(done));
+  };
   hooks_.showErrorBox = [this](const QString& text) {
     QMessageBox::critical(this, QString::fromLatin1(kAppTitle), text);
   };
@@ -302,8 +306,32 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::OpenThroughDesktop(const QString& target) {
   const QUrl url = QUrl::fromUserInput(target, QDir::currentPath(), QUrl::AssumeLocalFile);
-  if (!hooks_.desktopOpen || hooks_.desktopOpen(url) || !url.isLocalFile()) return;
+  if (!hooks_.desktopOpen) return;
+  hooks_.desktopOpen(url, [this, url](bool opened) {
+    if (!opened && url.isLocalFile()) OpenInsideProgram(url);
+  });
+}
+
+void TForm1::OpenInsideProgram(const QUrl& url) {
   const QFileInfo file(url.toLocalFile());
+  const QString suffix = file.suffix().toLower();
+  if (suffix == QLatin1String("htm") || suffix == QLatin1String("html")) {
+    if (!helpWindow_) helpWindow_ = std::make_unique<HelpWindow>();
+    if (helpWindow_->Open(file.filePath())) {
+      helpWindow_->show();
+      helpWindow_->raise();
+      return;
+    }
+  } else if (suffix == QLatin1String("txt")) {
+    // A log not written yet is shown too: the window says so and shows the
+    // first lines as they come.
+    if (!logWindow_ || logWindow_->File() != file.absoluteFilePath()) {
+      logWindow_ = std::make_unique<TextLogWindow>(file.absoluteFilePath());
+    }
+    logWindow_->show();
+    logWindow_->raise();
+    return;
+  }
   ShowErrorBox(JournalSource::kFiles,
                DesktopOpenFailureText(QDir::toNativeSeparators(file.absoluteFilePath()), file.exists()));
 }

@@ -38,7 +38,10 @@ class BigMapLink;
 class BigMapWindow;
 class DesktopNotifier;
 class HistoryModel;
+class DesktopOpener;
+class HelpWindow;
 class JournalWindow;
+class TextLogWindow;
 class Mailbox;
 class MapTab;
 class MapTrack;
@@ -57,8 +60,9 @@ struct WindowHooks {
   // Opens a document or web address through the desktop. The desktop decides
   // the window state, so "maximized" cannot be forced there.
   std::function<void(const QString& target, bool maximized)> shellOpen;
-  // What shellOpen asks of the desktop; false when it could not open the target.
-  std::function<bool(const QUrl& url)> desktopOpen;
+  // What shellOpen asks of the desktop; done is told whether it opened the
+  // target, once it knows (the desktop's helper says so when it ends).
+  std::function<void(const QUrl& url, std::function<void(bool opened)> done)> desktopOpen;
   // Modal error box with the application title.
   std::function<void(const QString& text)> showErrorBox;
   // After the error box of a failed save at close: true closes without saving.
@@ -145,8 +149,14 @@ class TForm1 : public QWidget {
   static void LoadListItems(QComboBox* box, const std::string& path);
 
   // Opens a document or web address through desktopOpen; a file the desktop
-  // cannot open gets a box with its full path. What shellOpen does by default.
+  // cannot open opens in a window of the program (the help page, a text log),
+  // and one that it cannot show either gets a box with its full path. What
+  // shellOpen does by default.
   void OpenThroughDesktop(const QString& target);
+  // The program's own windows for the help page and SMS.txt; nullptr until
+  // first needed.
+  HelpWindow* HelpView() const { return helpWindow_.get(); }
+  TextLogWindow* LogView() const { return logWindow_.get(); }
 
   // --- Shell handlers. ---
   void FormCreate();
@@ -340,6 +350,11 @@ class TForm1 : public QWidget {
   void FollowChosenTrack();
   std::unique_ptr<DesktopNotifier> notifier_;
   std::unique_ptr<JournalWindow> journalWindow_;
+  std::unique_ptr<HelpWindow> helpWindow_;
+  std::unique_ptr<TextLogWindow> logWindow_;
+  DesktopOpener* desktopOpener_ = nullptr;
+  // A local file the desktop did not open, in a window of the program.
+  void OpenInsideProgram(const QUrl& url);
   // Where the latest build's final marker stands on the overlay, once drawn.
   std::optional<QPoint> overlayMarker_;
   MarkerKind overlayMarkerKind_ = MarkerKind::kNormal;

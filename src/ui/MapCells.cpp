@@ -3,10 +3,17 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-MapCell::MapCell(QWidget* parent) : QWidget(parent), image_(kSize, kSize, QImage::Format_RGB32) {
-  image_.fill(Qt::white);
+MapCell::MapCell(QWidget* parent) : QWidget(parent) {
   setFixedSize(kSize, kSize);
   setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+const QImage& MapCell::Image() const {
+  if (image_.isNull()) {
+    image_ = QImage(kSize, kSize, QImage::Format_RGB32);
+    image_.fill(Qt::white);
+  }
+  return image_;
 }
 
 void MapCell::SetImage(const QImage& picture) {
@@ -14,6 +21,7 @@ void MapCell::SetImage(const QImage& picture) {
 }
 
 void MapCell::Paint(const std::function<void(QPainter&)>& draw) {
+  Image();
   {
     QPainter p(&image_);
     draw(p);
@@ -23,22 +31,34 @@ void MapCell::Paint(const std::function<void(QPainter&)>& draw) {
 
 void MapCell::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.drawImage(0, 0, image_);
+  if (image_.isNull()) {
+    p.fillRect(rect(), Qt::white);
+  } else {
+    p.drawImage(0, 0, image_);
+  }
 }
 
-MapOverlay::MapOverlay(QWidget* parent) : QWidget(parent), image_(kSize, kSize, QImage::Format_ARGB32_Premultiplied) {
-  image_.fill(Qt::transparent);
+MapOverlay::MapOverlay(QWidget* parent) : QWidget(parent) {
   setFixedSize(kSize, kSize);
   setMouseTracking(true);
   setAttribute(Qt::WA_TranslucentBackground);
 }
 
+const QImage& MapOverlay::Image() const {
+  if (image_.isNull()) {
+    image_ = QImage(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+    image_.fill(Qt::transparent);
+  }
+  return image_;
+}
+
 void MapOverlay::Clear() {
-  image_.fill(Qt::transparent);
+  if (!image_.isNull()) image_.fill(Qt::transparent);
   update();
 }
 
 void MapOverlay::Paint(const std::function<void(QPainter&)>& draw) {
+  Image();
   {
     QPainter p(&image_);
     draw(p);
@@ -47,6 +67,7 @@ void MapOverlay::Paint(const std::function<void(QPainter&)>& draw) {
 }
 
 void MapOverlay::paintEvent(QPaintEvent*) {
+  if (image_.isNull()) return;
   QPainter p(this);
   p.drawImage(0, 0, image_);
 }

@@ -2,7 +2,9 @@
 // The widgets of the map view: nine picture cells of one tile each and the
 // transparent overlay above them that takes the pointer and carries the marker.
 // Both own a QImage and paint it; all calls belong on the GUI thread (workers
-// decode into a QImage and hand it over through the window's mailbox).
+// decode into a QImage and hand it over through the window's mailbox). The
+// pictures are made when first drawn on or asked for: 4.6 MB filled before
+// the window could show would hold up the start.
 #include <QImage>
 #include <QWidget>
 #include <functional>
@@ -17,7 +19,7 @@ class MapCell : public QWidget {
   static constexpr int kSize = 256;
   explicit MapCell(QWidget* parent = nullptr);
 
-  const QImage& Image() const { return image_; }
+  const QImage& Image() const;
   // Draws picture at the top-left corner of the cell; the cell keeps its size,
   // a larger picture is cut and a smaller one leaves the rest as it was.
   void SetImage(const QImage& picture);
@@ -28,7 +30,7 @@ class MapCell : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QImage image_;
+  mutable QImage image_;  // white until drawn on
 };
 
 // The 768 x 768 overlay above the cells: transparent except for what is drawn
@@ -40,7 +42,7 @@ class MapOverlay : public QWidget {
   static constexpr int kSize = 768;
   explicit MapOverlay(QWidget* parent = nullptr);
 
-  const QImage& Image() const { return image_; }
+  const QImage& Image() const;
   // Makes the overlay fully transparent again.
   void Clear();
   void Paint(const std::function<void(QPainter&)>& draw);
@@ -57,5 +59,5 @@ class MapOverlay : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
-  QImage image_;
+  mutable QImage image_;  // transparent until drawn on
 };

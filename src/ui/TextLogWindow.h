@@ -25,6 +25,8 @@ class TextLogWindow : public QWidget {
   explicit TextLogWindow(const QString& file, QWidget* parent = nullptr);
   ~TextLogWindow() override;
 
+  const QString& File() const { return file_; }
+
   QPlainTextEdit* Text;
   QLineEdit* FindEdit;
   QPushButton* FindButton;

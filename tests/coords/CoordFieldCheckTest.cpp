@@ -74,26 +74,41 @@ TEST(CheckCoordFields, HemisphereLetters) {
   }
 }
 
-TEST(CheckCoordFields, AnEmptyFieldIsTakenAsZeroAndSaysSo) {
+// Under Plover's masks an unfilled position shows 0: a field emptied or typed
+// full of zeros shows 00.000000, reads "  .      " and is latitude 0, with
+// nothing to remark on. Only a mask whose blank is no digit (koord.dat may
+// bring one) leaves a field that shows no digit; that one is called empty.
+TEST(CheckCoordFields, AFieldOfZerosIsZeroAndOnlyAFieldWithoutADigitIsEmpty) {
+  constexpr char kLatUnderscore[] = "!99.999999;1;_";
+  constexpr char kLonUnderscore[] = "!999.999999;1;_";
+  constexpr char kLatNote[] = "Поле широты пусто: карта показана для широты 0.";
+  constexpr char kLonNote[] = "Поле долготы пусто: карта показана для долготы 0.";
   struct Case {
     const char* name;
     CoordFields fields;
-    const char* text;
+    std::string text;
   } const cases[] = {
-      {"latitude", Fields("  .      ", "104.281969"), "Поле широты пусто: карта показана для широты 0."},
-      {"longitude", Fields("52.276246", "   .      "), "Поле долготы пусто: карта показана для долготы 0."},
-      {"both", Fields("  .      ", "   .      "),
-       "Поле широты пусто: карта показана для широты 0. Поле долготы пусто: карта показана для долготы 0."},
-      {"degrees and minutes", Fields("   .    ", "104 16.9181", "С", "В", kLatMaskDegMin, kLonMaskDegMin),
-       "Поле широты пусто: карта показана для широты 0."},
-      {"a zero typed is no empty field", Fields("00.000000", "104.281969"), ""},
+      {"latitude of zeros", Fields("  .      ", "104.281969"), ""},
+      {"longitude of zeros", Fields("52.276246", "   .      "), ""},
+      {"both of zeros", Fields("  .      ", "   .      "), ""},
+      {"degrees and minutes of zeros", Fields("   .    ", "104 16.9181", "С", "В", kLatMaskDegMin, kLonMaskDegMin), ""},
+      {"degrees, minutes, seconds of zeros",
+       Fields("52 16 34.49", "   .  .  ", "С", "В", kLatMaskDegMinSec, kLonMaskDegMinSec), ""},
       {"a field partly typed is read as always", Fields("5 .      ", "104.281969"), ""},
+      {"latitude showing no digit", Fields("  .      ", "104.281969", "С", "В", kLatUnderscore, kLonMaskDeg),
+       Ru(kLatNote)},
+      {"longitude showing no digit", Fields("52.276246", "   .      ", "С", "В", kLatMaskDeg, kLonUnderscore),
+       Ru(kLonNote)},
+      {"both showing no digit", Fields("  .      ", "   .      ", "С", "В", kLatUnderscore, kLonUnderscore),
+       Ru(kLatNote) + " " + Ru(kLonNote)},
+      {"zeros typed where the blank is no digit", Fields("00.000000", "104.281969", "С", "В", kLatUnderscore), ""},
+      {"a mask that names no blank shows _", Fields("  .      ", "104.281969", "С", "В", "!99.999999;1"), Ru(kLatNote)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const CoordFieldsVerdict v = CheckCoordFields(c.fields);
     EXPECT_FALSE(v.refused);
-    EXPECT_EQ(v.text, Ru(c.text));
+    EXPECT_EQ(v.text, c.text) << FromCp1251(v.text).toStdString();
   }
 }
 

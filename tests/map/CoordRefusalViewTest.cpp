@@ -1,4 +1,4 @@
-// Coordinate fields a build refuses, and empty fields it reads as 0, through
+// Coordinate fields a build refuses, and fields of zeros or empty it reads as 0, through
 // the real window: the message line, no request, and the fields left alone.
 #include <QCheckBox>
 #include <QLineEdit>
@@ -67,21 +67,28 @@ TEST_F(CoordRefusalTest, AFieldOutOfRangeRefusesTheBuildAndStaysAsTyped) {
   EXPECT_TRUE(CellShows(form(), 5, kTileColour));
 }
 
-TEST_F(CoordRefusalTest, AnEmptyFieldGoesToZeroAndSaysSo) {
+// A field emptied shows 00.000000 under Plover's masks: it is 0 and the line
+// says nothing of it. Only a mask whose blank is no digit, as koord.dat may
+// bring, shows a field without a digit, and that one is called empty.
+TEST_F(CoordRefusalTest, AFieldOfZerosGoesToZeroAndOnlyAFieldWithoutADigitIsCalledEmpty) {
   struct Case {
     const char* name;
+    const char* latMask;  // the longitude keeps its mask
     const char* lat;
     const char* lon;
     const char* text;
   } const cases[] = {
-      {"latitude", "  .      ", kExampleLon, "Поле широты пусто: карта показана для широты 0."},
-      {"longitude", kExampleLat, "   .      ", "Поле долготы пусто: карта показана для долготы 0."},
+      {"latitude of zeros", "!99.999999;1;0", "  .      ", kExampleLon, ""},
+      {"longitude of zeros", "!99.999999;1;0", kExampleLat, "   .      ", ""},
+      {"latitude without a digit", "!99.999999;1;_", "  .      ", kExampleLon,
+       "Поле широты пусто: карта показана для широты 0."},
   };
   Start(Settings(/*useCache=*/false));
   ServeTiles();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const size_t before = server.Requests().size();
+    form().mapTab->MaskEdit1->SetEditMask(c.latMask);
     SetPosition(c.lat, c.lon);
     BuildAndWait();
     EXPECT_EQ(Message(), Ru(c.text));
@@ -92,6 +99,7 @@ TEST_F(CoordRefusalTest, AnEmptyFieldGoesToZeroAndSaysSo) {
 
 TEST_F(CoordRefusalTest, TheEmptyFieldNoteJoinsTheTileFailureOrGoesBehindTheAddress) {
   Start(Settings(/*useCache=*/false), "[General]\nAddressServiceBaseUrl=" + server.base() + "\n");
+  form().mapTab->MaskEdit1->SetEditMask("!99.999999;1;_");
   SetPosition("  .      ", kExampleLon);
   BuildAndWait();  // no tile server script: 404 for every tile
   EXPECT_EQ(Message(), Ru("Поле широты пусто: карта показана для широты 0. "

@@ -88,7 +88,7 @@ TEST_F(GeocoderEngine, ASecondPlaceWithinASecondWaitsItsTurn) {
 TEST_F(GeocoderEngine, AFailedLookupSaysWhy) {
   server.Script(kReverse, {.status = 503});
   Lookup();
-  EXPECT_EQ(sink.calls.back(), "message " + Ru("служба адресов: сервер ответил 503"));
+  EXPECT_EQ(sink.calls.back(), "message " + Ru("Служба адресов: сервер ответил ошибкой HTTP 503"));
 }
 
 }  // namespace

@@ -215,7 +215,7 @@ TEST_F(LegacySource, AFailedDownloadSaysWhyAndLeavesNoFile) {
   } const cases[] = {
       {"status", server.base() + "/missing/", "", 0, false, TileFailure::kHttpStatus, true,
        CellFailureKind::kHttpStatus, 404, 0},
-      {"redirect", server.base() + "/moved/", "", 0, false, TileFailure::kRedirect, true, CellFailureKind::kHttpStatus,
+      {"redirect", server.base() + "/moved/", "", 0, false, TileFailure::kRedirect, true, CellFailureKind::kRedirect,
        302, 0},
       {"cut short", server.base() + "/cut/", "", 0, false, TileFailure::kUnreachable, true, CellFailureKind::kTransfer,
        200, 0},
@@ -242,11 +242,12 @@ TEST_F(LegacySource, AFailedDownloadSaysWhyAndLeavesNoFile) {
     EXPECT_EQ(reply.trafficBytes, c.traffic);
     EXPECT_EQ(reply.reason.rfind(Ru("Источник «") + c.prefix + Ru("»: "), 0), 0u)
         << FromCp1251(reply.reason).toStdString();
-    ASSERT_EQ(reply.original.has_value(), c.counted);
+    ASSERT_EQ(reply.originalReason.has_value(), c.counted);
     if (c.counted) {
-      EXPECT_EQ(reply.original->cell.kind, c.kind);
-      EXPECT_EQ(reply.original->cell.status, c.status);
-      EXPECT_FALSE(reply.original->reason.empty());
+      EXPECT_EQ(reply.why.kind, c.kind);
+      EXPECT_EQ(reply.why.status, c.status);
+      EXPECT_TRUE(reply.why.source.empty()) << "these forms never name the source on the status line";
+      EXPECT_FALSE(reply.originalReason->empty());
     }
   }
   EXPECT_EQ(FilesUnder("sat"), 0u);
@@ -269,7 +270,7 @@ TEST_F(LegacySource, ABodyThatArrivesForAStoppedOrSupersededBuildIsCountedButNot
     const TileReply reply = Source(kSatellite).Fetch(kX, kY, kLevel, hooks);
     EXPECT_EQ(reply.failure, TileFailure::kStopped);
     EXPECT_EQ(reply.trafficBytes, static_cast<int64_t>(tile.size()));
-    EXPECT_FALSE(reply.original.has_value());
+    EXPECT_FALSE(reply.originalReason.has_value());
   }
   EXPECT_EQ(server.Requests().size(), 2u);
   EXPECT_EQ(FilesUnder("sat"), 0u);
@@ -305,7 +306,7 @@ TEST_F(LegacySource, StopDuringTheTransferBreaksItOff) {
   const TileReply reply = pending.get();
   EXPECT_FALSE(reply.Ok());
   EXPECT_EQ(reply.trafficBytes, 0);
-  EXPECT_FALSE(reply.original.has_value());
+  EXPECT_FALSE(reply.originalReason.has_value());
   EXPECT_EQ(FilesUnder("sat"), 0u);
 }
 

@@ -2,11 +2,13 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "common/Cp1251.h"
 #include "map/MbtilesTileSource.h"
@@ -124,27 +126,42 @@ TEST(MbtilesTileSource, AFileInAFolderOfARussianNameOpens) {
 TEST(MbtilesTileSource, MissingTilesAndLevelsGiveReasons) {
   TempWorkDir dir;
   WriteNineTiles("region.mbtiles");
+  {
+    MbtilesFile file("broken.mbtiles");
+    file.Tile(17, kX, 131071 - kY, "<html>not a picture</html>");
+    file.Tile(17, kX + 1, 131071 - kY, "");
+  }
   struct Case {
     std::string line;
     int32_t x, y, level;
     TileFailure failure;
+    const char* text;  // the reason in full; empty: its start only
   };
   const Case cases[] = {
-      {"R|region.mbtiles", kX + 2, kY, kLevel, TileFailure::kNoSuchTile},
-      {"R|region.mbtiles", kX, kY, kLevel + 1, TileFailure::kNoSuchTile},
-      {"R|region.mbtiles||10-16", kX, kY, kLevel, TileFailure::kZoomOutOfRange},
-      {"R|region.mbtiles", 0, -1, 3, TileFailure::kOutsideWorld},
+      {"R|region.mbtiles", kX + 2, kY, kLevel, TileFailure::kNoSuchTile,
+       "Источник «R»: в файле нет снимков этого места (масштаб 18)"},
+      {"R|region.mbtiles", kX, kY, kLevel + 1, TileFailure::kNoSuchTile,
+       "Источник «R»: в файле нет снимков этого места (масштаб 19)"},
+      {"R|broken.mbtiles", kX, kY, kLevel, TileFailure::kNotAPicture,
+       "Источник «R»: снимок в файле повреждён (не JPEG и не PNG до 4096 x 4096)"},
+      {"R|broken.mbtiles", kX + 1, kY, kLevel, TileFailure::kNotAPicture,
+       "Источник «R»: снимок в файле повреждён (пустая запись)"},
+      {"R|region.mbtiles||10-16", kX, kY, kLevel, TileFailure::kZoomOutOfRange, ""},
+      {"R|region.mbtiles", 0, -1, 3, TileFailure::kOutsideWorld, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line + " " + std::to_string(c.x) + " L" + std::to_string(c.level));
     MbtilesTileSource source = Source(c.line);
     const TileReply reply = source.Fetch(c.x, c.y, c.level, {});
     EXPECT_EQ(reply.failure, c.failure);
-    EXPECT_TRUE(reply.bytes.empty());
+    EXPECT_TRUE(reply.decoded.isNull());
     EXPECT_EQ(reply.reason.find(Ru("Источник «R»: ")), 0u) << reply.reason;
+    if (*c.text) EXPECT_EQ(reply.reason, Ru(c.text)) << FromCp1251(reply.reason).toStdString();
   }
 }
 
+// Each way a file can fail to be an MBTiles file is told apart, in the words
+// the status line uses for every source, with SQLite's own detail.
 TEST(MbtilesTileSource, BrokenOrAbsentFilesGiveAReasonNeverACrash) {
   TempWorkDir dir;
   WriteNineTiles("good.mbtiles");
@@ -157,17 +174,39 @@ TEST(MbtilesTileSource, BrokenOrAbsentFilesGiveAReasonNeverACrash) {
   dir.write("empty.mbtiles", "");
   // The header survives, the pages it points to are gone.
   dir.write("cut.mbtiles", good.substr(0, 1024));
+  std::filesystem::create_directory("folder.mbtiles");
+  ASSERT_EQ(mkfifo("pipe.mbtiles", 0600), 0);
+  dir.write("locked.mbtiles", good);
+  chmod("locked.mbtiles", 0);
   struct Case {
     std::string file;
+    CellFailureKind kind;
+    const char* text;
   };
-  const Case cases[] = {{"absent.mbtiles"}, {"no-tiles.mbtiles"}, {"text.mbtiles"}, {"empty.mbtiles"}, {"cut.mbtiles"}};
+  std::vector<Case> cases = {
+      {"absent.mbtiles", CellFailureKind::kFileMissing, "Источник «F»: файл не найден (absent.mbtiles)"},
+      {"folder.mbtiles", CellFailureKind::kFileUnreadable, "Источник «F»: файл не читается (это папка)"},
+      {"pipe.mbtiles", CellFailureKind::kFileUnreadable, "Источник «F»: файл не читается (это не обычный файл)"},
+      {"no-tiles.mbtiles", CellFailureKind::kNotMbtiles,
+       "Источник «F»: файл не в формате MBTiles (no such table: tiles)"},
+      {"empty.mbtiles", CellFailureKind::kNotMbtiles, "Источник «F»: файл не в формате MBTiles (no such table: tiles)"},
+      {"text.mbtiles", CellFailureKind::kNotMbtiles,
+       "Источник «F»: файл не в формате MBTiles (file is not a database)"},
+      {"cut.mbtiles", CellFailureKind::kFileBroken, "Источник «F»: файл повреждён (database disk image is malformed)"},
+  };
+  // The superuser reads any file whatever its mode.
+  if (geteuid() != 0) {
+    cases.push_back(
+        {"locked.mbtiles", CellFailureKind::kFileUnreadable, "Источник «F»: файл не читается (нет права на чтение)"});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     MbtilesTileSource source = Source("F|" + c.file);
     const TileReply reply = source.Fetch(kX, kY, kLevel, {});
     EXPECT_EQ(reply.failure, TileFailure::kFileUnusable);
-    EXPECT_NE(reply.reason.find(Ru("Источник «F»: ")), std::string::npos) << reply.reason;
-    EXPECT_NE(reply.reason.find("MBTiles"), std::string::npos) << reply.reason;
+    EXPECT_EQ(reply.why.kind, c.kind);
+    EXPECT_EQ(reply.reason, Ru(c.text)) << FromCp1251(reply.reason).toStdString();
+    EXPECT_EQ(reply.why.source, "F");
   }
   EXPECT_FALSE(std::filesystem::exists("absent.mbtiles"));
   EXPECT_EQ(dir.read("good.mbtiles"), good);
@@ -258,7 +297,8 @@ TEST(MbtilesTileSource, AQueryThatDoesNotEndIsBrokenOff) {
     EXPECT_GE(first, std::chrono::milliseconds(300));
     EXPECT_LT(first, std::chrono::seconds(3));
     EXPECT_EQ(reply.failure, TileFailure::kFileUnusable);
-    EXPECT_EQ(reply.reason, Ru("Источник «E»: файл MBTiles не ответил за 1 с, чтение прервано"));
+    EXPECT_EQ(reply.reason,
+              Ru("Источник «E»: истекло время ожидания (файл MBTiles не ответил за 1 с, чтение прервано)"));
     const auto again = std::chrono::steady_clock::now();
     EXPECT_EQ(source.Fetch(kX + 1, kY, kLevel, {}).reason, reply.reason);
     EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(100)) << "not asked again";
@@ -320,14 +360,14 @@ TEST(MbtilesTileSource, ATileOverSixteenMegabytesIsRefusedUnread) {
     const TileReply reply = source.Fetch(kX, kY, kLevel, {});
     EXPECT_EQ(reply.failure, TileFailure::kNotAPicture);
     EXPECT_TRUE(reply.bytes.empty());
-    EXPECT_EQ(reply.reason, Ru("Источник «B»: снимок в файле больше 16 МБ"));
+    EXPECT_EQ(reply.reason, Ru("Источник «B»: снимок слишком велик (больше 16 МБ)"));
   }
   EXPECT_LT(PeakResidentKb() - before, 8 * 1024) << "none of them was read";
-  // 16 MB exactly is within the limit: read, though it is no picture.
+  // 16 MB exactly is within the limit: read, and then found to be no picture.
   MbtilesTileSource source = Source("B|big.mbtiles");
   const TileReply reply = source.Fetch(kX + 1, kY, kLevel, {});
-  EXPECT_TRUE(reply.Ok()) << reply.reason;
-  EXPECT_EQ(reply.bytes.size(), 16777216u);
+  EXPECT_EQ(reply.failure, TileFailure::kNotAPicture);
+  EXPECT_EQ(reply.why.kind, CellFailureKind::kBrokenTile) << FromCp1251(reply.reason).toStdString();
 }
 
 // A virtual table runs a module's code on every read; `tiles` that is neither
@@ -343,5 +383,5 @@ TEST(MbtilesTileSource, TilesThatAreAVirtualTableAreRefused) {
   MbtilesTileSource source = Source("V|virtual.mbtiles");
   const TileReply reply = source.Fetch(kX, kY, kLevel, {});
   EXPECT_EQ(reply.failure, TileFailure::kFileUnusable);
-  EXPECT_EQ(reply.reason, Ru("Источник «V»: файл MBTiles: tiles не таблица и не представление"));
+  EXPECT_EQ(reply.reason, Ru("Источник «V»: файл не в формате MBTiles (tiles не таблица и не представление)"));
 }

@@ -225,7 +225,7 @@ TEST_F(NominatimTest, ASlowRequestHoldsNoOtherLookup) {
   ASSERT_EQ(slow.wait_for(5s), std::future_status::ready);
   const AddressReply late = slow.get();
   EXPECT_FALSE(late.ok);
-  EXPECT_EQ(late.reason, Ru("служба адресов: ответ сервера не пришёл целиком за 2 с"));
+  EXPECT_EQ(late.reason, Ru("Служба адресов: истекло время ожидания (ответ сервера не пришёл целиком за 2 с)"));
 }
 
 // The run's memory of answers is bounded by count and by bytes, the least

@@ -17,6 +17,7 @@ void RecordingMapSink::Reset() {
   traffic = 0;
   attributions.clear();
   failureReports.clear();
+  buildNotes.clear();
   current_ = true;
 }
 
@@ -114,5 +115,12 @@ bool RecordingMapSink::ShowTileFailures(int failedCells, const CellFailure& firs
   std::lock_guard lock(mutex_);
   if (!current_.load()) return false;
   failureReports.push_back({failedCells, first});
+  return true;
+}
+
+bool RecordingMapSink::ReplaceBuildNote(const MapBuildNote& note) {
+  std::lock_guard lock(mutex_);
+  if (!current_.load()) return false;
+  buildNotes.push_back(note);
   return true;
 }

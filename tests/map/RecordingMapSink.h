@@ -43,6 +43,8 @@ class RecordingMapSink : public MapSink {
     CellFailure first;
   };
   std::vector<FailureReport> failureReports;
+  // Each whole note a build reported at its end, apart from calls too.
+  std::vector<MapBuildNote> buildNotes;
 
   // The window's view of the build from now on: a newer one has begun.
   void Supersede() { current_ = false; }
@@ -68,6 +70,7 @@ class RecordingMapSink : public MapSink {
   void AddTraffic(int64_t bytes) override;
   bool ShowMessage(const std::string& text) override;
   bool ShowTileFailures(int failedCells, const CellFailure& first) override;
+  bool ReplaceBuildNote(const MapBuildNote& note) override;
 
  private:
   // Records the line unless the build is superseded; true when recorded.

@@ -1,11 +1,37 @@
 #include "map/RecordingServer.h"
 
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <cctype>
 
 namespace {
+
+// A server certificate for 127.0.0.1, signed with its own key, valid for a day.
+std::unique_ptr<httplib::Server> SelfSignedServer() {
+  EVP_PKEY* key = EVP_EC_gen("P-256");
+  X509* certificate = X509_new();
+  std::unique_ptr<httplib::Server> server;
+  if (key && certificate) {
+    ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
+    X509_gmtime_adj(X509_getm_notBefore(certificate), -60);
+    X509_gmtime_adj(X509_getm_notAfter(certificate), 24 * 60 * 60);
+    X509_set_pubkey(certificate, key);
+    X509_NAME* name = X509_get_subject_name(certificate);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+                               0);
+    X509_set_issuer_name(certificate, name);
+    if (X509_sign(certificate, key, EVP_sha256()) > 0) {
+      // The server's context takes its own references to both.
+      server = std::make_unique<httplib::SSLServer>(certificate, key);
+    }
+  }
+  X509_free(certificate);
+  EVP_PKEY_free(key);
+  return server;
+}
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -30,7 +56,10 @@ std::string RecordedRequest::Header(const std::string& lowerCaseName) const {
   return it == headers.end() ? std::string() : it->second;
 }
 
-RecordingServer::RecordingServer() : server_(std::make_unique<httplib::Server>()) {
+RecordingServer::RecordingServer(Scheme scheme)
+    : server_(scheme == Scheme::kHttpsSelfSigned ? SelfSignedServer() : std::make_unique<httplib::Server>()),
+      scheme_(scheme) {
+  if (!server_ || !server_->is_valid()) return;
   auto handler = [this](const httplib::Request& request, httplib::Response& response) { Handle(request, response); };
   server_->Get(".*", handler);
   server_->Post(".*", handler);
@@ -46,11 +75,13 @@ RecordingServer::RecordingServer() : server_(std::make_unique<httplib::Server>()
 
 RecordingServer::~RecordingServer() {
   stopping_ = true;
-  server_->stop();
+  if (server_) server_->stop();
   if (thread_.joinable()) thread_.join();
 }
 
-std::string RecordingServer::base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string RecordingServer::base() const {
+  return (scheme_ == Scheme::kHttp ? "http://127.0.0.1:" : "https://127.0.0.1:") + std::to_string(port_);
+}
 
 void RecordingServer::Script(const std::string& path, ScriptedReply reply) {
   std::lock_guard lock(mutex_);

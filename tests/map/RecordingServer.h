@@ -46,13 +46,17 @@ struct ScriptedReply {
 
 class RecordingServer {
  public:
-  RecordingServer();  // listens on 127.0.0.1 at a free port
+  // How the server speaks: plain HTTP, or HTTPS under a certificate it makes
+  // for itself, which nobody vouches for.
+  enum class Scheme { kHttp, kHttpsSelfSigned };
+
+  explicit RecordingServer(Scheme scheme = Scheme::kHttp);  // listens on 127.0.0.1 at a free port
   ~RecordingServer();
   RecordingServer(const RecordingServer&) = delete;
   RecordingServer& operator=(const RecordingServer&) = delete;
 
   int port() const { return port_; }
-  std::string base() const;  // "http://127.0.0.1:<port>"
+  std::string base() const;  // "http://127.0.0.1:<port>", or "https://..."
 
   // The reply for a path (without query); paths without a script get 404.
   // Requests through a proxy match by the path of their absolute target.
@@ -78,6 +82,7 @@ class RecordingServer {
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   int port_ = 0;
+  Scheme scheme_ = Scheme::kHttp;
   std::atomic<bool> stopping_{false};
   std::atomic<int> concurrent_{0};
   std::atomic<int> maxConcurrent_{0};

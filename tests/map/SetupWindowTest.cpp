@@ -154,7 +154,7 @@ TEST_F(SetupWindow, CheckAsksForTheCentreTileOfTheShownViewAndCountsItsTraffic) 
       {"a template that answers", false, 0, Template(), kCentrePath, {.body = Encoded(Solid(kTemplateColour), "PNG")},
        "Снимок получен (масштаб 18, клетка 103503, 43131), с сервера.", true},
       {"a template that gives no picture", false, 0, Template(), kCentrePath, {.body = "<html>quota exceeded</html>"},
-       "Источник «Проба»: ответ не является снимком JPEG или PNG до 4096 x 4096.", false},
+       "Источник «Проба»: ответ сервера не является снимком (нужен JPEG или PNG до 4096 x 4096).", false},
       {"the original satellite form with the tab's version", true, 2, server.base() + "/check/", "/check/kh",
        {.body = Encoded(Solid(kTemplateColour), "JPG"), .contentType = "image/jpeg"}, "Снимок получен", true},
   };

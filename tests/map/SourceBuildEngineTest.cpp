@@ -17,6 +17,7 @@
 #include "map/SourcePictures.h"
 #include "map/TilePolicy.h"
 #include "map/TileStore.h"
+#include "support/ComputerTimeZone.h"
 
 namespace {
 
@@ -93,6 +94,20 @@ class SourceBuild : public MapEngineTest {
     return messages;
   }
   fs::path SourceCache() const { return fs::path(work.path()) / "sat" / "src"; }
+  // The copy of cell k in the one source folder, as if the server gave it at unixSeconds.
+  void SetReceived(int cell, int64_t unixSeconds) const {
+    const fs::path folder = fs::begin(fs::directory_iterator(SourceCache()))->path();
+    const fs::path meta =
+        folder / std::to_string(kZ) / std::to_string(Column(cell)) / (std::to_string(Row(cell)) + ".meta");
+    std::ifstream in(meta);
+    std::stringstream text;
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("received=", 0) != 0) text << line << "\n";
+    }
+    in.close();
+    std::ofstream(meta, std::ios::trunc) << text.str() << "received=" << unixSeconds << "\n";
+  }
   // The worked example's files in the one source folder, without extension.
   std::string CentreStem() const {
     return "sat/src/" + fs::begin(fs::directory_iterator(SourceCache()))->path().filename().string() +
@@ -204,7 +219,8 @@ TEST_F(SourceBuild, AStaleViewAsksConditionallyAndA304KeepsEachFile) {
   EXPECT_EQ(server.Requests().size(), 18u) << "renewed tiles are fresh again";
 }
 
-TEST_F(SourceBuild, WithTheServerDownTheStaleViewIsShown) {
+TEST_F(SourceBuild, WithTheServerDownTheStaleViewIsShownAndSaysHowOld) {
+  const ComputerTimeZone utc("UTC0");
   auto down = std::make_unique<RecordingServer>();
   sink.tiles.satelliteServer = XyzLine(*down);
   ServeView(*down);
@@ -213,6 +229,8 @@ TEST_F(SourceBuild, WithTheServerDownTheStaleViewIsShown) {
     BuildWith(client);
   }
   ASSERT_EQ(MakeStale(SourceCache()), 9);
+  // Each copy dates from its download; cell 7's is the oldest.
+  for (int k = 1; k <= 9; ++k) SetReceived(k, k == 7 ? 1700000000 : 1700003600);
   down.reset();
   sink.Reset();
 
@@ -221,8 +239,52 @@ TEST_F(SourceBuild, WithTheServerDownTheStaleViewIsShown) {
   EXPECT_TRUE(ViewShowsEveryTile());
   for (int k = 1; k <= 9; ++k) {
     EXPECT_TRUE(outcome.cells[k].shown);
-    EXPECT_NE(outcome.cells[k].reason.find(Ru("показан снимок из кэша")), std::string::npos) << outcome.cells[k].reason;
+    EXPECT_NE(outcome.cells[k].reason.find(Ru("показан снимок из кэша от ")), std::string::npos)
+        << outcome.cells[k].reason;
   }
+  ASSERT_EQ(sink.buildNotes.size(), 1u);
+  const MapBuildNote& note = sink.buildNotes[0];
+  EXPECT_EQ(note.staleCells, 9);
+  EXPECT_EQ(note.staleSince, 1700000000);
+  EXPECT_EQ(note.failedCells, 0);
+  EXPECT_EQ(MapBuildNoteText(note), Ru("Карта: показаны снимки из кэша от 14.11.2023 22:13: источник «Local»: "
+                                       "сервер недоступен (нет соединения с сервером)."));
+  EXPECT_TRUE(sink.failureReports.empty());
+}
+
+// A build's note is whole and its own: a bad source said once with the count
+// it cost, then a mended source's build says nothing, so the window can put
+// each note in place of the one before.
+TEST_F(SourceBuild, EachBuildReportsItsWholeNoteAndTheNextOneHasItsOwn) {
+  for (int k = 1; k <= 9; ++k) server.Script(XyzPath(k), Reply(200, "<html>quota exceeded</html>"));
+  Build();
+  ASSERT_EQ(sink.buildNotes.size(), 1u);
+  EXPECT_EQ(MapBuildNoteText(sink.buildNotes[0]),
+            Ru("Карта: нет снимков в 9 из 9 клеток — источник «Local»: ответ сервера не является снимком (нужен JPEG "
+               "или PNG до 4096 x 4096)."));
+
+  ServeView(server);
+  sink.Reset();
+  Build();
+  EXPECT_TRUE(ViewShowsEveryTile());
+  ASSERT_EQ(sink.buildNotes.size(), 1u) << "a build with nothing to say says so";
+  EXPECT_TRUE(sink.buildNotes[0].Empty());
+  EXPECT_EQ(MapBuildNoteText(sink.buildNotes[0]), "");
+}
+
+TEST_F(SourceBuild, AStoppedBuildReportsItsNoteWithoutCountingTheCells) {
+  At("tile 5", 1, [this] { stopRequested = true; });
+  Build();  // no tile on the server: 404 for every one
+  ASSERT_EQ(sink.buildNotes.size(), 1u);
+  EXPECT_TRUE(sink.buildNotes[0].stopped);
+  EXPECT_EQ(sink.buildNotes[0].failedCells, 0);
+  EXPECT_EQ(MapBuildNoteText(sink.buildNotes[0]), "");
+}
+
+TEST_F(SourceBuild, ABuildThatEndsBeforeTheViewChangesReportsNoNote) {
+  sink.view.latitude = "not a number";
+  Build();
+  EXPECT_TRUE(sink.buildNotes.empty()) << "the view shown is still the previous build's, and so is its note";
 }
 
 TEST_F(SourceBuild, OutsideTheSourcesZoomRangeNothingIsAsked) {
@@ -327,9 +389,11 @@ TEST_F(SourceBuild, ATemplateTileThatCannotBeCachedIsStillShown) {
 
   EXPECT_TRUE(ViewShowsEveryTile());
   EXPECT_TRUE(outcome.cells[5].shown);
-  EXPECT_EQ(outcome.cells[5].note.rfind(Ru("Источник «Local»: Снимок не сохранён в кэше"), 0), 0u)
+  EXPECT_EQ(outcome.cells[5].note.rfind(Ru("Источник «Local»: снимок не сохранён в кэше"), 0), 0u)
       << FromCp1251(outcome.cells[5].note).toStdString();
   EXPECT_EQ(Messages(), std::vector<std::string>{outcome.cells[5].note});
+  ASSERT_EQ(sink.buildNotes.size(), 1u);
+  EXPECT_EQ(MapBuildNoteText(sink.buildNotes[0]), outcome.cells[5].note) << "said once in the whole note too";
 }
 
 TEST(CacheWriteFailure, AFullDiskIsCalledSo) {
@@ -385,6 +449,22 @@ TEST_F(SourceBuild, AnMbtilesFileShowsEachTileInItsCellWithoutTheNetwork) {
   EXPECT_EQ(sink.attributions, std::vector<std::string>{Ru("© Offline makers")}) << "the file's own credit";
   for (int k = 1; k <= 9; ++k) EXPECT_TRUE(outcome.cells[k].shown);
   EXPECT_EQ(sink.traffic, 0);
+}
+
+// An MBTiles file that does not cover the place used to show the placeholders
+// and no word; the build's note says what the file lacks.
+TEST_F(SourceBuild, AnMbtilesFileWithoutThePlaceSaysSo) {
+  WriteMbtiles((fs::path(work.path()) / "elsewhere.mbtiles").string(), "");
+  sink.tiles.satelliteServer = "Offline|elsewhere.mbtiles";
+  sink.view.zoom = "17";  // the file holds level 18 only
+
+  const MapViewOutcome outcome = BuildWithOutcome();
+
+  for (int k = 1; k <= 9; ++k) EXPECT_EQ(outcome.cells[k].failure, TileFailure::kNoSuchTile) << "cell " << k;
+  ASSERT_EQ(sink.buildNotes.size(), 1u);
+  EXPECT_EQ(
+      MapBuildNoteText(sink.buildNotes[0]),
+      Ru("Карта: нет снимков в 9 из 9 клеток — источник «Offline»: в файле нет снимков этого места (масштаб 17)."));
 }
 
 TEST_F(SourceBuild, TheStreetLayerUsesTheStreetList) {

@@ -134,9 +134,9 @@ TEST_F(SourceCheckTest, ABadSourceSaysWhichAndWhy) {
       {"unknown placeholder", "Bad|<base>/{z}/{x}/{w}.png", {}, TileFailure::kUnusableSource,
        "неизвестная подстановка {w}", false},
       {"not http", "Bad|ftp://127.0.0.1/{z}/{x}/{y}.png", {}, TileFailure::kUnusableSource, "http://", false},
-      {"missing file", "Bad|absent.mbtiles", {}, TileFailure::kFileUnusable, "не открывается как MBTiles", false},
+      {"missing file", "Bad|absent.mbtiles", {}, TileFailure::kFileUnusable, "файл не найден (absent.mbtiles)", false},
       {"a file that is no MBTiles file", "Bad|text.mbtiles", {}, TileFailure::kFileUnusable,
-       "не открывается как MBTiles", false},
+       "файл не в формате MBTiles (file is not a database)", false},
       {"not a picture", "Bad|<base>/{z}/{x}/{y}.png", Reply(200, "<html>quota exceeded</html>"),
        TileFailure::kNotAPicture, "JPEG или PNG", true},
       {"redirect", "Bad|<base>/{z}/{x}/{y}.png", Reply(302, "", {{"Location", "http://127.0.0.1:1/elsewhere"}}),
@@ -144,7 +144,8 @@ TEST_F(SourceCheckTest, ABadSourceSaysWhichAndWhy) {
       {"over 4096 pixels", "Bad|<base>/{z}/{x}/{y}.png", Reply(200, FlatPicture(qRgb(200, 0, 0), "PNG", 4097, 4)),
        TileFailure::kNotAPicture, "4096", true},
       {"an error status", "Bad|<base>/{z}/{x}/{y}.png", Reply(403, "forbidden"), TileFailure::kHttpStatus, "403", true},
-      {"no server", "Bad|http://127.0.0.1:1/{z}/{x}/{y}.png", {}, TileFailure::kUnreachable, "сервер не ответил", false},
+      {"no server", "Bad|http://127.0.0.1:1/{z}/{x}/{y}.png", {}, TileFailure::kUnreachable,
+       "сервер недоступен (нет соединения с сервером)", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include "map/SourcePictures.h"
 #include "map/TemplateTileSource.h"
 #include "map/TileSourceFactory.h"
+#include "support/ComputerTimeZone.h"
 #include "support/TempWorkDir.h"
 
 namespace {
@@ -136,9 +139,9 @@ TEST_F(TemplateSourceTest, KeepsTheTileInItsOwnFolderWithItsValidators) {
   const std::string folder = Source()->Cache().Folder();
   EXPECT_EQ(folder.rfind("sat/src/127.0.0.1_" + std::to_string(server->port()) + "-", 0), 0u) << folder;
   EXPECT_EQ(CachedPicture(".jpg"), jpeg);
-  EXPECT_EQ(dir.read(folder + "/17/103503/43131.meta"), std::string("format=jpg\netag=") + kEtag +
-                                                            "\nlast-modified=" + kLastModified +
-                                                            "\nfresh-until=" + std::to_string(now + 7 * kDay) + "\n");
+  EXPECT_EQ(dir.read(folder + "/17/103503/43131.meta"),
+            std::string("format=jpg\netag=") + kEtag + "\nlast-modified=" + kLastModified +
+                "\nfresh-until=" + std::to_string(now + 7 * kDay) + "\nreceived=" + std::to_string(now) + "\n");
   EXPECT_EQ(FilesUnder("sat"), 2u);
   EXPECT_FALSE(std::filesystem::exists("sat/map"));
 }
@@ -235,15 +238,42 @@ TEST_F(TemplateSourceTest, StaleTileStandsInWhenTheServerGivesNoNewOne) {
   }
 }
 
-TEST_F(TemplateSourceTest, ServerDownShowsTheStaleTile) {
+// The stale tile says how old it is: the copy dates from the server's last
+// word on it, a download or a 304; a .meta of an older Plover, which kept no
+// date, from the time the .meta was written.
+TEST_F(TemplateSourceTest, AStaleTileShownWhileTheServerIsDownSaysHowOldItIs) {
+  const ComputerTimeZone utc("UTC0");
+  const int64_t downloaded = now;  // 14.11.2023 22:13:20 UTC
   Download(picture);
   now += 8 * kDay;
+  server->Script(kTilePath, Reply(304, ""));
+  ASSERT_EQ(Fetch(*Source()).origin, TileOrigin::kFreshCache);
+  const int64_t confirmed = now;  // 22.11.2023 22:13:20 UTC
+  now += 8 * kDay;
   ServerGone();
-  const TileReply reply = Fetch(*Source());
+
+  TileReply reply = Fetch(*Source());
   EXPECT_TRUE(reply.Ok());
   EXPECT_EQ(reply.origin, TileOrigin::kStaleCache);
   EXPECT_EQ(reply.bytes, picture);
-  EXPECT_NE(reply.reason.find(Ru("сервер не ответил")), std::string::npos);
+  EXPECT_EQ(reply.cachedAt, confirmed);
+  EXPECT_NE(reply.cachedAt, downloaded);
+  EXPECT_EQ(reply.why.kind, CellFailureKind::kNoConnection);
+  EXPECT_EQ(reply.why.source, "Test");
+  EXPECT_EQ(
+      reply.reason,
+      Ru("Источник «Test»: сервер недоступен (нет соединения с сервером); показан снимок из кэша от 22.11.2023 22:13"));
+
+  const std::string meta = Source()->Cache().Folder() + "/17/103503/43131.meta";
+  std::string older = dir.read(meta);
+  older.erase(older.find("received="));
+  dir.write(meta, older);
+  const timespec written[2] = {{downloaded, 0}, {downloaded, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, meta.c_str(), written, 0), 0);
+  reply = Fetch(*Source());
+  EXPECT_EQ(reply.origin, TileOrigin::kStaleCache);
+  EXPECT_EQ(reply.cachedAt, downloaded);
+  EXPECT_NE(reply.reason.find(Ru("от 14.11.2023 22:13")), std::string::npos) << FromCp1251(reply.reason).toStdString();
 }
 
 TEST_F(TemplateSourceTest, WithoutACachedTileFailuresSayWhichSourceAndWhyAndCacheNothing) {
@@ -255,9 +285,9 @@ TEST_F(TemplateSourceTest, WithoutACachedTileFailuresSayWhichSourceAndWhyAndCach
     std::string why;
   };
   const Case cases[] = {
-      {"server error", Reply(500, "busy"), TileFailure::kHttpStatus, Ru("сервер ответил 500")},
+      {"server error", Reply(500, "busy"), TileFailure::kHttpStatus, Ru("сервер ответил ошибкой HTTP 500")},
       {"redirect", Reply(301, ""), TileFailure::kRedirect, Ru("ответ 301")},
-      {"unasked 304", Reply(304, ""), TileFailure::kHttpStatus, Ru("сервер ответил 304")},
+      {"unasked 304", Reply(304, ""), TileFailure::kHttpStatus, Ru("сервер ответил ошибкой HTTP 304")},
       {"error page", Reply(200, "<html>quota</html>"), TileFailure::kNotAPicture, "JPEG"},
       {"cut picture", Reply(200, cut), TileFailure::kNotAPicture, "JPEG"},
       {"too large", Reply(200, FlatPicture(qRgb(1, 1, 1), "PNG", 4097, 4)), TileFailure::kNotAPicture, "4096"},

@@ -22,6 +22,7 @@
 #include "map/TileLoader.h"
 #include "map/TilePictures.h"
 #include "map/TileRequest.h"
+#include "support/ComputerTimeZone.h"
 #include "support/TempWorkDir.h"
 
 namespace {
@@ -164,6 +165,28 @@ TEST_F(TileLoaderTest, AStaleTileIsShownAtOnceAndAgainOnceTheServerAnswered) {
   EXPECT_TRUE(Near(loaded[0].picture.pixelColor(5, 5), QColor(200, 0, 0)));
   EXPECT_FALSE(loaded[1].provisional);
   EXPECT_TRUE(Near(loaded[1].picture.pixelColor(5, 5), QColor(0, 0, 200)));
+}
+
+TEST_F(TileLoaderTest, AStaleTileTheServerCannotReplaceSaysItIsAnOldCopy) {
+  const ComputerTimeZone utc("UTC0");
+  const GridTile tile{kLevel, kX, kY};
+  server.Script(TemplatePath(tile), Png(QColor(200, 0, 0)));
+  Start(TemplateSettings(TemplateLine(".png")));
+  loader->Want({tile});
+  ASSERT_TRUE(WaitFor([&] { return Final().size() == 1; }));
+  EXPECT_EQ(Final().at(tile).note, "");
+  now += 8 * 24 * 3600;
+  server.Script(TemplatePath(tile), {.status = 404, .body = "gone"});
+  loader.reset();
+  loaded.clear();
+  Start(TemplateSettings(TemplateLine(".png")));
+  loader->Want({tile});
+  ASSERT_TRUE(WaitFor([&] { return Final().size() == 1; }));
+  const LoadedTile shown = Final().at(tile);
+  EXPECT_TRUE(Near(shown.picture.pixelColor(5, 5), QColor(200, 0, 0)));
+  EXPECT_FALSE(shown.counted);
+  EXPECT_EQ(shown.note, Ru("Карта: показаны снимки из кэша от 14.11.2023 22:13: источник «Test»: сервер ответил "
+                           "ошибкой HTTP 404."));
 }
 
 TEST_F(TileLoaderTest, NeverMoreThanItsConnectionsAtOnce) {

@@ -128,6 +128,9 @@ TEST(TileSourceLine, RefusesTemplatesItCannotServeAndSaysWhy) {
       {"T|https://t/{z}/{x}/{y}{s}{r}.png", LineRefusal::kUnknownPlaceholder, "{s}"},
       {"T|http://user:secret@t.example/{z}/{x}/{y}.png", LineRefusal::kCredentialsOverHttp, "https://"},
       {"T|HTTP://user@t.example/{z}/{x}/{y}.png", LineRefusal::kCredentialsOverHttp, "https://"},
+      // "@2x" in the name would send what precedes it as a user name to another host.
+      {"T|http://tiles{r}.example/{z}/{x}/{y}.png", LineRefusal::kScaleInHost, "{r}"},
+      {"T|https://t.example{r}:8080/{z}/{x}/{y}.png", LineRefusal::kScaleInHost, "{r}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -1,10 +1,12 @@
 # Tests of the HTTP client, tile requests, decoders and the tile cache.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PLOVER_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# The recording server's HTTPS form makes its own certificate.
+find_package(OpenSSL REQUIRED)
 
 add_library(plover_recording_server STATIC ${CMAKE_CURRENT_LIST_DIR}/RecordingServer.cpp)
 target_include_directories(plover_recording_server PUBLIC ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(plover_recording_server PUBLIC PkgConfig::PLOVER_HTTPLIB Threads::Threads)
+target_link_libraries(plover_recording_server PUBLIC PkgConfig::PLOVER_HTTPLIB OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
 
 # Progressive JPEGs with any number of scans, written by libjpeg.
 add_library(plover_jpeg_fixture STATIC ${CMAKE_CURRENT_LIST_DIR}/ProgressiveJpeg.cpp)

@@ -6,6 +6,7 @@ add_executable(map_source_tests
   ${CMAKE_CURRENT_LIST_DIR}/MbtilesToolTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NominatimGeocoderTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SourceCheckTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SourceFailureWordsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TemplateTileSourceTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TileFreshnessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TilePictureTest.cpp

@@ -16,30 +16,10 @@
 #include "history/TrackTime.h"
 #include "phone/ReceivedMessage.h"
 #include "phone/SMSUnit.h"
+#include "support/ComputerTimeZone.h"
 #include "support/TempWorkDir.h"
 
 namespace {
-
-// Sets TZ for the lifetime of the object.
-class ComputerTimeZone {
- public:
-  explicit ComputerTimeZone(const char* tz) {
-    if (const char* old = std::getenv("TZ")) previous_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~ComputerTimeZone() {
-    if (previous_) {
-      setenv("TZ", previous_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  std::optional<std::string> previous_;
-};
 
 std::string TextModeRead(const std::string& stamp) {
   return "AT+CMGR=1\r\r\n+CMGR: \"REC UNREAD\",\"+79161234567\",,\"" + stamp + "\"\r\nTR101 55.753428,37.612686" +

@@ -80,8 +80,8 @@ TEST_F(JournalWiringTest, TheMessageLinesTextIsKeptWholeAndTheLineOpensTheJourna
 }
 
 TEST_F(JournalWiringTest, ABoxsTextAndTheMenuEntry) {
-  form().hooks().desktopOpen = [](const QUrl&) { return false; };
-  form().OpenThroughDesktop(QStringLiteral("SMS.txt"));
+  form().hooks().desktopOpen = [](const QUrl&, std::function<void(bool)> done) { done(false); };
+  form().OpenThroughDesktop(QStringLiteral("help/none.htm"));
   ASSERT_EQ(window->errorBoxes.size(), 1);
   EXPECT_TRUE(Holds(journal(), JournalSource::kFiles, window->errorBoxes[0]));
 

@@ -153,17 +153,17 @@ TEST_F(SourceDialogsTest, CheckShowsTheTileOrWhyThereIsNone) {
        false, false},
       {"not http", {0, "Bad", "ftp://127.0.0.1/{z}/{x}/{y}.png"}, {}, "Строка не годится: адрес шаблона не начинается",
        false, false},
-      {"missing file", {1, "Bad", "absent.mbtiles"}, {}, "Источник «Bad»: файл не открывается как MBTiles", false,
+      {"missing file", {1, "Bad", "absent.mbtiles"}, {}, "Источник «Bad»: файл не найден", false,
        true},
       {"a file that is no MBTiles file", {1, "Bad", "text.mbtiles"}, {},
-       "Источник «Bad»: файл не открывается как MBTiles", false, true},
+       "Источник «Bad»: файл не в формате MBTiles", false, true},
       {"not a picture", {0, "Bad", "<base>/{z}/{x}/{y}.png"}, {.body = "<html>quota exceeded</html>"},
-       "Источник «Bad»: ответ не является снимком JPEG или PNG до 4096 x 4096.", false, true},
+       "Источник «Bad»: ответ сервера не является снимком (нужен JPEG или PNG до 4096 x 4096).", false, true},
       {"redirect", {0, "Bad", "<base>/{z}/{x}/{y}.png"},
        {.status = 302, .headers = {{"Location", "http://127.0.0.1:1/elsewhere"}}},
        "Источник «Bad»: сервер отсылает по другому адресу (ответ 302)", false, true},
       {"over 4096 pixels", {0, "Bad", "<base>/{z}/{x}/{y}.png"}, {.body = FlatPicture(qRgb(200, 0, 0), "PNG", 4097, 4)},
-       "Источник «Bad»: ответ не является снимком JPEG или PNG до 4096 x 4096.", false, true},
+       "Источник «Bad»: ответ сервера не является снимком (нужен JPEG или PNG до 4096 x 4096).", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
