@@ -42,8 +42,6 @@ constexpr char kMapList[] = "MapServers.txt";
 // The zoom box's first choice, for a check before any view could be read.
 constexpr int kFallbackCheckLevel = 18;
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 // The view whose centre tile a source check asks for: the one on show, else
 // the one the fields and the zoom box would show.
 RememberedView CheckedView(const TForm1& form) {
@@ -163,11 +161,17 @@ void TForm1::ApplyOptions(const AppOptions& options, bool saved) {
   const std::string languageBefore = session.Config().Language;
   session.ApplyOptions(options);
   program_.tracker().SetSilenceMinutes(session.Config().ReportSilenceMinutes);
-  std::string text = saved ? Ru("Параметры сохранены в plover.ini и действуют сразу")
-                           : Ru("Параметры действуют до закрытия программы");
-  // Every text of the windows is made as they are built.
-  if (session.Config().Language != languageBefore) text += Ru("; язык сменится при следующем запуске программы");
-  ShowMessage(JournalSource::kFiles, text + ".");
+  // Every text of the windows is made as they are built: a new language waits for the next start.
+  const bool languageChanged = session.Config().Language != languageBefore;
+  QString text;
+  if (saved) {
+    text = languageChanged ? tr("Параметры сохранены в plover.ini и действуют сразу; язык сменится при следующем запуске программы.")
+                           : tr("Параметры сохранены в plover.ini и действуют сразу.");
+  } else {
+    text = languageChanged ? tr("Параметры действуют до закрытия программы; язык сменится при следующем запуске программы.")
+                           : tr("Параметры действуют до закрытия программы.");
+  }
+  ShowMessage(JournalSource::kFiles, ToCp1251(text));
 }
 
 void TForm1::ResumeSession() {

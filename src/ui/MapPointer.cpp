@@ -52,6 +52,9 @@ void TForm1::ChoosePosition(const std::string& s) {
   std::string latitude = s.substr(0, blank);
   std::string longitude = s.substr(blank + 1);
 
+  // options.dat keeps the letter the field holds, and Russian letters are what
+  // older copies of the program read back.
+  // not translated: the letters are values options.dat stores, not captions
   static const std::string kNorth = Ru("С"), kSouth = Ru("Ю"), kEast = Ru("В"), kWest = Ru("З");
   const bool south = !latitude.empty() && latitude[0] == '-';
   if (south) latitude.erase(0, 1);

@@ -53,6 +53,7 @@ void MapTab::BuildControls() {
   MaskEdit1->SetEditMask(kLatMaskDeg);
   MaskEdit1->SetMaskedText("  .      ");
   LabelFor(Label10, MaskEdit1);
+  // not translated: the letter is a value options.dat stores, not a caption
   Edit3 = MakeEdit(g, "Edit3", 224, 16, 25, 21, 1, U("С"));
   Edit3->setAccessibleName(tr("Полушарие широты"));
 
@@ -61,6 +62,7 @@ void MapTab::BuildControls() {
   MaskEdit2->SetEditMask(kLonMaskDeg);
   MaskEdit2->SetMaskedText("   .      ");
   LabelFor(Label11, MaskEdit2);
+  // not translated: the letter is a value options.dat stores, not a caption
   Edit4 = MakeEdit(g, "Edit4", 384, 16, 25, 21, 1, U("В"));
   Edit4->setAccessibleName(tr("Полушарие долготы"));
 
