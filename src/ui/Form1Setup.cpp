@@ -208,8 +208,8 @@ void TForm1::RememberSession() {
   const int error = SaveSessionMemory(kIniFile, memory);
   if (error == 0) return;
   const QString why = FromCp1251(FileError::FromErrno(error, std::string()).what());
-  ShowErrorBox(JournalSource::kFiles, tr("Сеанс не запомнен. ") + why + ": " +
-                                          QFileInfo(QString::fromLatin1(kIniFile)).absoluteFilePath() +
-                                          tr(". При следующем запуске карта последнего вида не будет показана сама, "
-                                            "а телефон не будет подключён сам."));
+  //: %1 is why the file could not be written, %2 the file's full path.
+  ShowErrorBox(JournalSource::kFiles, tr("Сеанс не запомнен. %1: %2. При следующем запуске карта последнего вида не "
+                                         "будет показана сама, а телефон не будет подключён сам.")
+                                          .arg(why, QFileInfo(QString::fromLatin1(kIniFile)).absoluteFilePath()));
 }

@@ -41,7 +41,7 @@ void SerialDeviceBox::Fill() {
   if (current < 0) {
     // What the number opens is not among the devices: a link of the user's,
     // a device unplugged, or the /dev/ttyS rule.
-    insertItem(0, QString::fromLocal8Bit(now.c_str()) + tr(" (сейчас)"));
+    insertItem(0, tr("%1 (сейчас)").arg(QString::fromLocal8Bit(now.c_str())));
     current = 0;
   }
   setCurrentIndex(current);

@@ -144,13 +144,13 @@ void SettingsTab::ShowCodingNote(const QStringList& files) {
     return;
   }
   if (files.size() == 1) {
-    CodingNote->setText(tr("Файл ") + files[0] +
-                        tr(" записан в UTF-8, а не в кодировке Windows-1251: программа прочла его в UTF-8. "
-                          "Сохранённый из окна «Список…», он будет записан в Windows-1251."));
+    CodingNote->setText(tr("Файл %1 записан в UTF-8, а не в кодировке Windows-1251: программа прочла его в UTF-8. "
+                           "Сохранённый из окна «Список…», он будет записан в Windows-1251.")
+                            .arg(files[0]));
   } else {
-    CodingNote->setText(tr("Файлы ") + files.join(U(", ")) +
-                        tr(" записаны в UTF-8, а не в кодировке Windows-1251: программа прочла их в UTF-8. "
-                          "Сохранённые из окна «Список…», они будут записаны в Windows-1251."));
+    CodingNote->setText(tr("Файлы %1 записаны в UTF-8, а не в кодировке Windows-1251: программа прочла их в UTF-8. "
+                           "Сохранённые из окна «Список…», они будут записаны в Windows-1251.")
+                            .arg(files.join(U(", "))));
   }
   CodingNote->show();
 }
