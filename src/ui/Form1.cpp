@@ -340,9 +340,19 @@ void TForm1::PageControl1Change(int index) {
   if (index == 4) {
     close();
   } else if (index == 3) {
-    hooks_.shellOpen(QString::fromLatin1(kHelpFile), false);
+    hooks_.shellOpen(HelpFile(), false);
     PageControl1->setCurrentIndex(0);
   }
+}
+
+QString TForm1::HelpFile() {
+  // The translation names the page written in its language; it is what
+  // decides the interface's language, so the help always matches it. A
+  // folder staged before that page existed still has the Russian one.
+  //: The help page in the interface's language, relative to the working folder.
+  const QString translated = tr("help/help.htm");
+  if (translated != QLatin1String(kHelpFile) && QFileInfo::exists(translated)) return translated;
+  return QString::fromLatin1(kHelpFile);
 }
 
 void TForm1::Timer2Timer() { StatusBar1->SetPanelText(kBusyPanel, program_.phone().PassRunning() ? "!!!" : ""); }
