@@ -65,6 +65,29 @@
     </message>
 </context>
 <context>
+    <name>Hemisphere</name>
+    <message>
+        <source>С</source>
+        <extracomment>The letter of the northern hemisphere in the latitude's one-letter field.</extracomment>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>Ю</source>
+        <extracomment>The letter of the southern hemisphere in the latitude's one-letter field.</extracomment>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>В</source>
+        <extracomment>The letter of the eastern hemisphere in the longitude's one-letter field.</extracomment>
+        <translation>E</translation>
+    </message>
+    <message>
+        <source>З</source>
+        <extracomment>The letter of the western hemisphere in the longitude's one-letter field.</extracomment>
+        <translation>W</translation>
+    </message>
+</context>
+<context>
     <name>JournalWindow</name>
     <message>
         <source>Журнал сообщений</source>

@@ -16,6 +16,7 @@
 #include "coords/CoordText.h"
 #include "ui/AttributionLabel.h"
 #include "ui/DesignLayout.h"
+#include "ui/HemisphereLetters.h"
 #include "ui/MapCells.h"
 #include "ui/MaskEdit.h"
 
@@ -53,8 +54,7 @@ void MapTab::BuildControls() {
   MaskEdit1->SetEditMask(kLatMaskDeg);
   MaskEdit1->SetMaskedText("  .      ");
   LabelFor(Label10, MaskEdit1);
-  // not translated: the letter is a value options.dat stores, not a caption
-  Edit3 = MakeEdit(g, "Edit3", 224, 16, 25, 21, 1, U("С"));
+  Edit3 = MakeEdit(g, "Edit3", 224, 16, 25, 21, 1, ShownHemisphereLetter('N'));
   Edit3->setAccessibleName(tr("Полушарие широты"));
 
   Label11 = MakeLabel(g, "Label11", tr("Долгота"), 264, 24);
@@ -62,8 +62,7 @@ void MapTab::BuildControls() {
   MaskEdit2->SetEditMask(kLonMaskDeg);
   MaskEdit2->SetMaskedText("   .      ");
   LabelFor(Label11, MaskEdit2);
-  // not translated: the letter is a value options.dat stores, not a caption
-  Edit4 = MakeEdit(g, "Edit4", 384, 16, 25, 21, 1, U("В"));
+  Edit4 = MakeEdit(g, "Edit4", 384, 16, 25, 21, 1, ShownHemisphereLetter('E'));
   Edit4->setAccessibleName(tr("Полушарие долготы"));
 
   Button1 = MakeButton(g, "Button1", tr("Показать карту"), 416, 16, 89, 25);

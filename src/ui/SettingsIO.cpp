@@ -15,6 +15,7 @@
 #include "shell/PositionFile.h"
 #include "shell/SettingsRecord.h"
 #include "ui/Form1.h"
+#include "ui/HemisphereLetters.h"
 #include "ui/MapTab.h"
 #include "ui/MaskEdit.h"
 #include "ui/SettingsTab.h"
@@ -215,8 +216,8 @@ void TForm1::LoadPosition() {
   mapTab->MaskEdit2->SetEditMask(p.LongitudeMask);
   mapTab->MaskEdit1->SetMaskedText(p.LatitudeText);
   mapTab->MaskEdit2->SetMaskedText(p.LongitudeText);
-  mapTab->Edit3->setText(FromCp1251(p.LatitudeHemisphere));
-  mapTab->Edit4->setText(FromCp1251(p.LongitudeHemisphere));
+  mapTab->Edit3->setText(ShownHemisphere(p.LatitudeHemisphere));
+  mapTab->Edit4->setText(ShownHemisphere(p.LongitudeHemisphere));
 }
 
 void TForm1::SavePosition() {
@@ -225,7 +226,8 @@ void TForm1::SavePosition() {
   p.LongitudeMask = mapTab->MaskEdit2->EditMask();
   p.LatitudeText = NormalizeMaskedText(mapTab->MaskEdit1->MaskedText(), p.LatitudeMask);
   p.LongitudeText = NormalizeMaskedText(mapTab->MaskEdit2->MaskedText(), p.LongitudeMask);
-  p.LatitudeHemisphere = TextOf(mapTab->Edit3);
-  p.LongitudeHemisphere = TextOf(mapTab->Edit4);
+  // koord.dat keeps the Russian letters whatever the language shown.
+  p.LatitudeHemisphere = StoredHemisphere(mapTab->Edit3->text());
+  p.LongitudeHemisphere = StoredHemisphere(mapTab->Edit4->text());
   WritePositionFile(kPositionFile, p);
 }

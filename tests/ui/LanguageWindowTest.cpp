@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "map/MapInputs.h"
+#include "shell/PositionFile.h"
 #include "support/TempWorkDir.h"
 #include "support/WindowFixture.h"
 #include "ui/AboutTab.h"
@@ -32,6 +35,7 @@
 #include "ui/MapTab.h"
 #include "ui/SettingsTab.h"
 #include "ui/Translations.h"
+#include "ui/WindowMapSink.h"
 
 namespace {
 
@@ -90,12 +94,50 @@ TEST_F(LanguageWindowTest, WithTheEnglishTranslationTheWindowsReadEnglish) {
   EXPECT_EQ(window->history().windowTitle(), "History of received coordinates");
 }
 
+// The hemisphere fields speak the interface's language; koord.dat and the map
+// build still get the Russian letters they always had.
+TEST_F(LanguageWindowTest, TheHemisphereLettersShowInEnglishAndAreStoredInRussian) {
+  Start("en");
+  MapTab& map = *form().mapTab;
+  EXPECT_EQ(map.Edit3->text(), "N") << "koord.dat's С";
+  EXPECT_EQ(map.Edit4->text(), "E") << "koord.dat's В";
+  const struct {
+    const char *lat, *lon;      // typed into the fields
+    const char *storedLat, *storedLon;  // koord.dat's lines, code page 1251
+    const char* latitudeSign;
+  } cases[] = {
+      {"S", "W", "\xDE", "\xC7", "-"},  // Ю, З
+      {"N", "E", "\xD1", "\xC2", ""},   // С, В
+      {"s", "w", "s", "w", "-"},        // typed otherwise: kept as typed, read as before
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lat) + c.lon);
+    map.Edit3->setText(QString::fromLatin1(c.lat));
+    map.Edit4->setText(QString::fromLatin1(c.lon));
+    form().SavePosition();
+    const PositionLines saved = ReadPositionFile("koord.dat");
+    EXPECT_EQ(saved.LatitudeHemisphere, c.storedLat);
+    EXPECT_EQ(saved.LongitudeHemisphere, c.storedLon);
+    const ViewInputs view = ReadViewPoint(form());
+    EXPECT_EQ(view.latitude[0] == '-', *c.latitudeSign == '-') << view.latitude;
+    EXPECT_EQ(view.longitude[0] == '-', *c.latitudeSign == '-') << view.longitude;
+  }
+  // A report from the south-west sets the letters in the window's language.
+  form().SetHemisphereLetters('S', 'W');
+  EXPECT_EQ(map.Edit3->text(), "S");
+  EXPECT_EQ(map.Edit4->text(), "W");
+}
+
 TEST_F(LanguageWindowTest, WithoutATranslationTheWindowsKeepTheirRussian) {
   Start("ru");
   QTabWidget* tabs = form().findChild<QTabWidget*>();
   ASSERT_NE(tabs, nullptr);
   EXPECT_EQ(TabCaptions(tabs), QStringList({U("Карта"), U("Настройки"), U("О программе"), U("Помощь"), U("Выход")}));
   EXPECT_EQ(form().mapTab->Button1->text(), U("Показать карту"));
+  EXPECT_EQ(form().mapTab->Edit3->text(), U("С"));
+  form().SetHemisphereLetters('S', 'W');
+  EXPECT_EQ(form().mapTab->Edit3->text(), U("Ю"));
+  EXPECT_EQ(form().mapTab->Edit4->text(), U("З"));
 }
 
 std::string Place(const QRect& r) {
