@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>Сайт:</source>
-        <translation>Website:</translation>
+        <translation>Site:</translation>
     </message>
     <message>
         <source>Лицензия: GNU GPL версии 3 или любой более поздней (GPL-3.0-or-later), без каких-либо гарантий. Полный текст: файл LICENSE.</source>
@@ -435,7 +435,7 @@ The program passes it to the phone and stores it nowhere.</translation>
     </message>
     <message>
         <source>Градусы минуты секунды (Например: 52 16 34.49 104 16 55.09)</source>
-        <translation>Deg. min. sec. (for example: 52 16 34.49 104 16 55.09)</translation>
+        <translation>Degrees minutes seconds (for example: 52 16 34.49 104 16 55.09)</translation>
     </message>
     <message>
         <source>Устройство COM-порта</source>

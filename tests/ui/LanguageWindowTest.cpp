@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -204,11 +205,20 @@ TEST_F(LanguageWindowTest, EveryCaptionFitsItsDesignPlaceInBothLanguages) {
     RemoveTranslators();
     Start(language);
     ASSERT_EQ(form().font().pixelSize(), TForm1::DesignFont().pixelSize());
+    // Shown, so that the boxes that fill the tabs have their sizes.
+    form().show();
+    for (QWidget* tab : {static_cast<QWidget*>(form().settingsTab), static_cast<QWidget*>(form().aboutTab)}) {
+      tab->resize(form().mapTab->size());
+      tab->ensurePolished();
+      if (tab->layout()) tab->layout()->activate();
+    }
+    QApplication::processEvents();
     std::vector<std::pair<QWidget*, std::string>> parents = {{form().mapTab->GroupBox1, "map"},
                                                              {form().settingsTab, "settings"},
                                                              {form().aboutTab, "about"}};
-    for (QGroupBox* group : form().settingsTab->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
-      parents.emplace_back(group, "settings/" + group->objectName().toStdString());
+    for (QWidget* tab : {static_cast<QWidget*>(form().settingsTab), static_cast<QWidget*>(form().aboutTab)})
+      for (QGroupBox* group : tab->findChildren<QGroupBox*>())
+        parents.emplace_back(group, tab->objectName().toStdString() + "/" + group->objectName().toStdString());
     for (const auto& [parent, where] : parents) ExpectCaptionsFit(parent, where);
     // The choices of a fixed list show whole in their box.
     QComboBox* memory = form().settingsTab->ComboBox4;
