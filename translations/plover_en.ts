@@ -68,22 +68,22 @@
     <name>Hemisphere</name>
     <message>
         <source>С</source>
-        <extracomment>The letter of the northern hemisphere in the latitude's one-letter field.</extracomment>
+        <extracomment>The letter of the northern hemisphere in the latitude&apos;s one-letter field.</extracomment>
         <translation>N</translation>
     </message>
     <message>
         <source>Ю</source>
-        <extracomment>The letter of the southern hemisphere in the latitude's one-letter field.</extracomment>
+        <extracomment>The letter of the southern hemisphere in the latitude&apos;s one-letter field.</extracomment>
         <translation>S</translation>
     </message>
     <message>
         <source>В</source>
-        <extracomment>The letter of the eastern hemisphere in the longitude's one-letter field.</extracomment>
+        <extracomment>The letter of the eastern hemisphere in the longitude&apos;s one-letter field.</extracomment>
         <translation>E</translation>
     </message>
     <message>
         <source>З</source>
-        <extracomment>The letter of the western hemisphere in the longitude's one-letter field.</extracomment>
+        <extracomment>The letter of the western hemisphere in the longitude&apos;s one-letter field.</extracomment>
         <translation>W</translation>
     </message>
 </context>
@@ -244,7 +244,7 @@
     </message>
     <message>
         <source>Служба в исходной форме (получает номер трекера и пароль)</source>
-        <translation>The original service (receives the tracker's number and password)</translation>
+        <translation>The original service (receives the tracker&apos;s number and password)</translation>
     </message>
     <message>
         <source>Nominatim (получает только координаты)</source>
@@ -260,7 +260,7 @@
     </message>
     <message>
         <source>Адрес почты (mailto:…) или сайта, по которому владельцы серверов карт и адресов могут связаться с вами; уходит в заголовке User-Agent каждого запроса. Пусто — адрес проекта.</source>
-        <translation>An e-mail address (mailto:…) or a website where the owners of map and address servers can reach you; it goes in the User-Agent header of every request. Empty: the project's address.</translation>
+        <translation>An e-mail address (mailto:…) or a website where the owners of map and address servers can reach you; it goes in the User-Agent header of every request. Empty: the project&apos;s address.</translation>
     </message>
     <message>
         <source> мин</source>
@@ -288,7 +288,7 @@
     </message>
     <message>
         <source>Язык надписей и сообщений программы. «Как на рабочем столе» — русский, если рабочий стол говорит по-русски, иначе английский. Новый язык действует со следующего запуска программы.</source>
-        <translation>The language of the program's captions and messages. “As on the desktop”: Russian if the desktop speaks Russian, otherwise English. A new language takes effect the next time the program starts.</translation>
+        <translation>The language of the program&apos;s captions and messages. “As on the desktop”: Russian if the desktop speaks Russian, otherwise English. A new language takes effect the next time the program starts.</translation>
     </message>
     <message>
         <source>Параметры не сохранены. %1: %2. Они действуют до закрытия программы.</source>
@@ -304,7 +304,7 @@
     <message>
         <source>SIM-карта телефона ждёт PIN-код. Введите его (от 4 до 8 цифр).
 Программа передаёт его телефону и нигде не сохраняет.</source>
-        <translation>The phone's SIM card is waiting for its PIN. Enter it (4 to 8 digits).
+        <translation>The phone&apos;s SIM card is waiting for its PIN. Enter it (4 to 8 digits).
 The program passes it to the phone and stores it nowhere.</translation>
     </message>
     <message>
@@ -407,7 +407,7 @@ The program passes it to the phone and stores it nowhere.</translation>
     </message>
     <message>
         <source>Загружать из кэша компьютера</source>
-        <translation>Load from the computer's cache</translation>
+        <translation>Load from the computer&apos;s cache</translation>
     </message>
     <message>
         <source> Разное </source>
@@ -419,7 +419,7 @@ The program passes it to the phone and stores it nowhere.</translation>
     </message>
     <message>
         <source>Показывать сайт разработчика</source>
-        <translation>Show developer's website</translation>
+        <translation>Show developer&apos;s website</translation>
     </message>
     <message>
         <source> Формат ввода координат </source>
@@ -542,7 +542,7 @@ The program passes it to the phone and stores it nowhere.</translation>
     </message>
     <message>
         <source>Только масштабы источника от</source>
-        <translation>Only the source's zoom levels from</translation>
+        <translation>Only the source&apos;s zoom levels from</translation>
     </message>
     <message>
         <source>до</source>
@@ -550,7 +550,7 @@ The program passes it to the phone and stores it nowhere.</translation>
     </message>
     <message>
         <source>Масштабы — в числах источника ({z}): масштаб L программы — это {z} = L − 1.</source>
-        <translation>Zoom levels are in the source's numbers ({z}): the program's zoom L is {z} = L − 1.</translation>
+        <translation>Zoom levels are in the source&apos;s numbers ({z}): the program&apos;s zoom L is {z} = L − 1.</translation>
     </message>
     <message>
         <source>Проверить</source>
@@ -566,7 +566,7 @@ The program passes it to the phone and stores it nowhere.</translation>
     </message>
     <message>
         <source>Укажите адрес источника.</source>
-        <translation>Enter the source's address.</translation>
+        <translation>Enter the source&apos;s address.</translation>
     </message>
     <message>
         <source>Проверку не удалось запустить: системе не хватает потоков. Попробуйте ещё раз.</source>
@@ -585,12 +585,12 @@ The program passes it to the phone and stores it nowhere.</translation>
     </message>
     <message>
         <source>%1  — выбран</source>
-        <extracomment>A row of the list: the source's name, then whether it is the one chosen.</extracomment>
+        <extracomment>A row of the list: the source&apos;s name, then whether it is the one chosen.</extracomment>
         <translation>%1  — chosen</translation>
     </message>
     <message>
         <source>%1  — не годится: %2</source>
-        <extracomment>A row of the list: the source's name, then why the line cannot be used.</extracomment>
+        <extracomment>A row of the list: the source&apos;s name, then why the line cannot be used.</extracomment>
         <translation>%1  — unusable: %2</translation>
     </message>
     <message>
@@ -726,16 +726,16 @@ The program passes it to the phone and stores it nowhere.</translation>
     </message>
     <message>
         <source>Хранилище паролей недоступно, и пароль службы адресов, прочитанный из старого файла options.dat, некуда сохранить надёжно.</source>
-        <translation>The password store is not available, and the address service's password read from the old options.dat file has nowhere safe to be kept.</translation>
+        <translation>The password store is not available, and the address service&apos;s password read from the old options.dat file has nowhere safe to be kept.</translation>
     </message>
     <message>
         <source>Хранилище паролей не приняло пароль службы адресов, и его некуда сохранить надёжно.</source>
-        <translation>The password store refused the address service's password, and it has nowhere safe to be kept.</translation>
+        <translation>The password store refused the address service&apos;s password, and it has nowhere safe to be kept.</translation>
     </message>
     <message>
         <source>«Хранить в options.dat» — пароль останется в этом файле открытым текстом, как раньше: его прочтёт любой, кто откроет файл.
 «Только до закрытия» — пароль в файл не пишется и после закрытия программы будет забыт.</source>
-        <extracomment>The two choices are the captions of the box's buttons «Хранить в options.dat» and «Только до закрытия».</extracomment>
+        <extracomment>The two choices are the captions of the box&apos;s buttons «Хранить в options.dat» and «Только до закрытия».</extracomment>
         <translation>“Keep in options.dat”: the password stays in that file in plain text, as before; anyone who opens the file can read it.
 “Only until closing”: the password is not written to the file and is forgotten when the program closes.</translation>
     </message>
@@ -753,12 +753,12 @@ The program passes it to the phone and stores it nowhere.</translation>
     </message>
     <message>
         <source>Сеанс не запомнен. %1: %2. При следующем запуске карта последнего вида не будет показана сама, а телефон не будет подключён сам.</source>
-        <extracomment>%1 is why the file could not be written, %2 the file's full path.</extracomment>
+        <extracomment>%1 is why the file could not be written, %2 the file&apos;s full path.</extracomment>
         <translation>The session was not remembered. %1: %2. At the next start the last map view will not be shown by itself, and the phone will not be connected by itself.</translation>
     </message>
     <message>
         <source>help/help.htm</source>
-        <extracomment>The help page in the interface's language, relative to the working folder.</extracomment>
+        <extracomment>The help page in the interface&apos;s language, relative to the working folder.</extracomment>
         <translation>help/help_en.htm</translation>
     </message>
 </context>
@@ -900,7 +900,7 @@ The program passes it to the phone and stores it nowhere.</translation>
     </message>
     <message>
         <source>Список команд трекера</source>
-        <translation>Tracker's command list</translation>
+        <translation>Tracker&apos;s command list</translation>
     </message>
     <message>
         <source>общий список (toTracker.txt)</source>
