@@ -200,6 +200,16 @@
         <source>Маркер и указатель карты</source>
         <translation>Map marker and pointer</translation>
     </message>
+    <message>
+        <source>Широта</source>
+        <comment>the field&apos;s name read out</comment>
+        <translation>Latitude</translation>
+    </message>
+    <message>
+        <source>Долгота</source>
+        <comment>the field&apos;s name read out</comment>
+        <translation>Longitude</translation>
+    </message>
 </context>
 <context>
     <name>MaskEdit</name>

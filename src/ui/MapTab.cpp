@@ -54,6 +54,8 @@ void MapTab::BuildControls() {
   MaskEdit1->SetEditMask(kLatMaskDeg);
   MaskEdit1->SetMaskedText("  .      ");
   LabelFor(Label10, MaskEdit1);
+  // The caption may be shortened to fit its place; what a screen reader says need not be.
+  MaskEdit1->setAccessibleName(tr("Широта", "the field's name read out"));
   Edit3 = MakeEdit(g, "Edit3", 224, 16, 25, 21, 1, ShownHemisphereLetter('N'));
   Edit3->setAccessibleName(tr("Полушарие широты"));
 
@@ -62,6 +64,7 @@ void MapTab::BuildControls() {
   MaskEdit2->SetEditMask(kLonMaskDeg);
   MaskEdit2->SetMaskedText("   .      ");
   LabelFor(Label11, MaskEdit2);
+  MaskEdit2->setAccessibleName(tr("Долгота", "the field's name read out"));
   Edit4 = MakeEdit(g, "Edit4", 384, 16, 25, 21, 1, ShownHemisphereLetter('E'));
   Edit4->setAccessibleName(tr("Полушарие долготы"));
 

@@ -34,6 +34,7 @@
 #include "ui/Form1.h"
 #include "ui/Form2.h"
 #include "ui/MapTab.h"
+#include "ui/MaskEdit.h"
 #include "ui/SettingsTab.h"
 #include "ui/Translations.h"
 #include "ui/WindowMapSink.h"
@@ -91,6 +92,10 @@ TEST_F(LanguageWindowTest, WithTheEnglishTranslationTheWindowsReadEnglish) {
   EXPECT_EQ(form().settingsTab->GroupBox2->title(), " Proxy ");
   // An input is named by its label, in the label's language.
   EXPECT_EQ(form().mapTab->ComboBox3->accessibleName(), "SMS text");
+  // A caption shortened to fit is read out whole.
+  EXPECT_EQ(form().mapTab->Label10->text(), "Lat.");
+  EXPECT_EQ(form().mapTab->MaskEdit1->accessibleName(), "Latitude");
+  EXPECT_EQ(form().mapTab->MaskEdit2->accessibleName(), "Longitude");
   EXPECT_EQ(window->history().Button1->text(), "Close");
   EXPECT_EQ(window->history().windowTitle(), "History of received coordinates");
 }
@@ -136,6 +141,7 @@ TEST_F(LanguageWindowTest, WithoutATranslationTheWindowsKeepTheirRussian) {
   EXPECT_EQ(TabCaptions(tabs), QStringList({U("Карта"), U("Настройки"), U("О программе"), U("Помощь"), U("Выход")}));
   EXPECT_EQ(form().mapTab->Button1->text(), U("Показать карту"));
   EXPECT_EQ(form().mapTab->Edit3->text(), U("С"));
+  EXPECT_EQ(form().mapTab->MaskEdit1->accessibleName(), U("Широта"));
   form().SetHemisphereLetters('S', 'W');
   EXPECT_EQ(form().mapTab->Edit3->text(), U("Ю"));
   EXPECT_EQ(form().mapTab->Edit4->text(), U("З"));
