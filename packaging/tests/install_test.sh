@@ -26,7 +26,7 @@ fi
 share="$prefix/share/plover"
 
 # --- layout ---------------------------------------------------------------
-for f in bin/plover-launch share/plover/help/help.htm share/plover/fon.jpg share/plover/sat/empty.jpg \
+for f in bin/plover-launch share/plover/help/help.htm share/plover/help/help_en.htm share/plover/fon.jpg share/plover/sat/empty.jpg \
          share/plover/toTracker.txt share/plover/GoogleServers.txt share/plover/MapServers.txt \
          share/plover/SMS.txt share/applications/plover.desktop; do
   check "missing $f" test -f "$prefix/$f"
@@ -73,12 +73,14 @@ for pic in fon.jpg sat/empty.jpg; do
   fi
 done
 
-help="$share/help/help.htm"
-check "help page is not valid UTF-8" iconv -f UTF-8 -t UTF-8 "$help" -o /dev/null
-check "help page does not declare its charset" grep -qi '<meta charset="utf-8">' "$help"
-for topic in dialout 'COM4' '/dev/ttyS' 'TR101' 'Latitude = ' 'Device Over' options.dat koord.dat SMS.txt \
-             plover.ini AddressServiceBaseUrl GoogleServers.txt MapServers.txt toTracker.txt 'run.sh --demo'; do
-  grep -qF -- "$topic" "$help" || fail "help page does not mention $topic"
+# The Russian page and its English version.
+for help in "$share/help/help.htm" "$share/help/help_en.htm"; do
+  check "$help is not valid UTF-8" iconv -f UTF-8 -t UTF-8 "$help" -o /dev/null
+  check "$help does not declare its charset" grep -qi '<meta charset="utf-8">' "$help"
+  for topic in dialout 'COM4' '/dev/ttyS' 'TR101' 'Latitude = ' 'Device Over' options.dat koord.dat SMS.txt \
+               plover.ini AddressServiceBaseUrl GoogleServers.txt MapServers.txt toTracker.txt 'run.sh --demo'; do
+    grep -qF -- "$topic" "$help" || fail "$help does not mention $topic"
+  done
 done
 
 # --- desktop entry and icons -----------------------------------------------
@@ -112,7 +114,7 @@ launch() { env -u PLOVER_HOME PLOVER_BIN="$fake" FAKE_LOG="$tmp/started-in" "$@"
 launch XDG_DATA_HOME="$tmp/xdg" "$prefix/bin/plover-launch" || fail "launcher failed"
 work="$tmp/xdg/plover"
 [ "$(cat "$tmp/started-in" 2>/dev/null)" = "$work" ] || fail "program not started in $work"
-for f in help/help.htm fon.jpg sat/empty.jpg toTracker.txt GoogleServers.txt MapServers.txt SMS.txt; do
+for f in help/help.htm help/help_en.htm fon.jpg sat/empty.jpg toTracker.txt GoogleServers.txt MapServers.txt SMS.txt; do
   cmp -s "$share/$f" "$work/$f" || fail "launcher did not stage $f"
 done
 for d in sat/map history; do check "launcher did not stage folder $d" test -d "$work/$d"; done

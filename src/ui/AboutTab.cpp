@@ -15,8 +15,8 @@ AboutTab::AboutTab(const QString& siteAddress, QWidget* parent) : QWidget(parent
   GroupBox6->setObjectName(QStringLiteral("GroupBox6"));
   fill->addWidget(GroupBox6);
 
-  Label14 = MakeLabel(GroupBox6, "Label14", U("Разработчик: команда Plover"), 16, 24);
-  Label18 = MakeLabel(GroupBox6, "Label18", U("Сайт:"), 16, 48);
+  Label14 = MakeLabel(GroupBox6, "Label14", tr("Разработчик: команда Plover"), 16, 24);
+  Label18 = MakeLabel(GroupBox6, "Label18", tr("Сайт:"), 16, 48);
   Label16 = MakeLabel(GroupBox6, "Label16", siteAddress, 56, 48);
   QFont link = Label16->font();
   link.setUnderline(true);
@@ -28,7 +28,7 @@ AboutTab::AboutTab(const QString& siteAddress, QWidget* parent) : QWidget(parent
   Label16->adjustSize();
   Label17 = MakeLabel(GroupBox6, "Label17", U("E-mail: support@plover.example.org"), 16, 72);
   Label22 = MakeLabel(GroupBox6, "Label22",
-                      U("Лицензия: GNU GPL версии 3 или любой более поздней (GPL-3.0-or-later), "
+                      tr("Лицензия: GNU GPL версии 3 или любой более поздней (GPL-3.0-or-later), "
                         "без каких-либо гарантий. Полный текст: файл LICENSE."),
                       16, 96);
 }

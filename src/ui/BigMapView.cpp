@@ -270,7 +270,7 @@ void BigMapView::OnTileLoaded(const LoadedTile& tile) {
 void BigMapView::UpdateStatus() {
   QString text;
   if (ReportArrowShown()) {
-    text = QString::fromUtf8("Новое сообщение трекера: точка за краем карты, Home — перейти к ней.");
+    text = tr("Новое сообщение трекера: точка за краем карты, Home — перейти к ней.");
   } else {
     const std::vector<GridTile> visible = VisibleTiles();
     int failed = 0;

@@ -12,7 +12,7 @@ BigMapWindow::BigMapWindow(QWidget* parent, int connections, const HttpClient* c
       message_(new QLabel(status_)),
       pointer_(new QLabel(status_)) {
   setObjectName(QStringLiteral("BigMapWindow"));
-  setWindowTitle(QString::fromUtf8("Большая карта"));
+  setWindowTitle(tr("Большая карта"));
   status_->setObjectName(QStringLiteral("BigMapStatus"));
   message_->setObjectName(QStringLiteral("BigMapMessage"));
   pointer_->setObjectName(QStringLiteral("BigMapPointer"));
@@ -20,7 +20,9 @@ BigMapWindow::BigMapWindow(QWidget* parent, int connections, const HttpClient* c
   status_->addWidget(message_, 1);
   status_->addPermanentWidget(pointer_);
   // Wide enough for the longest notation, so the line does not jump as the pointer moves.
-  pointer_->setMinimumWidth(pointer_->fontMetrics().horizontalAdvance(QString::fromUtf8("00 00 00.00 С, 000 00 00.00 В")) + 8);
+  // not translated: only measured, never shown; the letters are the widest the pointer writes
+  const QString widest = QString::fromUtf8("00 00 00.00 С, 000 00 00.00 В");
+  pointer_->setMinimumWidth(pointer_->fontMetrics().horizontalAdvance(widest) + 8);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

@@ -1,5 +1,6 @@
 #include "ui/DesktopOpen.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
@@ -7,9 +8,10 @@
 #include "common/Cp1251.h"
 
 QString DesktopOpenFailureText(const QString& fullPath, bool exists) {
-  const std::string why = exists ? Ru("Не удалось открыть файл: на рабочем столе нет программы для него.")
-                                 : Ru("Не удалось открыть файл: его нет на диске.");
-  return FromCp1251(why + "\n" + Ru("Файл: ")) + fullPath;
+  const QString why =
+      exists ? QCoreApplication::translate("DesktopOpen", "Не удалось открыть файл: на рабочем столе нет программы для него.")
+             : QCoreApplication::translate("DesktopOpen", "Не удалось открыть файл: его нет на диске.");
+  return why + "\n" + QCoreApplication::translate("DesktopOpen", "Файл: %1").arg(fullPath);
 }
 
 DesktopOpener::DesktopOpener(QObject* parent) : QObject(parent) {}

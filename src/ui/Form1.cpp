@@ -49,8 +49,8 @@ constexpr char kAppTitle[] = "Plover";
 constexpr char kHelpFile[] = "help/help.htm";
 constexpr int kWheelNotch = 120;
 
-std::string CloseWithoutSavingQuestion() {
-  return Ru(
+QString CloseWithoutSavingQuestion() {
+  return TForm1::tr(
       "Настройки не сохранены. Закрыть программу без сохранения? "
       "Изменения настроек и координат, сделанные в этом сеансе, будут потеряны.");
 }
@@ -122,8 +122,9 @@ void TForm1::InstallDefaultHooks() {
   };
   hooks_.askKeepPasswordInFile = [this](const QString& question) {
     QMessageBox box(QMessageBox::Question, QString::fromLatin1(kAppTitle), question, QMessageBox::NoButton, this);
-    QPushButton* inFile = box.addButton(FromCp1251(Ru("Хранить в options.dat")), QMessageBox::AcceptRole);
-    QPushButton* thisRun = box.addButton(FromCp1251(Ru("Только до закрытия")), QMessageBox::RejectRole);
+    // The question names these two buttons by their captions.
+    QPushButton* inFile = box.addButton(tr("Хранить в options.dat"), QMessageBox::AcceptRole);
+    QPushButton* thisRun = box.addButton(tr("Только до закрытия"), QMessageBox::RejectRole);
     // Closing the box keeps the password out of the file.
     box.setDefaultButton(thisRun);
     box.setEscapeButton(thisRun);
@@ -132,7 +133,7 @@ void TForm1::InstallDefaultHooks() {
   };
   hooks_.askKeepWaiting = [this]() {
     QMessageBox box(QMessageBox::Information, QString::fromLatin1(kAppTitle),
-                    QString::fromUtf8("Подождите пару секунд."), QMessageBox::Ok | QMessageBox::Cancel, this);
+                    tr("Подождите пару секунд."), QMessageBox::Ok | QMessageBox::Cancel, this);
     return box.exec() == QMessageBox::Ok;
   };
   hooks_.runDialog = [](QDialog& dialog) { return dialog.exec(); };
@@ -239,7 +240,7 @@ bool TForm1::FormClose() {
   } catch (const FileError& e) {
     ShowErrorBox(JournalSource::kFiles, FromCp1251(ErrorBoxText(e)));
     // A disk that stays full would refuse every close; only a kill would be left.
-    if (!hooks_.askCloseWithoutSaving || !hooks_.askCloseWithoutSaving(FromCp1251(CloseWithoutSavingQuestion())))
+    if (!hooks_.askCloseWithoutSaving || !hooks_.askCloseWithoutSaving(CloseWithoutSavingQuestion()))
       return false;
     saved = false;
   }
@@ -339,9 +340,19 @@ void TForm1::PageControl1Change(int index) {
   if (index == 4) {
     close();
   } else if (index == 3) {
-    hooks_.shellOpen(QString::fromLatin1(kHelpFile), false);
+    hooks_.shellOpen(HelpFile(), false);
     PageControl1->setCurrentIndex(0);
   }
+}
+
+QString TForm1::HelpFile() {
+  // The translation names the page written in its language; it is what
+  // decides the interface's language, so the help always matches it. A
+  // folder staged before that page existed still has the Russian one.
+  //: The help page in the interface's language, relative to the working folder.
+  const QString translated = tr("help/help.htm");
+  if (translated != QLatin1String(kHelpFile) && QFileInfo::exists(translated)) return translated;
+  return QString::fromLatin1(kHelpFile);
 }
 
 void TForm1::Timer2Timer() { StatusBar1->SetPanelText(kBusyPanel, program_.phone().PassRunning() ? "!!!" : ""); }

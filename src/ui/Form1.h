@@ -164,6 +164,9 @@ class TForm1 : public QWidget {
   bool FormClose();
   void FormResize();
   void PageControl1Change(int index);
+  // The help page the help tab opens: the one in the interface's language
+  // when the working folder has it, else the Russian one.
+  static QString HelpFile();
   void Timer2Timer();
   void Label16Click();
 

@@ -16,9 +16,9 @@ void TForm1::SetUpBigMap() {
   bigMap_ = std::make_unique<BigMapLink>(*this);
   // The tool bar of the map tab is full to its last pixel; the row of the tabs
   // has room to the right of them, and a button there covers nothing.
-  auto* button = new QPushButton(U("Большая карта"), PageControl1);
+  auto* button = new QPushButton(tr("Большая карта"), PageControl1);
   button->setObjectName(QStringLiteral("BigMapButton"));
-  button->setToolTip(U("Карта в отдельном окне любого размера (F11)"));
+  button->setToolTip(tr("Карта в отдельном окне любого размера (F11)"));
   PageControl1->setCornerWidget(button, Qt::TopRightCorner);
   connect(PageControl1, &QTabWidget::currentChanged, button,
           [this, button] { button->setVisible(PageControl1->currentWidget() == TabSheet1); });

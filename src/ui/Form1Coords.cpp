@@ -6,6 +6,7 @@
 #include "common/Cp1251.h"
 #include "coords/CoordText.h"
 #include "ui/Form1.h"
+#include "ui/HemisphereLetters.h"
 #include "ui/MapTab.h"
 #include "ui/MaskEdit.h"
 #include "ui/SettingsTab.h"
@@ -34,9 +35,8 @@ void TForm1::ApplyCoordFormat() {
 }
 
 void TForm1::SetHemisphereLetters(char lat, char lon) {
-  static const std::string kNorth = Ru("С"), kSouth = Ru("Ю"), kEast = Ru("В"), kWest = Ru("З");
-  if (lat != 0) mapTab->Edit3->setText(FromCp1251(lat == 'S' ? kSouth : kNorth));
-  if (lon != 0) mapTab->Edit4->setText(FromCp1251(lon == 'W' ? kWest : kEast));
+  if (lat != 0) mapTab->Edit3->setText(ShownHemisphereLetter(lat == 'S' ? 'S' : 'N'));
+  if (lon != 0) mapTab->Edit4->setText(ShownHemisphereLetter(lon == 'W' ? 'W' : 'E'));
 }
 
 void TForm1::RadioButton1Click() { ApplyCoordFormat(); }

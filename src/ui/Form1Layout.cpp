@@ -13,8 +13,6 @@
 #include "ui/SettingsTab.h"
 #include "ui/StatusBar.h"
 
-using design::U;
-
 void TForm1::BuildLayout() {
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -34,11 +32,12 @@ void TForm1::BuildLayout() {
   TabSheet4 = new QWidget;
   TabSheet5 = new QWidget;
   const char* names[] = {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet5"};
-  const char* captions[] = {"Карта", "Настройки", "О программе", "Помощь", "Выход"};
+  const char* captions[] = {QT_TR_NOOP("Карта"), QT_TR_NOOP("Настройки"), QT_TR_NOOP("О программе"),
+                            QT_TR_NOOP("Помощь"), QT_TR_NOOP("Выход")};
   QWidget* sheets[] = {TabSheet1, TabSheet2, TabSheet3, TabSheet4, TabSheet5};
   for (int i = 0; i < 5; ++i) {
     sheets[i]->setObjectName(QString::fromLatin1(names[i]));
-    PageControl1->addTab(sheets[i], U(captions[i]));
+    PageControl1->addTab(sheets[i], tr(captions[i]));
   }
 
   Timer1 = new QTimer(this);
@@ -53,7 +52,7 @@ void TForm1::BuildLayout() {
 void TForm1::BuildStatusBar() {
   StatusBar1 = new StatusBar({50, 80, 592, 50, 50}, mapTab);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-  StatusBar1->SetPanelText(kTrafficCaptionPanel, Ru("Трафик:"));
+  StatusBar1->SetPanelText(kTrafficCaptionPanel, ToCp1251(tr("Трафик:")));
   StatusBar1->SetPanelText(kTrafficPanel, "0");
   mapTab->Column()->addWidget(StatusBar1);
 }

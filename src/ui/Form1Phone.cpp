@@ -85,7 +85,8 @@ void TForm1::FinishConnect(ConnectOutcome outcome) {
   mapTab->CheckBox2->setEnabled(true);
   if (std::exchange(connectAtStart_, false) && outcome != ConnectOutcome::kConnected) {
     // The user did not tick the box in this run: the line says where the attempt came from.
-    ShowMessage(JournalSource::kPhone, Ru("При запуске: ") + StatusBar1->PanelText(kMessagePanel));
+    ShowMessage(JournalSource::kPhone,
+                ToCp1251(tr("При запуске: %1").arg(FromCp1251(StatusBar1->PanelText(kMessagePanel)))));
   }
   if (outcome == ConnectOutcome::kPortUnavailable) {
     // Nothing to disconnect: the box only shows that no port is open, and

@@ -25,7 +25,7 @@ void TForm1::FollowSends() {
     if (send != sendInQueue_) return;
     sendStarted_ = true;
     sendWait_->stop();
-    ShowMessage(JournalSource::kPhone, Ru("Отправка СМС…"));
+    ShowMessage(JournalSource::kPhone, ToCp1251(tr("Отправка СМС…")));
   });
   connect(&phone, &PhoneService::SendFinished, this, [this](uint64_t send, bool) {
     if (send == sendInQueue_) ReleaseAfterSend();
@@ -57,7 +57,7 @@ void TForm1::AskAboutWaitingSend() {
     return;
   }
   if (!program_.phone().Withdraw(sendInQueue_)) return;
-  ShowMessage(JournalSource::kPhone, Ru("СМС не отправлено."));
+  ShowMessage(JournalSource::kPhone, ToCp1251(tr("СМС не отправлено.")));
   ReleaseAfterSend();
 }
 

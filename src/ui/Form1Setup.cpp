@@ -42,8 +42,6 @@ constexpr char kMapList[] = "MapServers.txt";
 // The zoom box's first choice, for a check before any view could be read.
 constexpr int kFallbackCheckLevel = 18;
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 // The view whose centre tile a source check asks for: the one on show, else
 // the one the fields and the zoom box would show.
 RememberedView CheckedView(const TForm1& form) {
@@ -131,7 +129,7 @@ void TForm1::OpenSourceList(bool satellite) {
   setup.inputs = CheckInputs(*this, satellite);
   // The session joins the check: closing the editor never waits for a server.
   setup.start = [&session](std::function<void()> job) { return session.StartCheck(std::move(job)); };
-  SourceListDialog dialog(QString::fromLatin1(file), satellite ? U("спутниковые снимки") : U("карты"),
+  SourceListDialog dialog(QString::fromLatin1(file), satellite ? tr("спутниковые снимки") : tr("карты"),
                           box->currentIndex(), std::move(setup), this);
   dialog.runEditor = [this](SourceEditDialog& editor) { return hooks_.runDialog(editor) == QDialog::Accepted; };
   dialog.showError = [this](const QString& text) { ShowErrorBox(JournalSource::kFiles, text); };
@@ -163,11 +161,17 @@ void TForm1::ApplyOptions(const AppOptions& options, bool saved) {
   const std::string languageBefore = session.Config().Language;
   session.ApplyOptions(options);
   program_.tracker().SetSilenceMinutes(session.Config().ReportSilenceMinutes);
-  std::string text = saved ? Ru("Параметры сохранены в plover.ini и действуют сразу")
-                           : Ru("Параметры действуют до закрытия программы");
-  // Every text of the windows is made as they are built.
-  if (session.Config().Language != languageBefore) text += Ru("; язык сменится при следующем запуске программы");
-  ShowMessage(JournalSource::kFiles, text + ".");
+  // Every text of the windows is made as they are built: a new language waits for the next start.
+  const bool languageChanged = session.Config().Language != languageBefore;
+  QString text;
+  if (saved) {
+    text = languageChanged ? tr("Параметры сохранены в plover.ini и действуют сразу; язык сменится при следующем запуске программы.")
+                           : tr("Параметры сохранены в plover.ini и действуют сразу.");
+  } else {
+    text = languageChanged ? tr("Параметры действуют до закрытия программы; язык сменится при следующем запуске программы.")
+                           : tr("Параметры действуют до закрытия программы.");
+  }
+  ShowMessage(JournalSource::kFiles, ToCp1251(text));
 }
 
 void TForm1::ResumeSession() {
@@ -204,8 +208,8 @@ void TForm1::RememberSession() {
   const int error = SaveSessionMemory(kIniFile, memory);
   if (error == 0) return;
   const QString why = FromCp1251(FileError::FromErrno(error, std::string()).what());
-  ShowErrorBox(JournalSource::kFiles, U("Сеанс не запомнен. ") + why + ": " +
-                                          QFileInfo(QString::fromLatin1(kIniFile)).absoluteFilePath() +
-                                          U(". При следующем запуске карта последнего вида не будет показана сама, "
-                                            "а телефон не будет подключён сам."));
+  //: %1 is why the file could not be written, %2 the file's full path.
+  ShowErrorBox(JournalSource::kFiles, tr("Сеанс не запомнен. %1: %2. При следующем запуске карта последнего вида не "
+                                         "будет показана сама, а телефон не будет подключён сам.")
+                                          .arg(why, QFileInfo(QString::fromLatin1(kIniFile)).absoluteFilePath()));
 }

@@ -123,7 +123,7 @@ void TForm1::LoadTrackerCommands(int row) {
     const QString text = mapTab->ComboBox3->currentText();
     mapTab->ComboBox3->clear();
     mapTab->ComboBox3->setEditText(text);
-    ShowMessage(JournalSource::kFiles, Ru("Не удалось прочитать список команд трекера «") + ToCp1251(tracker.name) +
-                                           Ru("». ") + ErrorBoxText(error));
+    ShowMessage(JournalSource::kFiles, ToCp1251(tr("Не удалось прочитать список команд трекера «%1». %2")
+                                                    .arg(tracker.name, FromCp1251(ErrorBoxText(error)))));
   }
 }

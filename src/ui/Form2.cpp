@@ -26,8 +26,6 @@
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 // Rows of the list are 13 pixels high, as the history was designed.
 class FixedRowDelegate : public QStyledItemDelegate {
  public:
@@ -37,8 +35,8 @@ class FixedRowDelegate : public QStyledItemDelegate {
   }
 };
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h) {
-  auto* button = new QPushButton(U(text), parent);
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h) {
+  auto* button = new QPushButton(text, parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(x, y, w, h);
   return button;
@@ -68,7 +66,7 @@ TForm2::TForm2(std::string trackLogFolder, QWidget* parent)
     : QWidget(parent, Qt::Window), trackLogFolder_(std::move(trackLogFolder)), lines_(std::make_unique<Mailbox>(this)) {
   setObjectName(QStringLiteral("Form2"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setWindowTitle(U("История полученных координат"));
+  setWindowTitle(tr("История полученных координат"));
   setFont(TForm1::DesignFont());
 
   auto* column = new QVBoxLayout(this);
@@ -76,20 +74,20 @@ TForm2::TForm2(std::string trackLogFolder, QWidget* parent)
   column->setSpacing(0);
   TrackerBox = new QComboBox(this);
   TrackerBox->setObjectName(QStringLiteral("TrackerBox"));
-  TrackerBox->setAccessibleName(U("Трекер"));
-  TrackerBox->setToolTip(U("Чья история показана"));
+  TrackerBox->setAccessibleName(tr("Трекер"));
+  TrackerBox->setToolTip(tr("Чья история показана"));
   TrackerBox->hide();
   column->addWidget(TrackerBox);
   ListBox1 = new HistoryList(this);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
-  ListBox1->setAccessibleName(U("История полученных координат"));
+  ListBox1->setAccessibleName(tr("История полученных координат"));
   ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
   ListBox1->setUniformItemSizes(true);
   ListBox1->setItemDelegate(new FixedRowDelegate(ListBox1));
   column->addWidget(ListBox1, 1);
   ProgressBar1 = new QProgressBar(this);
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-  ProgressBar1->setAccessibleName(U("Загрузка истории"));
+  ProgressBar1->setAccessibleName(tr("Загрузка истории"));
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setFixedHeight(16);
   ProgressBar1->hide();
@@ -99,10 +97,10 @@ TForm2::TForm2(std::string trackLogFolder, QWidget* parent)
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   GroupBox1->setFixedHeight(82);
   column->addWidget(GroupBox1);
-  Button1 = MakeButton(GroupBox1, "Button1", "Закрыть", 16, 16, 113, 25);
-  Button2 = MakeButton(GroupBox1, "Button2", "Очистить", 136, 16, 115, 25);
-  Button3 = MakeButton(GroupBox1, "Button3", "Сохранить", 16, 48, 113, 25);
-  Button4 = MakeButton(GroupBox1, "Button4", "Загрузить", 136, 48, 115, 25);
+  Button1 = MakeButton(GroupBox1, "Button1", tr("Закрыть"), 16, 16, 113, 25);
+  Button2 = MakeButton(GroupBox1, "Button2", tr("Очистить"), 136, 16, 115, 25);
+  Button3 = MakeButton(GroupBox1, "Button3", tr("Сохранить"), 16, 48, 113, 25);
+  Button4 = MakeButton(GroupBox1, "Button4", tr("Загрузить"), 136, 48, 115, 25);
 
   move(751, 102);
   resize(272, 469);
@@ -215,8 +213,8 @@ void TForm2::Button2Click() {
   ListBox1->clear();
 }
 
-FileDialogRequest TForm2::DialogRequest(const char* titleUtf8) const {
-  return {U(titleUtf8),
+FileDialogRequest TForm2::DialogRequest(const QString& title) const {
+  return {title,
           QStringLiteral("history"),
           {QStringLiteral("*.txt (*.txt)"), QStringLiteral("GPX (*.gpx)"), QStringLiteral("*.* (*)")},
           QStringLiteral("txt"),
@@ -238,7 +236,7 @@ void TForm2::Button3Click() {
   // Every other file of the program is named relative to the working
   // directory, which a file dialog may move.
   const QString workDir = QDir::currentPath();
-  const QString chosen = runSaveDialog(DialogRequest("Сохранить историю получения координат"));
+  const QString chosen = runSaveDialog(DialogRequest(tr("Сохранить историю получения координат")));
   if (chosen.isEmpty()) {
     QDir::setCurrent(workDir);
     return;
@@ -256,7 +254,7 @@ void TForm2::Button3Click() {
 
 void TForm2::Button4Click() {
   const QString workDir = QDir::currentPath();
-  const QString chosen = runOpenDialog(DialogRequest("Загрузить историю получения координат"));
+  const QString chosen = runOpenDialog(DialogRequest(tr("Загрузить историю получения координат")));
   if (chosen.isEmpty()) {
     QDir::setCurrent(workDir);
     return;

@@ -126,7 +126,7 @@ class TForm2 : public QWidget {
  private:
   void SetUpTrack();
   void AppendLine(const std::string& line);
-  FileDialogRequest DialogRequest(const char* titleUtf8) const;
+  FileDialogRequest DialogRequest(const QString& title) const;
   void ReportFileError(const char* what, const QString& path);
   // showErrorBox, told to whoever keeps the journal.
   void ShowError(const QString& text);

@@ -12,7 +12,7 @@
 
 namespace {
 
-QString Caption() { return QString::fromUtf8("История полученных координат"); }
+QString Caption() { return TForm2::tr("История полученных координат"); }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ void TForm2::ShowLineMenu(const QPoint& at) {
   if (!index.isValid()) return;
   const int row = index.row();
   QMenu menu(this);
-  QAction* open = menu.addAction(QString::fromUtf8("Открыть в другой программе"));
+  QAction* open = menu.addAction(tr("Открыть в другой программе"));
   double lat = 0, lon = 0;
   open->setEnabled(HistoryLinePosition(ListBox1->Line(row), lat, lon));
   if (runMenu(menu, ListBox1->viewport()->mapToGlobal(at)) == open) OpenLineElsewhere(row);

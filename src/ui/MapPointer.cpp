@@ -16,6 +16,7 @@
 #include "coords/PositionText.h"
 #include "map/TileGeometry.h"
 #include "ui/Form1.h"
+#include "ui/HemisphereLetters.h"
 #include "ui/MapTab.h"
 #include "ui/MaskEdit.h"
 #include "ui/SettingsTab.h"
@@ -52,13 +53,12 @@ void TForm1::ChoosePosition(const std::string& s) {
   std::string latitude = s.substr(0, blank);
   std::string longitude = s.substr(blank + 1);
 
-  static const std::string kNorth = Ru("С"), kSouth = Ru("Ю"), kEast = Ru("В"), kWest = Ru("З");
   const bool south = !latitude.empty() && latitude[0] == '-';
   if (south) latitude.erase(0, 1);
-  mapTab->Edit3->setText(FromCp1251(south ? kSouth : kNorth));
+  mapTab->Edit3->setText(ShownHemisphereLetter(south ? 'S' : 'N'));
   const bool west = !longitude.empty() && longitude[0] == '-';
   if (west) longitude.erase(0, 1);
-  mapTab->Edit4->setText(FromCp1251(west ? kWest : kEast));
+  mapTab->Edit4->setText(ShownHemisphereLetter(west ? 'W' : 'E'));
 
   mapTab->MaskEdit1->SetMaskedText(latitude);
   mapTab->MaskEdit2->SetMaskedText(longitude);

@@ -131,14 +131,14 @@ void MaskEdit::contextMenuEvent(QContextMenuEvent* event) {
   // The rest of the program speaks Russian, so the field's own menu does as well.
   QMenu menu(this);
   const bool editable = !isReadOnly();
-  menu.addAction(QString::fromUtf8("Вырезать"), this, &MaskEdit::CutSelection)
+  menu.addAction(tr("Вырезать"), this, &MaskEdit::CutSelection)
       ->setEnabled(editable && hasSelectedText());
-  menu.addAction(QString::fromUtf8("Копировать"), this, &MaskEdit::CopySelection)->setEnabled(hasSelectedText());
-  menu.addAction(QString::fromUtf8("Вставить"), this, &MaskEdit::PasteClipboard)
+  menu.addAction(tr("Копировать"), this, &MaskEdit::CopySelection)->setEnabled(hasSelectedText());
+  menu.addAction(tr("Вставить"), this, &MaskEdit::PasteClipboard)
       ->setEnabled(editable && !QApplication::clipboard()->text().isEmpty());
-  menu.addAction(QString::fromUtf8("Удалить"), this, &MaskEdit::DeleteSelectionOrNext)
+  menu.addAction(tr("Удалить"), this, &MaskEdit::DeleteSelectionOrNext)
       ->setEnabled(editable && hasSelectedText());
   menu.addSeparator();
-  menu.addAction(QString::fromUtf8("Выделить всё"), this, &QLineEdit::selectAll)->setEnabled(!text().isEmpty());
+  menu.addAction(tr("Выделить всё"), this, &QLineEdit::selectAll)->setEnabled(!text().isEmpty());
   menu.exec(event->globalPos());
 }

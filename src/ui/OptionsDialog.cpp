@@ -13,16 +13,16 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 
 #include "common/Cp1251.h"
 #include "shell/FileError.h"
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-QLabel* Explanation(QWidget* parent, const char* text) {
-  auto* label = new QLabel(U(text), parent);
+QLabel* Explanation(QWidget* parent, const QString& text) {
+  auto* label = new QLabel(text, parent);
   label->setWordWrap(true);
   QFont small = label->font();
   small.setPointSizeF(small.pointSizeF() * 0.9);
@@ -30,18 +30,21 @@ QLabel* Explanation(QWidget* parent, const char* text) {
   return label;
 }
 
+// Each language is named in itself, so that whoever cannot read the other
+// one still finds their own.
 struct Language {
   const char* code;
   const char* name;
 };
-constexpr Language kLanguages[] = {{"ru", "Русский"}, {"en", "English (когда перевод будет установлен)"}};
+// not translated: a language's name in that very language
+constexpr Language kLanguages[] = {{"ru", "Русский"}, {"en", "English"}};
 
 }  // namespace
 
 OptionsDialog::OptionsDialog(const AppOptions& current, const QString& iniFile, QWidget* parent)
     : QDialog(parent), iniFile_(iniFile), options_(current) {
   setObjectName("OptionsDialog");
-  setWindowTitle(U("Параметры"));
+  setWindowTitle(tr("Параметры"));
   Build();
   showError = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
   none_->setChecked(current.addressService == AddressServiceKind::kNone);
@@ -51,29 +54,26 @@ OptionsDialog::OptionsDialog(const AppOptions& current, const QString& iniFile, 
   nominatimUrl_->setText(current.nominatimBaseUrl);
   contact_->setText(current.tileContact);
   silence_->setValue(current.reportSilenceMinutes);
-  int language = 0;
-  for (int i = 0; i < language_->count(); ++i) {
-    if (language_->itemData(i).toString() == current.language) language = i;
-  }
-  language_->setCurrentIndex(language);
+  const int language = language_->findData(current.language.trimmed().toLower());
+  language_->setCurrentIndex(std::max(language, 0));
   AddressChoiceChanged();
 }
 
 void OptionsDialog::Build() {
   auto* layout = new QVBoxLayout(this);
 
-  auto* address = new QGroupBox(U("Служба адресов"), this);
+  auto* address = new QGroupBox(tr("Служба адресов"), this);
   auto* addressLayout = new QVBoxLayout(address);
   addressLayout->addWidget(Explanation(
-      address, "Откуда брать адрес показанной точки (при отмеченном «Показывать адрес» на вкладке «Настройки»)."));
-  none_ = new QRadioButton(U("Не спрашивать адрес"), address);
+      address, tr("Откуда брать адрес показанной точки (при отмеченном «Показывать адрес» на вкладке «Настройки»).")));
+  none_ = new QRadioButton(tr("Не спрашивать адрес"), address);
   none_->setObjectName("AddressNone");
-  original_ = new QRadioButton(U("Служба в исходной форме (получает номер трекера и пароль)"), address);
+  original_ = new QRadioButton(tr("Служба в исходной форме (получает номер трекера и пароль)"), address);
   original_->setObjectName("AddressOriginal");
   addressUrl_ = new QLineEdit(address);
   addressUrl_->setObjectName("AddressUrlEdit");
   addressUrl_->setPlaceholderText(QStringLiteral("http://host:port"));
-  nominatim_ = new QRadioButton(U("Nominatim (получает только координаты)"), address);
+  nominatim_ = new QRadioButton(tr("Nominatim (получает только координаты)"), address);
   nominatim_->setObjectName("AddressNominatim");
   nominatimUrl_ = new QLineEdit(address);
   nominatimUrl_->setObjectName("NominatimUrlEdit");
@@ -86,33 +86,40 @@ void OptionsDialog::Build() {
   addressLayout->addWidget(nominatim_);
   addressLayout->addWidget(nominatimUrl_);
   addressLayout->addWidget(Explanation(
-      address, "Публичный Nominatim принимает не больше одного запроса в секунду; программа так и спрашивает."));
+      address, tr("Публичный Nominatim принимает не больше одного запроса в секунду; программа так и спрашивает.")));
   layout->addWidget(address);
 
   auto* form = new QFormLayout;
   contact_ = new QLineEdit(this);
   contact_->setObjectName("ContactEdit");
   contact_->setPlaceholderText(QString::fromStdString(DefaultAppConfig().TileContact));
-  form->addRow(U("Контакт для серверов:"), contact_);
+  form->addRow(tr("Контакт для серверов:"), contact_);
   form->addRow(Explanation(this,
-                           "Адрес почты (mailto:…) или сайта, по которому владельцы серверов карт и адресов могут "
-                           "связаться с вами; уходит в заголовке User-Agent каждого запроса. Пусто — адрес проекта."));
+                           tr("Адрес почты (mailto:…) или сайта, по которому владельцы серверов карт и адресов могут "
+                              "связаться с вами; уходит в заголовке User-Agent каждого запроса. Пусто — адрес проекта.")));
   silence_ = new QSpinBox(this);
   silence_->setObjectName("SilenceSpin");
   silence_->setRange(0, 24 * 60);
-  silence_->setSuffix(U(" мин"));
-  silence_->setSpecialValueText(U("выключен"));
-  form->addRow(U("Сигнал тишины:"), silence_);
+  silence_->setSuffix(tr(" мин"));
+  silence_->setSpecialValueText(tr("выключен"));
+  form->addRow(tr("Сигнал тишины:"), silence_);
   form->addRow(Explanation(this,
-                           "Уведомление на рабочем столе, когда от трекера столько минут нет ни одного отчёта. "
-                           "0 — не напоминать."));
+                           tr("Уведомление на рабочем столе, когда от трекера столько минут нет ни одного отчёта. "
+                              "0 — не напоминать.")));
   language_ = new QComboBox(this);
   language_->setObjectName("LanguageBox");
-  for (const Language& l : kLanguages) language_->addItem(U(l.name), QString::fromLatin1(l.code));
-  // Russian is also what no Language= at all means: a file without the key keeps it so.
-  if (options_.language.isEmpty()) language_->setItemData(0, QString());
-  form->addRow(U("Язык:"), language_);
-  form->addRow(Explanation(this, "Язык надписей и сообщений программы; действует со следующего запуска."));
+  // No Language= at all lets the desktop's locale decide at each start. So
+  // does a value the program has no translation for: it stays in the file
+  // as it is until another choice is made.
+  const QString configured = options_.language.trimmed().toLower();
+  const bool known = std::any_of(std::begin(kLanguages), std::end(kLanguages),
+                                 [&](const Language& l) { return configured == QLatin1String(l.code); });
+  language_->addItem(tr("Как на рабочем столе"), known ? QString() : options_.language);
+  for (const Language& l : kLanguages) language_->addItem(QString::fromUtf8(l.name), QString::fromLatin1(l.code));
+  form->addRow(tr("Язык:"), language_);
+  form->addRow(Explanation(this, tr("Язык надписей и сообщений программы. «Как на рабочем столе» — русский, если "
+                                    "рабочий стол говорит по-русски, иначе английский. Новый язык действует со "
+                                    "следующего запуска программы.")));
   layout->addLayout(form);
 
   problem_ = new QLabel(this);
@@ -159,8 +166,8 @@ void OptionsDialog::Accept() {
   saved_ = err == 0;
   if (!saved_) {
     const QString why = FromCp1251(FileError::FromErrno(err, std::string()).what());
-    showError(U("Параметры не сохранены. ") + why + ": " + QFileInfo(iniFile_).absoluteFilePath() +
-              U(". Они действуют до закрытия программы."));
+    showError(tr("Параметры не сохранены. %1: %2. Они действуют до закрытия программы.")
+                  .arg(why, QFileInfo(iniFile_).absoluteFilePath()));
   }
   accept();
 }

@@ -1,5 +1,6 @@
 #include "ui/PinDialog.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -8,26 +9,21 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-}  // namespace
-
 bool AskSimPin(QWidget* parent, std::string& pin) {
   QDialog dialog(parent);
   dialog.setObjectName("PinDialog");
-  dialog.setWindowTitle(U("PIN-код SIM-карты"));
+  dialog.setWindowTitle(QCoreApplication::translate("PinDialog", "PIN-код SIM-карты"));
   auto* layout = new QVBoxLayout(&dialog);
-  auto* label = new QLabel(U("SIM-карта телефона ждёт PIN-код. Введите его (от 4 до 8 цифр).\n"
-                             "Программа передаёт его телефону и нигде не сохраняет."),
+  auto* label = new QLabel(QCoreApplication::translate("PinDialog",
+                                                       "SIM-карта телефона ждёт PIN-код. Введите его (от 4 до 8 цифр).\n"
+                                                       "Программа передаёт его телефону и нигде не сохраняет."),
                            &dialog);
   auto* edit = new QLineEdit(&dialog);
   edit->setObjectName("PinEdit");
   edit->setEchoMode(QLineEdit::Password);
   edit->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
   edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,8}"), edit));
-  edit->setAccessibleName(U("PIN-код"));
+  edit->setAccessibleName(QCoreApplication::translate("PinDialog", "PIN-код"));
   label->setBuddy(edit);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   QPushButton* ok = buttons->button(QDialogButtonBox::Ok);

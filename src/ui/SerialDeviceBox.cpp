@@ -7,7 +7,7 @@ constexpr int kPathRole = Qt::UserRole;
 }  // namespace
 
 SerialDeviceBox::SerialDeviceBox(QWidget* parent) : QComboBox(parent) {
-  setToolTip(QString::fromUtf8("Устройство, которое открывает COM-порт с этим номером. "
+  setToolTip(tr("Устройство, которое открывает COM-порт с этим номером. "
                                "Выберите модем из списка подключённых устройств."));
   connect(this, &QComboBox::activated, this, [this](int row) { ChooseRow(row); });
   Fill();
@@ -41,7 +41,7 @@ void SerialDeviceBox::Fill() {
   if (current < 0) {
     // What the number opens is not among the devices: a link of the user's,
     // a device unplugged, or the /dev/ttyS rule.
-    insertItem(0, QString::fromLocal8Bit(now.c_str()) + QString::fromUtf8(" (сейчас)"));
+    insertItem(0, tr("%1 (сейчас)").arg(QString::fromLocal8Bit(now.c_str())));
     current = 0;
   }
   setCurrentIndex(current);

@@ -15,6 +15,7 @@
 #include "shell/PositionFile.h"
 #include "shell/SettingsRecord.h"
 #include "ui/Form1.h"
+#include "ui/HemisphereLetters.h"
 #include "ui/MapTab.h"
 #include "ui/MaskEdit.h"
 #include "ui/SettingsTab.h"
@@ -47,13 +48,17 @@ void LoadList(QComboBox* box, const std::vector<std::string>& lines) {
 
 // fromFile: the password came from an old options.dat; otherwise it was typed
 // in this run and the store did not take it.
-std::string KeepPasswordQuestion(bool fromFile) {
-  return (fromFile ? Ru("Хранилище паролей недоступно, и пароль службы адресов, прочитанный из старого файла "
-                        "options.dat, некуда сохранить надёжно.\n\n")
-                   : Ru("Хранилище паролей не приняло пароль службы адресов, и его некуда сохранить надёжно.\n\n")) +
-         Ru("«Хранить в options.dat» — пароль останется в этом файле открытым текстом, как раньше: "
-            "его прочтёт любой, кто откроет файл.\n"
-            "«Только до закрытия» — пароль в файл не пишется и после закрытия программы будет забыт.");
+QString KeepPasswordQuestion(bool fromFile) {
+  const QString why =
+      fromFile ? TForm1::tr("Хранилище паролей недоступно, и пароль службы адресов, прочитанный из старого файла "
+                            "options.dat, некуда сохранить надёжно.")
+               : TForm1::tr("Хранилище паролей не приняло пароль службы адресов, и его некуда сохранить надёжно.");
+  //: The two choices are the captions of the box's buttons «Хранить в options.dat» and «Только до закрытия».
+  const QString choices = TForm1::tr(
+      "«Хранить в options.dat» — пароль останется в этом файле открытым текстом, как раньше: "
+      "его прочтёт любой, кто откроет файл.\n"
+      "«Только до закрытия» — пароль в файл не пишется и после закрытия программы будет забыт.");
+  return why + QStringLiteral("\n\n") + choices;
 }
 
 }  // namespace
@@ -126,7 +131,7 @@ void TForm1::LoadStoredPassword() {
         // A desktop without a secret store is normal and says nothing; a store
         // that is there but does not answer may be holding the password back.
         if (status == PasswordStoreStatus::TimedOut)
-          ShowMessage(JournalSource::kFiles, Ru("Не удалось прочитать пароль из хранилища паролей."));
+          ShowMessage(JournalSource::kFiles, ToCp1251(tr("Не удалось прочитать пароль из хранилища паролей.")));
       });
 }
 
@@ -142,8 +147,8 @@ void TForm1::StoreEnteredPassword() {
       passwordKnown_ = true;
       return;
     }
-    ShowMessage(JournalSource::kFiles, Ru("Не удалось сохранить пароль: хранилище паролей недоступно. "
-                                          "Пароль действует до закрытия программы."));
+    ShowMessage(JournalSource::kFiles, ToCp1251(tr("Не удалось сохранить пароль: хранилище паролей недоступно. "
+                                                   "Пароль действует до закрытия программы.")));
   };
   if (entered.empty()) {
     // Removing is quick where it is done at all; the close does it otherwise.
@@ -161,17 +166,17 @@ bool TForm1::SavePassword(const std::string& password) {
   if (!passwordFromFile_ && (!passwordKnown_ ? password.empty() : password == storedPassword_)) return false;
   // Asked while the window is still there, for as long as the store's own
   // unlock dialog may need, so its answer is never raced by the close.
-  ShowMessage(JournalSource::kFiles, Ru("Пароль сохраняется в хранилище паролей…"));
+  ShowMessage(JournalSource::kFiles, ToCp1251(tr("Пароль сохраняется в хранилище паролей…")));
   PasswordStore store;
   const bool saved =
       password.empty() ? store.Remove(kClosePasswordTimeout) : store.Save(password, kClosePasswordTimeout);
   ShowMessage(JournalSource::kFiles, std::string());
   if (saved) return false;
   if (!password.empty() && hooks_.askKeepPasswordInFile &&
-      hooks_.askKeepPasswordInFile(FromCp1251(KeepPasswordQuestion(passwordFromFile_))))
+      hooks_.askKeepPasswordInFile(KeepPasswordQuestion(passwordFromFile_)))
     return true;
-  ShowMessage(JournalSource::kFiles, Ru("Не удалось сохранить пароль: хранилище паролей недоступно. "
-                                        "Пароль действует до закрытия программы."));
+  ShowMessage(JournalSource::kFiles, ToCp1251(tr("Не удалось сохранить пароль: хранилище паролей недоступно. "
+                                                 "Пароль действует до закрытия программы.")));
   return false;
 }
 
@@ -211,8 +216,8 @@ void TForm1::LoadPosition() {
   mapTab->MaskEdit2->SetEditMask(p.LongitudeMask);
   mapTab->MaskEdit1->SetMaskedText(p.LatitudeText);
   mapTab->MaskEdit2->SetMaskedText(p.LongitudeText);
-  mapTab->Edit3->setText(FromCp1251(p.LatitudeHemisphere));
-  mapTab->Edit4->setText(FromCp1251(p.LongitudeHemisphere));
+  mapTab->Edit3->setText(ShownHemisphere(p.LatitudeHemisphere));
+  mapTab->Edit4->setText(ShownHemisphere(p.LongitudeHemisphere));
 }
 
 void TForm1::SavePosition() {
@@ -221,7 +226,8 @@ void TForm1::SavePosition() {
   p.LongitudeMask = mapTab->MaskEdit2->EditMask();
   p.LatitudeText = NormalizeMaskedText(mapTab->MaskEdit1->MaskedText(), p.LatitudeMask);
   p.LongitudeText = NormalizeMaskedText(mapTab->MaskEdit2->MaskedText(), p.LongitudeMask);
-  p.LatitudeHemisphere = TextOf(mapTab->Edit3);
-  p.LongitudeHemisphere = TextOf(mapTab->Edit4);
+  // koord.dat keeps the Russian letters whatever the language shown.
+  p.LatitudeHemisphere = StoredHemisphere(mapTab->Edit3->text());
+  p.LongitudeHemisphere = StoredHemisphere(mapTab->Edit4->text());
   WritePositionFile(kPositionFile, p);
 }

@@ -23,8 +23,6 @@
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 // The kinds in the order of the box.
 constexpr TileSourceKind kKinds[] = {TileSourceKind::kUrlTemplate, TileSourceKind::kMbtilesFile,
                                      TileSourceKind::kLegacyPrefix};
@@ -39,13 +37,13 @@ int IndexOf(TileSourceKind kind) {
 QString KindHint(TileSourceKind kind) {
   switch (kind) {
     case TileSourceKind::kUrlTemplate:
-      return U("Адрес снимка со строками {z} (масштаб), {x} и {y} (номер снимка; {-y} — считая с юга) "
+      return SourceEditDialog::tr("Адрес снимка со строками {z} (масштаб), {x} и {y} (номер снимка; {-y} — считая с юга) "
                "или {q} (ключ квадрата), например https://tile.openstreetmap.org/{z}/{x}/{y}.png. "
                "Подпись — авторство, которое сервис просит показывать на карте.");
     case TileSourceKind::kMbtilesFile:
-      return U("Файл карты MBTiles на этом компьютере: снимки читаются из него без сети.");
+      return SourceEditDialog::tr("Файл карты MBTiles на этом компьютере: снимки читаются из него без сети.");
     case TileSourceKind::kLegacyPrefix:
-      return U("Начало адреса в исходной форме: программа дописывает к нему kh?v=… (спутник) "
+      return SourceEditDialog::tr("Начало адреса в исходной форме: программа дописывает к нему kh?v=… (спутник) "
                "или mt?v=w… (карта). Строка такого вида — только адрес, без названия и подписи.");
   }
   return {};
@@ -62,11 +60,11 @@ QString AsListPath(const QString& chosen) {
 SourceEditDialog::SourceEditDialog(const std::string& line, SourceCheckSetup check, QWidget* parent)
     : QDialog(parent), original_(line), check_(std::move(check)) {
   setObjectName("SourceEditDialog");
-  setWindowTitle(line.empty() ? U("Новый источник снимков") : U("Источник снимков"));
+  setWindowTitle(line.empty() ? tr("Новый источник снимков") : tr("Источник снимков"));
   Build();
   chooseMbtilesFile = [this] {
-    return QFileDialog::getOpenFileName(this, U("Файл MBTiles"), QDir::currentPath(),
-                                        U("Файлы MBTiles (*.mbtiles);;Все файлы (*)"));
+    return QFileDialog::getOpenFileName(this, tr("Файл MBTiles"), QDir::currentPath(),
+                                        tr("Файлы MBTiles (*.mbtiles);;Все файлы (*)"));
   };
   const TileSourceFields f = line.empty() ? TileSourceFields{} : FieldsOfLine(line);
   kind_->setCurrentIndex(IndexOf(f.kind));
@@ -92,27 +90,27 @@ void SourceEditDialog::Build() {
   auto* form = new QFormLayout;
   kind_ = new QComboBox(this);
   kind_->setObjectName("KindBox");
-  kind_->addItems({U("Шаблон адреса (URL)"), U("Файл MBTiles"), U("Префикс в исходной форме")});
-  form->addRow(U("Вид адреса:"), kind_);
+  kind_->addItems({tr("Шаблон адреса (URL)"), tr("Файл MBTiles"), tr("Префикс в исходной форме")});
+  form->addRow(tr("Вид адреса:"), kind_);
   kindHint_ = new QLabel(this);
   kindHint_->setObjectName("KindHint");
   kindHint_->setWordWrap(true);
   form->addRow(kindHint_);
   name_ = new QLineEdit(this);
   name_->setObjectName("NameEdit");
-  form->addRow(U("Название:"), name_);
+  form->addRow(tr("Название:"), name_);
   address_ = new QLineEdit(this);
   address_->setObjectName("AddressEdit");
-  browse_ = new QPushButton(U("Файл…"), this);
+  browse_ = new QPushButton(tr("Файл…"), this);
   browse_->setObjectName("BrowseButton");
   auto* addressRow = new QHBoxLayout;
   addressRow->addWidget(address_, 1);
   addressRow->addWidget(browse_);
-  form->addRow(U("Адрес:"), addressRow);
+  form->addRow(tr("Адрес:"), addressRow);
   attribution_ = new QLineEdit(this);
   attribution_->setObjectName("AttributionEdit");
-  form->addRow(U("Подпись на карте:"), attribution_);
-  zoomLimited_ = new QCheckBox(U("Только масштабы источника от"), this);
+  form->addRow(tr("Подпись на карте:"), attribution_);
+  zoomLimited_ = new QCheckBox(tr("Только масштабы источника от"), this);
   zoomLimited_->setObjectName("ZoomLimited");
   zoomFrom_ = new QSpinBox(this);
   zoomFrom_->setObjectName("ZoomFrom");
@@ -123,11 +121,11 @@ void SourceEditDialog::Build() {
   auto* zoomRow = new QHBoxLayout;
   zoomRow->addWidget(zoomLimited_);
   zoomRow->addWidget(zoomFrom_);
-  zoomRow->addWidget(new QLabel(U("до"), this));
+  zoomRow->addWidget(new QLabel(tr("до"), this));
   zoomRow->addWidget(zoomTo_);
   zoomRow->addStretch(1);
   form->addRow(zoomRow);
-  auto* zoomHint = new QLabel(U("Масштабы — в числах источника ({z}): масштаб L программы — это {z} = L − 1."), this);
+  auto* zoomHint = new QLabel(tr("Масштабы — в числах источника ({z}): масштаб L программы — это {z} = L − 1."), this);
   zoomHint->setWordWrap(true);
   form->addRow(zoomHint);
   layout->addLayout(form);
@@ -139,9 +137,9 @@ void SourceEditDialog::Build() {
   layout->addWidget(problemLabel_);
 
   auto* checkRow = new QHBoxLayout;
-  checkButton_ = new QPushButton(U("Проверить"), this);
+  checkButton_ = new QPushButton(tr("Проверить"), this);
   checkButton_->setObjectName("CheckButton");
-  checkButton_->setToolTip(U("Запросить один снимок в центре карты через этот источник"));
+  checkButton_->setToolTip(tr("Запросить один снимок в центре карты через этот источник"));
   checkPicture_ = new QLabel(this);
   checkPicture_->setObjectName("CheckPicture");
   checkPicture_->setFixedSize(256, 256);
@@ -186,9 +184,9 @@ TileSourceFields SourceEditDialog::CurrentFields(QString& outsideCp1251) const {
   if (kind != TileSourceKind::kLegacyPrefix) edits = {name_, address_, attribution_};
   for (QLineEdit* edit : edits) {
     if (const std::optional<QChar> c = FirstCharOutsideCp1251(edit->text()); c && outsideCp1251.isEmpty()) {
-      outsideCp1251 = U("Знак «") + *c +
-                      U("» нельзя записать в файл списка: список хранится в кодировке Windows-1251, "
-                        "в которой этого знака нет. Уберите его или замените.");
+      outsideCp1251 = tr("Знак «%1» нельзя записать в файл списка: список хранится в кодировке Windows-1251, "
+                         "в которой этого знака нет. Уберите его или замените.")
+                          .arg(*c);
     }
   }
   f.address = ToCp1251(address_->text());
@@ -236,7 +234,7 @@ void SourceEditDialog::StartCheck() {
   checkPicture_->clear();
   if (!composed_.Ok() || composed_.line.empty()) {
     // A line that cannot be kept is not asked for: the reason is the answer.
-    checkResult_->setText(problem_.isEmpty() ? U("Укажите адрес источника.") : problem_);
+    checkResult_->setText(problem_.isEmpty() ? tr("Укажите адрес источника.") : problem_);
     emit checkShown();
     return;
   }
@@ -251,13 +249,13 @@ void SourceEditDialog::StartCheck() {
   };
   const bool started = check_.start ? check_.start(job) : ownChecks_.Start(job);
   if (!started) {
-    checkResult_->setText(U("Проверку не удалось запустить: системе не хватает потоков. Попробуйте ещё раз."));
+    checkResult_->setText(tr("Проверку не удалось запустить: системе не хватает потоков. Попробуйте ещё раз."));
     emit checkShown();
     return;
   }
   checkRunning_ = true;
   checkButton_->setEnabled(false);
-  checkResult_->setText(U("Запрос снимка…"));
+  checkResult_->setText(tr("Запрос снимка…"));
 }
 
 void SourceEditDialog::ShowCheck(const SourceCheckResult& result, int generation) {

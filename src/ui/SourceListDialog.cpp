@@ -16,8 +16,6 @@
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 std::string LocalPath(const QString& path) { return path.toLocal8Bit().toStdString(); }
 
 }  // namespace
@@ -26,12 +24,14 @@ QString SourceListDialog::RowText(const std::string& line, bool chosen) {
   QString text;
   const TileSourceEntry entry = ParseTileSourceLine(line);
   if (line.empty()) {
-    text = U("(пустая строка)");
+    text = tr("(пустая строка)");
   } else {
     text = FromCp1251(SourceDisplayName(entry));
   }
-  if (chosen) text += U("  — выбран");
-  if (!entry.Usable()) text += U("  — не годится: ") + FromCp1251(entry.reason);
+  //: A row of the list: the source's name, then whether it is the one chosen.
+  if (chosen) text = tr("%1  — выбран").arg(text);
+  //: A row of the list: the source's name, then why the line cannot be used.
+  if (!entry.Usable()) text = tr("%1  — не годится: %2").arg(text, FromCp1251(entry.reason));
   return text;
 }
 
@@ -39,7 +39,7 @@ SourceListDialog::SourceListDialog(const QString& listFile, const QString& title
                                    SourceCheckSetup check, QWidget* parent)
     : QDialog(parent), listFile_(listFile), check_(std::move(check)) {
   setObjectName("SourceListDialog");
-  setWindowTitle(U("Источники: ") + title);
+  setWindowTitle(tr("Источники: %1").arg(title));
   Build();
   runEditor = [](SourceEditDialog& editor) { return editor.exec() == QDialog::Accepted; };
   showError = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
@@ -59,9 +59,9 @@ SourceListDialog::SourceListDialog(const QString& listFile, const QString& title
   if (!readError_.isEmpty()) {
     note_->setText(readError_);
   } else if (readAsUtf8_) {
-    note_->setText(U("Файл ") + name +
-                   U(" записан не в кодировке Windows-1251, а в UTF-8: программа прочла его в UTF-8. "
-                     "При сохранении он будет записан в Windows-1251, в которой программа хранит списки."));
+    note_->setText(tr("Файл %1 записан не в кодировке Windows-1251, а в UTF-8: программа прочла его в UTF-8. "
+                      "При сохранении он будет записан в Windows-1251, в которой программа хранит списки.")
+                       .arg(name));
   }
   note_->setVisible(!note_->text().isEmpty());
   Fill(ChosenLine());
@@ -79,21 +79,21 @@ void SourceListDialog::Build() {
   rows_->setMinimumWidth(420);
   middle->addWidget(rows_, 1);
   auto* side = new QVBoxLayout;
-  auto button = [&](const char* name, const char* text) {
-    auto* b = new QPushButton(U(text), this);
+  auto button = [&](const char* name, const QString& text) {
+    auto* b = new QPushButton(text, this);
     b->setObjectName(QString::fromLatin1(name));
     side->addWidget(b);
     return b;
   };
-  add_ = button("AddButton", "Добавить…");
-  edit_ = button("EditButton", "Изменить…");
-  remove_ = button("RemoveButton", "Удалить");
-  up_ = button("UpButton", "Выше");
-  down_ = button("DownButton", "Ниже");
+  add_ = button("AddButton", tr("Добавить…"));
+  edit_ = button("EditButton", tr("Изменить…"));
+  remove_ = button("RemoveButton", tr("Удалить"));
+  up_ = button("UpButton", tr("Выше"));
+  down_ = button("DownButton", tr("Ниже"));
   side->addStretch(1);
   middle->addLayout(side);
   layout->addLayout(middle);
-  auto* hint = new QLabel(U("Новые источники добавляются в конец списка. Выбранный на вкладке «Настройки» "
+  auto* hint = new QLabel(tr("Новые источники добавляются в конец списка. Выбранный на вкладке «Настройки» "
                             "источник остаётся выбранным, куда бы его ни передвинули."),
                           this);
   hint->setWordWrap(true);
@@ -181,8 +181,8 @@ void SourceListDialog::Save() {
   } catch (const FileError& e) {
     // The box names the file in full: the working folder is not on show.
     const QString why = FromCp1251(FileError(e.kind(), std::string(), e.code()).what());
-    showError(U("Список источников не сохранён. ") + why + ": " + QFileInfo(listFile_).absoluteFilePath() +
-              U(". Исправьте причину и сохраните снова или нажмите «Отмена»."));
+    showError(tr("Список источников не сохранён. %1: %2. Исправьте причину и сохраните снова или нажмите «Отмена».")
+                  .arg(why, QFileInfo(listFile_).absoluteFilePath()));
     return;
   }
   emit saved(list_->Chosen());

@@ -23,8 +23,6 @@
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 // A row shows the tracker's colour, its name and its number.
 class TrackerRows : public QIdentityProxyModel {
  public:
@@ -39,15 +37,15 @@ class TrackerRows : public QIdentityProxyModel {
     if (role == Qt::DisplayRole) {
       const QString number = QIdentityProxyModel::data(index, TrackerListModel::kNumberRole).toString();
       const bool entered = TrackerNumberEntered(ToCp1251(number));
-      return QIdentityProxyModel::data(index, Qt::DisplayRole).toString() + U(" — ") +
-             (entered ? number : U("номер не введён"));
+      return QIdentityProxyModel::data(index, Qt::DisplayRole).toString() + QStringLiteral(" — ") +
+             (entered ? number : TrackerListDialog::tr("номер не введён"));
     }
     return QIdentityProxyModel::data(index, role);
   }
 };
 
-QPushButton* Button(QWidget* parent, const char* name, const char* text) {
-  auto* button = new QPushButton(U(text), parent);
+QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
+  auto* button = new QPushButton(text, parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setAutoDefault(false);
   return button;
@@ -65,12 +63,12 @@ QString AsStored(const QString& chosen) {
 TrackerListDialog::TrackerListDialog(TrackerListModel& model, QWidget* parent)
     : QDialog(parent), model_(model), rows_(new TrackerRows(this)) {
   setObjectName(QStringLiteral("TrackerListDialog"));
-  setWindowTitle(U("Трекеры"));
+  setWindowTitle(tr("Трекеры"));
   rows_->setSourceModel(&model_);
 
   ListView1 = new QListView(this);
   ListView1->setObjectName(QStringLiteral("ListView1"));
-  ListView1->setAccessibleName(U("Трекеры"));
+  ListView1->setAccessibleName(tr("Трекеры"));
   ListView1->setModel(rows_);
   ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
   ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -88,20 +86,20 @@ TrackerListDialog::TrackerListDialog(TrackerListModel& model, QWidget* parent)
   ProblemLabel->setWordWrap(true);
   ProblemLabel->setStyleSheet(QStringLiteral("color: #c00000"));
 
-  AddButton = Button(this, "AddButton", "Добавить");
-  ChangeButton = Button(this, "ChangeButton", "Изменить");
-  RemoveButton = Button(this, "RemoveButton", "Удалить");
-  UpButton = Button(this, "UpButton", "Выше");
-  DownButton = Button(this, "DownButton", "Ниже");
-  ColourButton = Button(this, "ColourButton", "Цвет…");
-  CommandFileButton = Button(this, "CommandFileButton", "Свой список команд…");
-  SharedCommandsButton = Button(this, "SharedCommandsButton", "Общий список команд");
-  CloseButton = Button(this, "CloseButton", "Закрыть");
+  AddButton = Button(this, "AddButton", tr("Добавить"));
+  ChangeButton = Button(this, "ChangeButton", tr("Изменить"));
+  RemoveButton = Button(this, "RemoveButton", tr("Удалить"));
+  UpButton = Button(this, "UpButton", tr("Выше"));
+  DownButton = Button(this, "DownButton", tr("Ниже"));
+  ColourButton = Button(this, "ColourButton", tr("Цвет…"));
+  CommandFileButton = Button(this, "CommandFileButton", tr("Свой список команд…"));
+  SharedCommandsButton = Button(this, "SharedCommandsButton", tr("Общий список команд"));
+  CloseButton = Button(this, "CloseButton", tr("Закрыть"));
 
   auto* fields = new QFormLayout;
-  fields->addRow(U("Имя:"), NameEdit);
-  fields->addRow(U("Номер:"), NumberEdit);
-  fields->addRow(U("Команды:"), CommandFileLabel);
+  fields->addRow(tr("Имя:"), NameEdit);
+  fields->addRow(tr("Номер:"), NumberEdit);
+  fields->addRow(tr("Команды:"), CommandFileLabel);
   auto* edit = new QHBoxLayout;
   edit->addWidget(AddButton);
   edit->addWidget(ChangeButton);
@@ -125,16 +123,16 @@ TrackerListDialog::TrackerListDialog(TrackerListModel& model, QWidget* parent)
   resize(420, 460);
 
   chooseColour = [this](const QColor& current) -> std::optional<QColor> {
-    const QColor chosen = QColorDialog::getColor(current, this, U("Цвет трекера"));
+    const QColor chosen = QColorDialog::getColor(current, this, tr("Цвет трекера"));
     if (!chosen.isValid()) return std::nullopt;
     return chosen;
   };
   chooseCommandFile = [this](const QString& current) {
-    return QFileDialog::getOpenFileName(this, U("Список команд трекера"), current,
+    return QFileDialog::getOpenFileName(this, tr("Список команд трекера"), current,
                                         QStringLiteral("*.txt (*.txt);;*.* (*)"));
   };
   confirm = [this](const QString& question) {
-    return QMessageBox::question(this, U("Трекеры"), question) == QMessageBox::Yes;
+    return QMessageBox::question(this, tr("Трекеры"), question) == QMessageBox::Yes;
   };
 
   connect(AddButton, &QPushButton::clicked, this, &TrackerListDialog::AddClick);
@@ -185,7 +183,7 @@ void TrackerListDialog::ShowSelected() {
   NameEdit->setText(t.name);
   NumberEdit->setText(FromCp1251(t.number));
   SharedCommandsButton->setEnabled(!t.commandFile.isEmpty());
-  CommandFileLabel->setText(t.commandFile.isEmpty() ? U("общий список (toTracker.txt)") : t.commandFile);
+  CommandFileLabel->setText(t.commandFile.isEmpty() ? tr("общий список (toTracker.txt)") : t.commandFile);
 }
 
 bool TrackerListDialog::Show(const std::string& refusal) {
@@ -212,9 +210,9 @@ void TrackerListDialog::ChangeClick() {
 void TrackerListDialog::RemoveClick() {
   const int row = SelectedRow();
   if (row <= 0) return;
-  const QString question = U("Удалить трекер «") + model_.At(row).name +
-                           U("» из списка? Его история и трек останутся на диске; отчёты с его номера станут "
-                             "обычными СМС.");
+  const QString question = tr("Удалить трекер «%1» из списка? Его история и трек останутся на диске; отчёты с его "
+                              "номера станут обычными СМС.")
+                               .arg(model_.At(row).name);
   if (!confirm(question)) return;
   if (Show(model_.Remove(row))) SelectRow(std::min(row, model_.rowCount() - 1));
 }

@@ -40,6 +40,7 @@ QString InstallTranslations(QCoreApplication& app, const QString& language) {
     // Qt speaks English of itself; Russian dialogs need its translation.
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (Load(app, QStringLiteral("qtbase_ru"), folder)) return {};
+    // not translated: shown only to a Russian interface, whose translator is what failed
     return QString::fromUtf8("Перевод диалогов Qt на русский не найден (%1/qtbase_ru.qm): они будут на английском.")
         .arg(folder);
   }

@@ -21,6 +21,7 @@
 #include "ui/MapNoticeLabel.h"
 #include "ui/BigMapLink.h"
 #include "ui/Form1.h"
+#include "ui/HemisphereLetters.h"
 #include "ui/MapCells.h"
 #include "ui/MapMarker.h"
 #include "ui/MapTab.h"
@@ -121,8 +122,8 @@ CoordFields ReadCoordFields(const TForm1& form) {
   f.latitudeMask = form.mapTab->MaskEdit1->EditMask();
   f.longitudeText = form.mapTab->MaskEdit2->MaskedText();
   f.longitudeMask = form.mapTab->MaskEdit2->EditMask();
-  f.latitudeLetter = TForm1::TextOf(form.mapTab->Edit3);
-  f.longitudeLetter = TForm1::TextOf(form.mapTab->Edit4);
+  f.latitudeLetter = StoredHemisphere(form.mapTab->Edit3->text());
+  f.longitudeLetter = StoredHemisphere(form.mapTab->Edit4->text());
   return f;
 }
 
@@ -147,9 +148,9 @@ std::string Joined(const std::string& first, const std::string& second) {
 
 ViewInputs ReadViewPoint(const TForm1& form) {
   ViewInputs in;
-  in.latitude = HemisphereSign(TForm1::TextOf(form.mapTab->Edit3)) +
+  in.latitude = HemisphereSign(StoredHemisphere(form.mapTab->Edit3->text())) +
                 MaskedToDegrees(form.mapTab->MaskEdit1->MaskedText(), form.mapTab->MaskEdit1->EditMask());
-  in.longitude = HemisphereSign(TForm1::TextOf(form.mapTab->Edit4)) +
+  in.longitude = HemisphereSign(StoredHemisphere(form.mapTab->Edit4->text())) +
                  MaskedToDegrees(form.mapTab->MaskEdit2->MaskedText(), form.mapTab->MaskEdit2->EditMask());
   return in;
 }

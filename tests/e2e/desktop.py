@@ -205,8 +205,14 @@ class Session:
         # Passed explicitly to every child: GLib, once loaded, keeps its own copy of the environment.
         self.env = dict(os.environ, DISPLAY=":" + number)
 
-    def start_plover(self):
+    def start_plover(self, locale=None):
+        """Starts Plover; locale (a LANG value) sets the desktop's language it sees, else it inherits ours."""
         env = dict(self.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        if locale is not None:
+            # Every variable that could name another language goes, so the one given decides.
+            for name in ("LANGUAGE", "LC_MESSAGES", "LC_NUMERIC", "LC_CTYPE"):
+                env.pop(name, None)
+            env.update(LANG=locale, LC_ALL=locale)
         self.plover_log = open(os.path.join(self.tmp, "plover.log"), "wb")
         self.plover = self.start([self.plover_path], cwd=self.work, env=env, stdout=self.plover_log,
                                  stderr=subprocess.STDOUT)
@@ -282,10 +288,11 @@ class Session:
         subprocess.run(["import", "-window", self.window_id, path], check=True, timeout=30, env=self.env)
         return Raster.from_file(path)
 
-    def close_through_exit_tab(self, timeout):
-        """Selects the tab "Выход", as a user closes Plover, and waits for the program to end."""
+    def close_through_exit_tab(self, timeout, caption="Выход"):
+        """Selects the exit tab ("Выход", or its caption in another language), as a user closes Plover, and
+        waits for the program to end."""
         import pyatspi
-        self.press("Выход", pyatspi.ROLE_PAGE_TAB)
+        self.press(caption, pyatspi.ROLE_PAGE_TAB)
         try:
             return self.plover.wait(timeout)
         except subprocess.TimeoutExpired:

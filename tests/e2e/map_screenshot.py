@@ -141,7 +141,8 @@ def run(plover, tile_server, make_options, data_dir, out_dir):
     with Session(plover, tile_server, make_options, data_dir) as session:
         session.start_display()
         session.stage(LAT, LON)
-        session.start_plover()
+        # The widgets are found by their Russian captions, whatever the caller's desktop speaks.
+        session.start_plover(locale="C.UTF-8")
         try:
             session.press("Показать карту")
             progress = session.widget("Готовые плитки").queryValue()

@@ -245,7 +245,10 @@ TEST_F(SetupWindow, OptionsApplyAtOnceAndAreSavedWithTheRestOfTheFileKept) {
       Child<QLineEdit>(dialog, c.urlEdit)->setText(QString::fromStdString(c.url));
       Child<QLineEdit>(dialog, "ContactEdit")->setText("mailto:owner@example.org");
       Child<QSpinBox>(dialog, "SilenceSpin")->setValue(30);
-      Child<QComboBox>(dialog, "LanguageBox")->setCurrentIndex(1);
+      {
+        QComboBox* box = Child<QComboBox>(dialog, "LanguageBox");
+        box->setCurrentIndex(box->findData(QStringLiteral("en")));
+      }
       Child<QPushButton>(dialog, "OkButton")->click();
       return dialog.result();
     };
