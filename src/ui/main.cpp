@@ -5,8 +5,9 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
+#include <QThread>
 #include <QTimer>
-#include <thread>
+#include <memory>
 
 #include "app/Program.h"
 #include "common/AppConfig.h"
@@ -45,9 +46,10 @@ int main(int argc, char** argv) {
   // that the first caption would otherwise wait for; it is done while the
   // application connects to the display. Fontconfig initialises once,
   // whichever thread comes first.
-  std::thread fontWarmUp([] { FcInit(); });
+  const std::unique_ptr<QThread> fontWarmUp(QThread::create([] { FcInit(); }));
+  fontWarmUp->start();
   QApplication app(argc, argv);
-  fontWarmUp.join();
+  fontWarmUp->wait();
   app.setApplicationName(QStringLiteral("Plover"));
   // The program ends when the main window closes, also while the history window is open.
   app.setQuitOnLastWindowClosed(false);
