@@ -194,6 +194,33 @@
     </message>
 </context>
 <context>
+    <name>FileError</name>
+    <message>
+        <source>Файл не найден</source>
+        <translation>File not found</translation>
+    </message>
+    <message>
+        <source>Доступ запрещён</source>
+        <translation>Access denied</translation>
+    </message>
+    <message>
+        <source>Чтение за концом файла</source>
+        <translation>Read past the end of the file</translation>
+    </message>
+    <message>
+        <source>Диск переполнен</source>
+        <translation>The disk is full</translation>
+    </message>
+    <message>
+        <source>Это не обычный файл (канал или устройство)</source>
+        <translation>This is not a regular file (a pipe or a device)</translation>
+    </message>
+    <message>
+        <source>Ошибка ввода-вывода %1</source>
+        <translation>Input/output error %1</translation>
+    </message>
+</context>
+<context>
     <name>ForwardConfig</name>
     <message>
         <source>Пересылка «%1»: %2</source>
@@ -1281,6 +1308,123 @@
     <message>
         <source>Снимок не сохранён в кэше: ошибка ввода-вывода %1.</source>
         <translation>The tile was not saved in the cache: input/output error %1.</translation>
+    </message>
+</context>
+<context>
+    <name>TrackerList</name>
+    <message>
+        <source>нужно 5 полей через табуляцию, а их %1</source>
+        <translation>5 tab-separated fields are needed, but there are %1</translation>
+    </message>
+    <message>
+        <source>код трекера «%1» недопустим</source>
+        <translation>the tracker code “%1” is not allowed</translation>
+    </message>
+    <message>
+        <source>цвет «%1» не в виде #rrggbb</source>
+        <translation>the colour “%1” is not in the form #rrggbb</translation>
+    </message>
+    <message>
+        <source>Введите имя трекера.</source>
+        <translation>Enter the tracker&apos;s name.</translation>
+    </message>
+    <message>
+        <source>Имя трекера длиннее %1 знаков.</source>
+        <translation>The tracker&apos;s name is longer than %1 characters.</translation>
+    </message>
+    <message>
+        <source>Имя трекера не может содержать табуляцию или перевод строки.</source>
+        <translation>The tracker&apos;s name cannot hold a tab or a line break.</translation>
+    </message>
+    <message>
+        <source>Номер «%1» длиннее %2 знаков: столько вмещает поле «Тел-н трекера:» на вкладке «Настройки».</source>
+        <translation>The number “%1” is longer than %2 characters: that is what the “Tracker phone:” field on the Settings tab holds.</translation>
+    </message>
+    <message>
+        <source>Номер «%1» длиннее %2 знаков.</source>
+        <translation>The number “%1” is longer than %2 characters.</translation>
+    </message>
+    <message>
+        <source>В номере «%1» допустимы только цифры, «+» в начале, пробелы, скобки и дефисы.</source>
+        <translation>The number “%1” may hold only digits, a leading “+”, spaces, brackets and hyphens.</translation>
+    </message>
+    <message>
+        <source>Номер 80000000000 означает «номер не введён»: введите номер трекера.</source>
+        <translation>The number 80000000000 means “no number entered”: enter the tracker&apos;s number.</translation>
+    </message>
+    <message>
+        <source>В номере «%1» нет ни одной цифры.</source>
+        <translation>The number “%1” holds no digit.</translation>
+    </message>
+    <message>
+        <source>Список трекеров %1 записан не в UTF-8: он прочитан как CP1251 и будет сохранён в UTF-8.</source>
+        <translation>The tracker list %1 is not written in UTF-8: it was read as CP1251 and will be saved in UTF-8.</translation>
+    </message>
+    <message>
+        <source>код %1 уже встречался</source>
+        <translation>the code %1 came up already</translation>
+    </message>
+    <message>
+        <source>имя «%1» уже встречалось</source>
+        <translation>the name “%1” came up already</translation>
+    </message>
+    <message>
+        <source>номер «%1» уже у трекера «%2»</source>
+        <translation>the number “%1” already belongs to the tracker “%2”</translation>
+    </message>
+    <message>
+        <source>Список трекеров %1: не прочитаны строки %2 (строка %3: %4). Они оставлены в файле как есть; остальные трекеры работают.</source>
+        <extracomment>%1 is the file, %2 the numbers of the lines not read, %3 the first of them and %4 why it was not read</extracomment>
+        <translation>Tracker list %1: lines %2 were not read (line %3: %4). They are left in the file as they are; the other trackers work.</translation>
+    </message>
+    <message>
+        <source>Список трекеров не прочитан: %1 Работает первый трекер (номер на вкладке «Настройки»); файл оставлен как есть и не будет перезаписан.</source>
+        <extracomment>%1 is why the file was not read, a whole sentence</extracomment>
+        <translation>The tracker list was not read: %1 The first tracker works (its number is on the Settings tab); the file is left as it is and will not be overwritten.</translation>
+    </message>
+    <message>
+        <source>файл %1 больше 1 МБ, это не список трекеров.</source>
+        <translation>the file %1 is larger than 1 MB, it is not a tracker list.</translation>
+    </message>
+</context>
+<context>
+    <name>TrackerListModel</name>
+    <message>
+        <source>Список трекеров не сохранён: файл %1 не удалось прочитать при запуске, и он оставлен как есть.</source>
+        <translation>The tracker list was not saved: the file %1 could not be read at start, and it is left as it is.</translation>
+    </message>
+    <message>
+        <source>Список трекеров не сохранён. %1</source>
+        <extracomment>%1 is the file&apos;s error, a whole sentence</extracomment>
+        <translation>The tracker list was not saved. %1</translation>
+    </message>
+    <message>
+        <source>Такого трекера в списке нет.</source>
+        <translation>There is no such tracker in the list.</translation>
+    </message>
+    <message>
+        <source>Номер «%1» уже у трекера «%2» (номера сравниваются по последним 10 цифрам: +7…, 8… и номер без кода — один номер).</source>
+        <translation>The number “%1” already belongs to the tracker “%2” (numbers are compared by their last 10 digits: +7…, 8… and a number without a code are one number).</translation>
+    </message>
+    <message>
+        <source>Трекер с именем «%1» уже есть в списке.</source>
+        <translation>A tracker named “%1” is already in the list.</translation>
+    </message>
+    <message>
+        <source>В имени файла команд не может быть табуляции или перевода строки.</source>
+        <translation>The name of the command file cannot hold a tab or a line break.</translation>
+    </message>
+    <message>
+        <source>Первый трекер удалить нельзя: его номер — в поле «Тел-н трекера:» на вкладке «Настройки».</source>
+        <translation>The first tracker cannot be removed: its number is in the “Tracker phone:” field on the Settings tab.</translation>
+    </message>
+    <message>
+        <source>Первый трекер всегда стоит первым: его номер — в поле «Тел-н трекера:» на вкладке «Настройки».</source>
+        <translation>The first tracker always stands first: its number is in the “Tracker phone:” field on the Settings tab.</translation>
+    </message>
+    <message>
+        <source>Номер первого трекера совпадает с номером трекера «%1»: пока это так, отчёты с этого номера считаются отчётами первого трекера.</source>
+        <translation>The first tracker&apos;s number is the same as the number of the tracker “%1”: while it is, reports from this number count as the first tracker&apos;s.</translation>
     </message>
 </context>
 <context>
