@@ -122,7 +122,7 @@ ReceivedMessage ReceivedFrom(const ReadSmsResult& sms) {
   ReceivedMessage m{sms.sender, sms.text, sms.body, sms.cleaned, sms.cleaned, sms.timeStamp, {}, {}, {}};
   if (sms.cutAtLimit) {
     m.note = CutNote(sms.cleaned.size(), Shown);
-    m.logText = sms.cleaned + "\r\n" + Ru("Обрезано: ") + m.note + ".";
+    m.logText = sms.cleaned + "\r\n" + Ru("Обрезано: ") + CutAtLimitNote(sms.cleaned.size()) + ".";
     return m;
   }
   if (sms.pdu || sms.pduFault != PduFault::kNone) {
