@@ -7,8 +7,7 @@
 
 std::string TrCp(const char* context, const char* utf8) { return ToCp1251(QCoreApplication::translate(context, utf8)); }
 
-std::string WithArgs(const std::string& sentence, std::initializer_list<std::string> pieces) {
-  const std::vector<std::string> args(pieces);
+std::string WithArgs(const std::string& sentence, const std::vector<std::string>& args) {
   std::string out;
   out.reserve(sentence.size());
   for (size_t i = 0; i < sentence.size(); ++i) {

@@ -4,8 +4,8 @@
 // QCoreApplication::translate gives, converted. The translation tools find
 // these calls as they find translate(). A text that goes into a file (SMS.txt,
 // history lines, options.dat) or to a tracker is never translated: it uses Ru().
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 std::string TrCp(const char* context, const char* utf8);
 
@@ -13,4 +13,4 @@ std::string TrCp(const char* context, const char* utf8);
 // pass: a piece that itself holds "%1" (a file name, a sender's text) is
 // never read as a place of its own. A translator thus sees the whole
 // sentence and may move the pieces; "%" before anything else stays.
-std::string WithArgs(const std::string& sentence, std::initializer_list<std::string> pieces);
+std::string WithArgs(const std::string& sentence, const std::vector<std::string>& pieces);
