@@ -1,6 +1,7 @@
 #include "app/PhoneService.h"
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 #include "phone/ComPort.h"
 #include "phone/IndicationPass.h"
 
@@ -142,7 +143,7 @@ void PhoneService::CancelQueued(std::unique_lock<std::mutex>& lock) {
   for (const Job& job : cancelled) {
     if (job.kind == JobKind::kSend) {
       // The link went while the send waited for the port.
-      emit StatusShown(Ru("Не удалось отправить СМС."));
+      emit StatusShown(TrCp("TrackerSend", "Не удалось отправить СМС."));
       emit SendFinished(job.id, false);
     } else if (job.kind == JobKind::kConnect) {
       emit ConnectFinished(ConnectOutcome::kFailed);
@@ -274,9 +275,7 @@ void PhoneService::RunJob(const Job& job) {
 
 void PhoneService::RunConnect(const Job& job) {
   control_.linkEnding = false;
-  const StatusSink show = [this](const std::string& text) {
-    ToWindow([this, text] { emit StatusShown(text); });
-  };
+  const StatusSink show = [this](const std::string& text) { ToWindow([this, text] { emit StatusShown(text); }); };
   const PinRequest askPin = [this](std::string& pin) {
     if (!reads_.askPin) return false;
     std::optional<bool> given = mailbox_.Ask<bool>([this, &pin] { return reads_.askPin(pin); });
@@ -333,9 +332,7 @@ void PhoneService::RunPass(JobKind kind) {
 
 void PhoneService::RunSend(const Job& job) {
   ToWindow([this, id = job.id] { emit SendStarted(id); });
-  const StatusSink show = [this](const std::string& text) {
-    ToWindow([this, text] { emit StatusShown(text); });
-  };
+  const StatusSink show = [this](const std::string& text) { ToWindow([this, text] { emit StatusShown(text); }); };
   SendOptions options = options_.send;
   options.answerBound = std::chrono::milliseconds(sendAnswerBound_.load());
   options.smsMode = mode_;
@@ -348,7 +345,7 @@ void PhoneService::CloseIfAsked() {
   ClosePortNow();
   ToWindow([this] {
     emit PortReleased();
-    emit StatusShown(Ru("Отключились от телефона."));
+    emit StatusShown(TrCp("PhoneLink", "Отключились от телефона."));
   });
 }
 

@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 #include "history/ReportAge.h"
 
 namespace {
@@ -47,8 +48,8 @@ void ReportWatch::CheckSilence() {
   const int64_t now = clock_().toSecsSinceEpoch();
   if (now - silentSince_ < silenceMinutes_ * kSecondsPerMinute) return;
   silenceTold_ = true;
-  const std::string body = lastPosition_
-                               ? LastReportText(QDateTime::fromSecsSinceEpoch(*lastPosition_), clock_())
-                               : Ru("ни одного отчёта за ") + std::to_string((now - silentSince_) / 60) + Ru(" мин");
-  emit Notification(Ru("Нет отчётов трекера"), body);
+  const std::string body = lastPosition_ ? LastReportText(QDateTime::fromSecsSinceEpoch(*lastPosition_), clock_())
+                                         : WithArgs(TrCp("ReportWatch", "ни одного отчёта за %1 мин"),
+                                                    {std::to_string((now - silentSince_) / 60)});
+  emit Notification(TrCp("ReportWatch", "Нет отчётов трекера"), body);
 }

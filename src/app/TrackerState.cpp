@@ -6,6 +6,7 @@
 
 #include "common/Cp1251.h"
 #include "common/Mailbox.h"
+#include "common/Tr.h"
 #include "coords/CoordText.h"
 #include "history/GpxRead.h"
 #include "history/GpxTrack.h"
@@ -30,9 +31,11 @@ std::string NotificationBody(const TrackPoint& point) {
 }  // namespace
 
 std::string TrackLogFailureText(int error, const std::string& path) {
-  const std::string head = Ru("Не удалось записать журнал трека. ");
-  if (error == EBADMSG) return head + Ru("Файл повреждён: ") + path + ".";
-  return head + ErrorBoxText(FileError::FromErrno(error, path));
+  if (error == EBADMSG)
+    return WithArgs(TrCp("TrackerState", "Не удалось записать журнал трека. Файл повреждён: %1."), {path});
+  //: %1 is the sentence of the file's error
+  return WithArgs(TrCp("TrackerState", "Не удалось записать журнал трека. %1"),
+                  {ErrorBoxText(FileError::FromErrno(error, path))});
 }
 
 std::string ReportTrackerId(const ShownReport& report) {
@@ -140,7 +143,8 @@ std::string TrackerState::AgeOf(const std::string& id) const {
 std::string TrackerState::Named(const std::string& summary, const std::string& id) const {
   const int row = list_->RowOf(id);
   if (list_->rowCount() < 2 || row < 0) return summary;
-  return summary + " " + Ru("«") + ToCp1251(list_->At(row).name) + Ru("»");
+  //: a notification's title and the tracker's name
+  return WithArgs(TrCp("TrackerState", "%1 «%2»"), {summary, ToCp1251(list_->At(row).name)});
 }
 
 std::function<void()> TrackerState::LogReport(const ShownReport& report) {
@@ -180,7 +184,7 @@ std::function<void()> TrackerState::LogReport(const ShownReport& report) {
     if (!located) return;
     if (!failure.empty()) emit StatusShown(failure);
     WatchOf(id)->Arrived(times.ageFromUtc, times.receivedUtc);
-    emit Notification(Named(Ru("Новый отчёт трекера"), id), NotificationBody(point));
+    emit Notification(Named(TrCp("TrackerState", "Новый отчёт трекера"), id), NotificationBody(point));
   };
 }
 

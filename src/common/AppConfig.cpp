@@ -2,12 +2,13 @@
 
 #include <QFileInfo>
 #include <QSettings>
-#include <algorithm>
-#include <QUrl>
 #include <QStringList>
+#include <QUrl>
+#include <algorithm>
 
 #include "common/Cp1251.h"
 #include "common/IniFile.h"
+#include "common/Tr.h"
 
 namespace {
 
@@ -66,9 +67,10 @@ std::optional<long long> ConfigNumber(const std::string& key, const std::string&
   const long long value = QString::fromStdString(text).toLongLong(&whole, 10);
   if (whole && value >= least && value <= most) return value;
   if (problem) {
-    *problem = Ru("Значение ") + key + "=" + Shown(text) + Ru(" в plover.ini не принято: нужно целое число от ") +
-               std::to_string(least) + Ru(" до ") + std::to_string(most) + Ru(". Действует ") +
-               std::to_string(fallback) + ".";
+    //: %1=%2 is the line of plover.ini; %3 to %4 the range; %5 the value used instead
+    *problem = WithArgs(
+        TrCp("AppConfig", "Значение %1=%2 в plover.ini не принято: нужно целое число от %3 до %4. Действует %5."),
+        {key, Shown(text), std::to_string(least), std::to_string(most), std::to_string(fallback)});
   }
   return std::nullopt;
 }
@@ -134,8 +136,7 @@ AppConfig WithOptions(AppConfig config, const AppOptions& options) {
     config.NominatimBaseUrl = ToCp1251(options.nominatimBaseUrl);
     config.AddressServiceBaseUrl = ToCp1251(options.addressServiceBaseUrl);
   }
-  config.TileContact =
-      options.tileContact.isEmpty() ? DefaultAppConfig().TileContact : ToCp1251(options.tileContact);
+  config.TileContact = options.tileContact.isEmpty() ? DefaultAppConfig().TileContact : ToCp1251(options.tileContact);
   config.ReportSilenceMinutes = options.reportSilenceMinutes > 0 ? options.reportSilenceMinutes : 0;
   config.Language = ToCp1251(options.language);
   return config;
@@ -143,13 +144,14 @@ AppConfig WithOptions(AppConfig config, const AppOptions& options) {
 
 std::string CheckAppOptions(const AppOptions& options) {
   if (options.addressService == AddressServiceKind::kOriginal && !IsWebAddress(options.addressServiceBaseUrl))
-    return Ru("Адрес службы адресов должен быть веб-адресом вида http://сервер:порт.");
+    return TrCp("AppConfig", "Адрес службы адресов должен быть веб-адресом вида http://сервер:порт.");
   if (options.addressService == AddressServiceKind::kNominatim && !IsWebAddress(options.nominatimBaseUrl))
-    return Ru("Адрес службы Nominatim должен быть веб-адресом вида https://сервер/.");
+    return TrCp("AppConfig", "Адрес службы Nominatim должен быть веб-адресом вида https://сервер/.");
   if (!FitsUserAgent(options.tileContact))
-    return Ru("Контакт может состоять только из латинских букв, цифр и знаков без скобок: "
-              "например, mailto:имя@example.org латиницей или адрес сайта.");
-  if (options.reportSilenceMinutes < 0) return Ru("Число минут тишины не может быть отрицательным.");
+    return TrCp("AppConfig",
+                "Контакт может состоять только из латинских букв, цифр и знаков без скобок: "
+                "например, mailto:имя@example.org латиницей или адрес сайта.");
+  if (options.reportSilenceMinutes < 0) return TrCp("AppConfig", "Число минут тишины не может быть отрицательным.");
   return {};
 }
 

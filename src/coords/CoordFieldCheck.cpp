@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 #include "coords/CoordText.h"
 #include "coords/MaskModel.h"
 
@@ -61,7 +62,10 @@ double Degrees(const std::string& text, const std::string& mask) {
   return std::fabs(value);
 }
 
-CoordFieldsVerdict Refuse(const std::string& text) { return {true, text + Ru(" Карта не построена.")}; }
+CoordFieldsVerdict Refuse(const std::string& text) {
+  //: %1 is what is wrong with a coordinate field
+  return {true, WithArgs(TrCp("CoordFieldCheck", "%1 Карта не построена."), {text})};
+}
 
 void AddNote(std::string& to, const std::string& note) { to += (to.empty() ? "" : " ") + note; }
 
@@ -69,17 +73,19 @@ void AddNote(std::string& to, const std::string& note) { to += (to.empty() ? "" 
 
 CoordFieldsVerdict CheckCoordFields(const CoordFields& f) {
   if (!IsHemisphereLetter(f.latitudeLetter))
-    return Refuse(Ru("Полушарие широты «") + f.latitudeLetter + Ru("» не понятно: пишите С или Ю (N или S)."));
+    return Refuse(WithArgs(TrCp("CoordFieldCheck", "Полушарие широты «%1» не понятно: пишите С или Ю (N или S)."),
+                           {f.latitudeLetter}));
   if (!IsHemisphereLetter(f.longitudeLetter))
-    return Refuse(Ru("Полушарие долготы «") + f.longitudeLetter + Ru("» не понятно: пишите В или З (E или W)."));
+    return Refuse(WithArgs(TrCp("CoordFieldCheck", "Полушарие долготы «%1» не понятно: пишите В или З (E или W)."),
+                           {f.longitudeLetter}));
   if (Degrees(f.latitudeText, f.latitudeMask) > kMaxLatitude)
-    return Refuse(Ru("Широта больше 90°: в поле широты допустимо от 0 до 90°."));
+    return Refuse(TrCp("CoordFieldCheck", "Широта больше 90°: в поле широты допустимо от 0 до 90°."));
   if (Degrees(f.longitudeText, f.longitudeMask) > kMaxLongitude)
-    return Refuse(Ru("Долгота больше 180°: в поле долготы допустимо от 0 до 180°."));
+    return Refuse(TrCp("CoordFieldCheck", "Долгота больше 180°: в поле долготы допустимо от 0 до 180°."));
   CoordFieldsVerdict verdict;
   if (ShowsNoDigit(f.latitudeText, f.latitudeMask))
-    AddNote(verdict.text, Ru("Поле широты пусто: карта показана для широты 0."));
+    AddNote(verdict.text, TrCp("CoordFieldCheck", "Поле широты пусто: карта показана для широты 0."));
   if (ShowsNoDigit(f.longitudeText, f.longitudeMask))
-    AddNote(verdict.text, Ru("Поле долготы пусто: карта показана для долготы 0."));
+    AddNote(verdict.text, TrCp("CoordFieldCheck", "Поле долготы пусто: карта показана для долготы 0."));
   return verdict;
 }

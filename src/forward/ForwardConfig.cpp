@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 #include "shell/PasswordStore.h"
 
 namespace {
@@ -49,13 +50,17 @@ class Section {
   Section(QSettings& ini, std::string name, std::vector<std::string>& problems)
       : ini_(ini), name_(std::move(name)), problems_(problems) {}
 
-  void Problem(const std::string& why) { problems_.push_back(Ru("Пересылка «") + name_ + Ru("»: ") + why); }
+  void Problem(const std::string& why) {
+    //: %1 names the forwarding target in plover.ini, %2 what is wrong with it
+    problems_.push_back(WithArgs(TrCp("ForwardConfig", "Пересылка «%1»: %2"), {name_, why}));
+  }
 
   bool Flag(const char* key, bool& flag) {
     const QString text = Text(ini_, key);
     if (text.isEmpty()) return true;
     if (ReadFlag(text, flag)) return true;
-    Problem(std::string(key) + Ru(" должно быть true или false, а не «") + ToCp1251(text) + Ru("»; цель не используется."));
+    Problem(WithArgs(TrCp("ForwardConfig", "%1 должно быть true или false, а не «%2»; цель не используется."),
+                     {key, ToCp1251(text)}));
     return false;
   }
 
@@ -68,7 +73,7 @@ class Section {
       port = value;
       return true;
     }
-    Problem(std::string(key) + Ru(" — не номер порта: «") + ToCp1251(text) + Ru("»; цель не используется."));
+    Problem(WithArgs(TrCp("ForwardConfig", "%1 — не номер порта: «%2»; цель не используется."), {key, ToCp1251(text)}));
     return false;
   }
 
@@ -83,12 +88,13 @@ bool ReadOsmAnd(QSettings& ini, Section& section, ForwardTargetConfig& target) {
   QUrl url(text, QUrl::StrictMode);
   const QString scheme = url.scheme().toLower();
   if (text.isEmpty() || !url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty()) {
-    section.Problem(Ru("Url должен быть адресом http:// или https:// сервера; цель не используется."));
+    section.Problem(
+        TrCp("ForwardConfig", "Url должен быть адресом http:// или https:// сервера; цель не используется."));
     return false;
   }
   // A login in the address would put a secret into plover.ini and into every request line.
   if (!url.userInfo().isEmpty()) {
-    section.Problem(Ru("в Url не должно быть имени пользователя и пароля; цель не используется."));
+    section.Problem(TrCp("ForwardConfig", "в Url не должно быть имени пользователя и пароля; цель не используется."));
     return false;
   }
   if (url.port() == -1 && scheme == "http") url.setPort(kOsmAndPort);
@@ -100,7 +106,7 @@ bool ReadOsmAnd(QSettings& ini, Section& section, ForwardTargetConfig& target) {
 bool ReadMqtt(QSettings& ini, Section& section, ForwardTargetConfig& target) {
   target.host = ToCp1251(Text(ini, "Host"));
   if (target.host.empty()) {
-    section.Problem(Ru("не задан Host брокера; цель не используется."));
+    section.Problem(TrCp("ForwardConfig", "не задан Host брокера; цель не используется."));
     return false;
   }
   if (!section.Flag("Tls", target.tls) || !section.Flag("Retain", target.retain)) return false;
@@ -108,7 +114,8 @@ bool ReadMqtt(QSettings& ini, Section& section, ForwardTargetConfig& target) {
   if (!section.Port("Port", target.port)) return false;
   target.caFile = ToCp1251(Text(ini, "CaFile"));
   if (!target.tls && !target.caFile.empty()) {
-    section.Problem(Ru("CaFile задан при Tls=false; цель не используется, пока не ясно, нужен ли TLS."));
+    section.Problem(
+        TrCp("ForwardConfig", "CaFile задан при Tls=false; цель не используется, пока не ясно, нужен ли TLS."));
     return false;
   }
   target.user = ToCp1251(Text(ini, "User"));
@@ -120,7 +127,7 @@ bool ReadMqtt(QSettings& ini, Section& section, ForwardTargetConfig& target) {
   if (protocol == "3.1.1") {
     target.protocol = 4;
   } else if (!protocol.isEmpty() && protocol != "5") {
-    section.Problem(Ru("Protocol должен быть 5 или 3.1.1; цель не используется."));
+    section.Problem(TrCp("ForwardConfig", "Protocol должен быть 5 или 3.1.1; цель не используется."));
     return false;
   }
   return true;
@@ -147,7 +154,8 @@ ForwardConfig LoadForwardConfig(const std::string& path) {
     const QString name = group.mid(static_cast<int>(sizeof kPrefix - 1));
     Section section(ini, ToCp1251(name), config.problems);
     if (!NameIsPlain(name)) {
-      section.Problem(Ru("имя цели может состоять только из латинских букв, цифр, «-» и «_»; цель не используется."));
+      section.Problem(TrCp("ForwardConfig",
+                           "имя цели может состоять только из латинских букв, цифр, «-» и «_»; цель не используется."));
       continue;
     }
     ini.beginGroup(group);
@@ -162,10 +170,10 @@ ForwardConfig LoadForwardConfig(const std::string& path) {
       target.kind = ForwardKind::kMqtt;
       ok = ReadMqtt(ini, section, target);
       if (ok && ini.contains("Password")) {
-        section.Problem(Ru("пароль в plover.ini не читается: он хранится в связке ключей."));
+        section.Problem(TrCp("ForwardConfig", "пароль в plover.ini не читается: он хранится в связке ключей."));
       }
     } else {
-      section.Problem(Ru("Type должен быть osmand или mqtt; цель не используется."));
+      section.Problem(TrCp("ForwardConfig", "Type должен быть osmand или mqtt; цель не используется."));
     }
     ini.endGroup();
     if (ok) config.targets.push_back(std::move(target));
@@ -184,17 +192,18 @@ void FillForwardPasswords(ForwardConfig& config, std::chrono::milliseconds timeo
       target.password = std::move(*password);
       continue;
     }
-    const std::string head = Ru("Пересылка «") + target.name + Ru("»: ");
+    std::string why;
     switch (store.LastStatus()) {
       case PasswordStoreStatus::NotFound:
-        config.problems.push_back(head + Ru("в связке ключей нет пароля для пользователя ") + target.user + ".");
+        why = WithArgs(TrCp("ForwardConfig", "в связке ключей нет пароля для пользователя %1."), {target.user});
         break;
       case PasswordStoreStatus::TimedOut:
-        config.problems.push_back(head + Ru("связка ключей не ответила; пароль не получен."));
+        why = TrCp("ForwardConfig", "связка ключей не ответила; пароль не получен.");
         break;
       default:
-        config.problems.push_back(head + Ru("связка ключей недоступна; пароль не получен."));
+        why = TrCp("ForwardConfig", "связка ключей недоступна; пароль не получен.");
         break;
     }
+    config.problems.push_back(WithArgs(TrCp("ForwardConfig", "Пересылка «%1»: %2"), {target.name, why}));
   }
 }

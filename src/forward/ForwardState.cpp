@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 
 namespace {
 
@@ -13,13 +14,14 @@ std::string Head(const ForwardTargetState& state) {
 std::string LinkText(ForwardLink link) {
   switch (link) {
     case ForwardLink::kIdle:
-      return Ru("ещё не подключались");
+      return TrCp("ForwardState", "ещё не подключались");
     case ForwardLink::kConnecting:
-      return Ru("подключение");
+      //: a forwarding target's link: connecting now
+      return TrCp("ForwardState", "подключение");
     case ForwardLink::kConnected:
-      return Ru("подключено");
+      return TrCp("ForwardState", "подключено");
     case ForwardLink::kDown:
-      return Ru("нет связи");
+      return TrCp("ForwardState", "нет связи");
   }
   return {};
 }
@@ -28,20 +30,27 @@ std::string LinkText(ForwardLink link) {
 
 std::string ForwardStateText(const ForwardTargetState& state) {
   std::string text = Head(state) + ": " + LinkText(state.link);
-  if (state.sending) text += Ru(", отправка");
-  text += state.waiting == 0 ? Ru(", очередь пуста") : Ru(", в очереди ") + std::to_string(state.waiting);
-  if (!state.lastError.empty()) text += Ru("; ошибка: ") + state.lastError;
+  //: a report is being sent
+  if (state.sending) text += ", " + TrCp("ForwardState", "отправка");
+  text += ", " + (state.waiting == 0 ? TrCp("ForwardState", "очередь пуста")
+                                     : WithArgs(TrCp("ForwardState", "в очереди %1"), {std::to_string(state.waiting)}));
+  if (!state.lastError.empty()) text += "; " + WithArgs(TrCp("ForwardState", "ошибка: %1"), {state.lastError});
   if (state.retryInMs >= 0) {
-    text += Ru("; повтор через ") + std::to_string((state.retryInMs + 999) / 1000) + Ru(" с");
+    //: %1 seconds
+    text +=
+        "; " + WithArgs(TrCp("ForwardState", "повтор через %1 с"), {std::to_string((state.retryInMs + 999) / 1000)});
   }
   return text;
 }
 
 std::string ForwardJournalText(const ForwardTargetState& before, const ForwardTargetState& after) {
   if (after.lastError == before.lastError) return {};
-  if (after.lastError.empty()) return Head(after) + Ru(": снова работает, отчёты отправляются.");
+  if (after.lastError.empty()) {
+    //: %1 names the forwarding target
+    return WithArgs(TrCp("ForwardState", "%1: снова работает, отчёты отправляются."), {Head(after)});
+  }
   std::string text = Head(after) + ": " + after.lastError;
-  if (after.waiting > 0) text += Ru("; в очереди ") + std::to_string(after.waiting);
+  if (after.waiting > 0) text += "; " + WithArgs(TrCp("ForwardState", "в очереди %1"), {std::to_string(after.waiting)});
   return text + ".";
 }
 

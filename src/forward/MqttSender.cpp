@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 #include "forward/OwnTracksMessage.h"
 
 namespace {
@@ -39,24 +40,25 @@ std::string LoopFailureText(int code, int savedErrno) {
   switch (code) {
     case MOSQ_ERR_TLS:
     case MOSQ_ERR_TLS_HANDSHAKE:
-      return Ru("защищённое соединение (TLS) с брокером не установлено: сертификат не принят или брокер не "
-                "говорит по TLS на этом порту");
+      return TrCp("MqttSender",
+                  "защищённое соединение (TLS) с брокером не установлено: сертификат не принят или брокер не "
+                  "говорит по TLS на этом порту");
     case MOSQ_ERR_EAI:
-      return Ru("имя брокера не найдено");
+      return TrCp("MqttSender", "имя брокера не найдено");
     case MOSQ_ERR_ERRNO:
-      if (savedErrno == ECONNREFUSED) return Ru("брокер недоступен: соединение отвергнуто");
+      if (savedErrno == ECONNREFUSED) return TrCp("MqttSender", "брокер недоступен: соединение отвергнуто");
       if (savedErrno == ETIMEDOUT || savedErrno == EHOSTUNREACH || savedErrno == ENETUNREACH) {
-        return Ru("брокер недоступен: нет маршрута до него");
+        return TrCp("MqttSender", "брокер недоступен: нет маршрута до него");
       }
-      if (savedErrno == ECONNRESET || savedErrno == EPIPE) return Ru("брокер оборвал соединение");
-      return Ru("ошибка связи с брокером: ") + std::strerror(savedErrno);
+      if (savedErrno == ECONNRESET || savedErrno == EPIPE) return TrCp("MqttSender", "брокер оборвал соединение");
+      return WithArgs(TrCp("MqttSender", "ошибка связи с брокером: %1"), {std::strerror(savedErrno)});
     case MOSQ_ERR_PROTOCOL:
     case MOSQ_ERR_MALFORMED_PACKET:
-      return Ru("брокер ответил не по протоколу MQTT");
+      return TrCp("MqttSender", "брокер ответил не по протоколу MQTT");
     case MOSQ_ERR_KEEPALIVE:
-      return Ru("брокер перестал отвечать");
+      return TrCp("MqttSender", "брокер перестал отвечать");
     default:
-      return Ru("связь с брокером потеряна");
+      return TrCp("MqttSender", "связь с брокером потеряна");
   }
 }
 
@@ -67,46 +69,49 @@ std::once_flag libraryStarted;
 }  // namespace
 
 std::string MqttClientId(const std::string& installationId, const std::string& targetName) {
-  const QByteArray digest = QCryptographicHash::hash(
-      QByteArray::fromStdString(installationId + "/" + targetName), QCryptographicHash::Sha256);
+  const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(installationId + "/" + targetName),
+                                                     QCryptographicHash::Sha256);
   return "plover" + digest.toHex().left(17).toStdString();
 }
 
 std::string MqttConnectRefusalText(int reason, int protocol) {
-  const std::string head = Ru("брокер отказал в подключении: ");
+  //: %1 is the broker's reason
+  const auto head = [](const std::string& why) {
+    return WithArgs(TrCp("MqttSender", "брокер отказал в подключении: %1"), {why});
+  };
   if (protocol == 4) {
     switch (reason) {
       case 1:
-        return head + Ru("не поддерживает MQTT 3.1.1");
+        return head(TrCp("MqttSender", "не поддерживает MQTT 3.1.1"));
       case 2:
-        return head + Ru("не принял идентификатор клиента");
+        return head(TrCp("MqttSender", "не принял идентификатор клиента"));
       case 3:
-        return head + Ru("служба недоступна");
+        return head(TrCp("MqttSender", "служба недоступна"));
       case 4:
-        return head + Ru("неверное имя пользователя или пароль");
+        return head(TrCp("MqttSender", "неверное имя пользователя или пароль"));
       case 5:
-        return head + Ru("неверное имя пользователя или пароль, или у них нет прав на подключение");
+        return head(TrCp("MqttSender", "неверное имя пользователя или пароль, или у них нет прав на подключение"));
       default:
-        return head + Ru("код ") + std::to_string(reason);
+        return head(WithArgs(TrCp("MqttSender", "код %1"), {std::to_string(reason)}));
     }
   }
   switch (reason) {
     case MQTT_RC_BAD_USERNAME_OR_PASSWORD:
-      return head + Ru("неверное имя пользователя или пароль");
+      return head(TrCp("MqttSender", "неверное имя пользователя или пароль"));
     // mosquitto answers a wrong password so too.
     case MQTT_RC_NOT_AUTHORIZED:
-      return head + Ru("неверное имя пользователя или пароль, или у них нет прав на подключение");
+      return head(TrCp("MqttSender", "неверное имя пользователя или пароль, или у них нет прав на подключение"));
     case MQTT_RC_UNSUPPORTED_PROTOCOL_VERSION:
-      return head + Ru("не поддерживает MQTT 5; задайте Protocol=3.1.1");
+      return head(TrCp("MqttSender", "не поддерживает MQTT 5; задайте Protocol=3.1.1"));
     case MQTT_RC_CLIENTID_NOT_VALID:
-      return head + Ru("не принял идентификатор клиента");
+      return head(TrCp("MqttSender", "не принял идентификатор клиента"));
     case MQTT_RC_SERVER_UNAVAILABLE:
     case MQTT_RC_SERVER_BUSY:
-      return head + Ru("служба недоступна");
+      return head(TrCp("MqttSender", "служба недоступна"));
     case MQTT_RC_BANNED:
-      return head + Ru("клиент заблокирован");
+      return head(TrCp("MqttSender", "клиент заблокирован"));
     default:
-      return head + ReasonText(reason);
+      return head(ReasonText(reason));
   }
 }
 
@@ -156,13 +161,13 @@ void MqttSender::Run() {
 
   auto startConnect = [&]() -> bool {
     if (target.tls && !caFile.empty() && !std::ifstream(caFile).good()) {
-      drop(Ru("файл сертификатов ЦС не читается: ") + target.caFile);
+      drop(WithArgs(TrCp("MqttSender", "файл сертификатов ЦС не читается: %1"), {target.caFile}));
       return false;
     }
     events = Events{};
     mosq = mosquitto_new(clientId.c_str(), true, &events);
     if (!mosq) {
-      drop(Ru("не удалось подготовить клиент MQTT"));
+      drop(TrCp("MqttSender", "не удалось подготовить клиент MQTT"));
       return false;
     }
     mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, target.protocol == 4 ? MQTT_PROTOCOL_V311 : MQTT_PROTOCOL_V5);
@@ -180,7 +185,7 @@ void MqttSender::Run() {
       // The broker's name is checked against its certificate (tls_insecure stays off).
       if (tls == MOSQ_ERR_SUCCESS) tls = mosquitto_tls_opts_set(mosq, 1, nullptr, nullptr);
       if (tls != MOSQ_ERR_SUCCESS) {
-        drop(Ru("TLS не настраивается: ") + mosquitto_strerror(tls));
+        drop(WithArgs(TrCp("MqttSender", "TLS не настраивается: %1"), {mosquitto_strerror(tls)}));
         return false;
       }
     }
@@ -219,14 +224,14 @@ void MqttSender::Run() {
       std::string why;
       if (!Picker().Next(Store(), target.name, Options().window - static_cast<int>(inflight.size()), now, busy, rows,
                          why)) {
-        SetError(Ru("очередь не читается: ") + why);
+        SetError(WithArgs(TrCp("TargetSender", "очередь не читается: %1"), {why}));
       }
       for (const OutboxRow& row : rows) {
         const std::string topic = OwnTracksTopic(target.topicUser, row.report.tracker);
         const std::string payload = OwnTracksPayload(row.report, target.tid);
         int mid = 0;
-        const int rc = mosquitto_publish_v5(mosq, &mid, topic.c_str(), static_cast<int>(payload.size()),
-                                            payload.data(), 1, target.retain, nullptr);
+        const int rc = mosquitto_publish_v5(mosq, &mid, topic.c_str(), static_cast<int>(payload.size()), payload.data(),
+                                            1, target.retain, nullptr);
         if (rc != MOSQ_ERR_SUCCESS) break;  // the loop below finds the connection gone
         inflight[mid] = row;
         Picker().Advance(row.seq);
@@ -273,8 +278,9 @@ void MqttSender::Run() {
         accepted.push_back(row);
       } else {
         Picker().SetAside(row.report.tracker, now, Random());
-        SetError(Ru("брокер не принял сообщение для ") + OwnTracksTopic(target.topicUser, row.report.tracker) + ": " +
-                 ReasonText(reason));
+        //: %1 is the MQTT topic, %2 the broker's reason
+        SetError(WithArgs(TrCp("MqttSender", "брокер не принял сообщение для %1: %2"),
+                          {OwnTracksTopic(target.topicUser, row.report.tracker), ReasonText(reason)}));
         SetRetry(Picker().NextRelease());
       }
     }
@@ -291,7 +297,7 @@ void MqttSender::Run() {
       } else {
         // Published but still queued: they go again with the next
         // connection, and their reader drops the copies by their ids.
-        SetError(Ru("отчёт отправлен, но не вычеркнут из очереди: ") + why);
+        SetError(WithArgs(TrCp("TargetSender", "отчёт отправлен, но не вычеркнут из очереди: %1"), {why}));
       }
     }
     events.acks.clear();
@@ -303,8 +309,8 @@ void MqttSender::Run() {
       continue;
     }
     if (!connected && now >= connectDeadline) {
-      drop(Ru("брокер не ответил на подключение за ") +
-           std::to_string((Options().requestTimeout.count() + 999) / 1000) + Ru(" с"));
+      drop(WithArgs(TrCp("MqttSender", "брокер не ответил на подключение за %1 с"),
+                    {std::to_string((Options().requestTimeout.count() + 999) / 1000)}));
     }
   }
   if (mosq) {

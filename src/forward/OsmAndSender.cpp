@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 #include "forward/OsmAndRequest.h"
 
 namespace {
@@ -40,35 +41,38 @@ OsmAndOutcome OsmAndOutcomeOf(int curlCode, long status, const std::string& body
   if (curlCode == CURLE_OK) {
     if (status >= 200 && status <= 299) return {Kind::kDelivered, {}};
     const std::string excerpt = AnswerExcerpt(body);
-    const std::string said = excerpt.empty() ? std::string() : Ru(": «") + excerpt + Ru("»");
+    //: %1 is what the server's answer said
+    const std::string said = excerpt.empty() ? std::string() : WithArgs(TrCp("OsmAndSender", ": «%1»"), {excerpt});
     const std::string code = std::to_string(status);
     if (status >= 500 || status == 408 || status == 429) {
-      return {Kind::kTargetTrouble, Ru("сервер ответил ") + code + said};
+      return {Kind::kTargetTrouble, WithArgs(TrCp("OsmAndSender", "сервер ответил %1"), {code}) + said};
     }
-    std::string why = Ru("сервер не принял отчёт (") + code + ")" + said;
+    std::string why = WithArgs(TrCp("OsmAndSender", "сервер не принял отчёт (%1)"), {code}) + said;
     if (status == 400 || status == 404) {
-      why += Ru("; заведено ли на сервере устройство с идентификатором ") + tracker + "?";
+      why +=
+          "; " + WithArgs(TrCp("OsmAndSender", "заведено ли на сервере устройство с идентификатором %1?"), {tracker});
     }
     return {Kind::kRefused, why};
   }
   switch (curlCode) {
     case CURLE_OPERATION_TIMEDOUT:
-      return {Kind::kTargetTrouble, Ru("сервер не ответил за ") + Seconds(timeoutMs) + Ru(" с")};
+      return {Kind::kTargetTrouble, WithArgs(TrCp("OsmAndSender", "сервер не ответил за %1 с"), {Seconds(timeoutMs)})};
     case CURLE_COULDNT_CONNECT:
-      return {Kind::kTargetTrouble, Ru("сервер недоступен: соединение не установлено")};
+      return {Kind::kTargetTrouble, TrCp("OsmAndSender", "сервер недоступен: соединение не установлено")};
     case CURLE_COULDNT_RESOLVE_HOST:
-      return {Kind::kTargetTrouble, Ru("имя сервера не найдено")};
+      return {Kind::kTargetTrouble, TrCp("OsmAndSender", "имя сервера не найдено")};
     case CURLE_PEER_FAILED_VERIFICATION:
-      return {Kind::kTargetTrouble, Ru("сертификат сервера не прошёл проверку")};
+      return {Kind::kTargetTrouble, TrCp("OsmAndSender", "сертификат сервера не прошёл проверку")};
     case CURLE_SSL_CONNECT_ERROR:
-      return {Kind::kTargetTrouble, Ru("не удалось установить защищённое соединение с сервером")};
+      return {Kind::kTargetTrouble, TrCp("OsmAndSender", "не удалось установить защищённое соединение с сервером")};
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_PARTIAL_FILE:
-      return {Kind::kTargetTrouble, Ru("сервер оборвал соединение")};
+      return {Kind::kTargetTrouble, TrCp("OsmAndSender", "сервер оборвал соединение")};
     default:
-      return {Kind::kTargetTrouble, Ru("ошибка связи с сервером (") + curl_easy_strerror(static_cast<CURLcode>(curlCode)) + ")"};
+      return {Kind::kTargetTrouble, WithArgs(TrCp("OsmAndSender", "ошибка связи с сервером (%1)"),
+                                             {curl_easy_strerror(static_cast<CURLcode>(curlCode))})};
   }
 }
 
@@ -80,7 +84,7 @@ OsmAndSender::~OsmAndSender() { Stop(); }
 void OsmAndSender::Run() {
   CURL* curl = curl_easy_init();
   if (!curl) {
-    SetError(Ru("не удалось подготовить HTTP-клиент"));
+    SetError(TrCp("OsmAndSender", "не удалось подготовить HTTP-клиент"));
     return;
   }
   Transfer transfer;
@@ -103,7 +107,7 @@ void OsmAndSender::Run() {
     SetRetry(Picker().NextRelease());
     std::string why;
     if (!Picker().Next(Store(), Config().name, 32, now, none, rows, why)) {
-      targetRetry = TargetFailed(Ru("очередь не читается: ") + why, now);
+      targetRetry = TargetFailed(WithArgs(TrCp("TargetSender", "очередь не читается: %1"), {why}), now);
       SetRetry(targetRetry);
       continue;
     }
@@ -154,7 +158,8 @@ void OsmAndSender::Run() {
           // Sent but still queued: it goes again after the back-off, and the
           // server drops the copy by its id.
           Picker().Rewind();
-          targetRetry = TargetFailed(Ru("отчёт отправлен, но не вычеркнут из очереди: ") + removeWhy, after);
+          targetRetry = TargetFailed(
+              WithArgs(TrCp("TargetSender", "отчёт отправлен, но не вычеркнут из очереди: %1"), {removeWhy}), after);
           SetRetry(targetRetry);
           break;
         }

@@ -1,6 +1,7 @@
 #include "forward/Outbox.h"
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 #include "forward/MqttSender.h"
 #include "forward/OsmAndSender.h"
 
@@ -13,7 +14,8 @@ Outbox::Outbox(std::vector<ForwardTargetConfig> targets, OutboxOptions options, 
   if (store_) {
     installation = store_->InstallationId();
   } else {
-    openError_ = Ru("Пересылка отчётов выключена: ") + openError_ + " (" + options_.path + ").";
+    //: %1 is why the queue's file did not open, %2 the file
+    openError_ = WithArgs(TrCp("Outbox", "Пересылка отчётов выключена: %1 (%2)."), {openError_, options_.path});
   }
   SenderOptions sender;
   sender.storePath = options_.path;
@@ -63,7 +65,7 @@ bool Outbox::Enqueue(const ForwardReport& report, std::string* why) {
   if (senders_.empty()) return true;
   std::string failure;
   if (stopped_) {
-    failure = Ru("пересылка остановлена");
+    failure = TrCp("Outbox", "пересылка остановлена");
   } else if (!store_) {
     failure = openError_;
   } else {
@@ -74,7 +76,7 @@ bool Outbox::Enqueue(const ForwardReport& report, std::string* why) {
       }
       return true;
     }
-    failure = Ru("Отчёт не записан в очередь пересылки: ") + failure + ".";
+    failure = WithArgs(TrCp("Outbox", "Отчёт не записан в очередь пересылки: %1."), {failure});
   }
   if (why) *why = failure;
   return false;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 
 namespace {
 
@@ -81,25 +82,25 @@ bool Exec(sqlite3* db, const char* sql, std::string& why) {
 std::string OutboxErrorText(int sqliteCode) {
   switch (sqliteCode & 0xff) {
     case SQLITE_FULL:
-      return Ru("диск переполнен");
+      return TrCp("OutboxStore", "диск переполнен");
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-      return Ru("файл очереди повреждён");
+      return TrCp("OutboxStore", "файл очереди повреждён");
     case SQLITE_PERM:
     case SQLITE_READONLY:
     case SQLITE_AUTH:
-      return Ru("нет права записи в файл очереди");
+      return TrCp("OutboxStore", "нет права записи в файл очереди");
     case SQLITE_CANTOPEN:
-      return Ru("файл очереди не открывается");
+      return TrCp("OutboxStore", "файл очереди не открывается");
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-      return Ru("файл очереди занят другой программой");
+      return TrCp("OutboxStore", "файл очереди занят другой программой");
     case SQLITE_IOERR:
-      return Ru("ошибка ввода-вывода при работе с файлом очереди");
+      return TrCp("OutboxStore", "ошибка ввода-вывода при работе с файлом очереди");
     case SQLITE_NOMEM:
-      return Ru("не хватает памяти");
+      return TrCp("OutboxStore", "не хватает памяти");
     default:
-      return Ru("ошибка базы данных очереди (") + sqlite3_errstr(sqliteCode) + ")";
+      return WithArgs(TrCp("OutboxStore", "ошибка базы данных очереди (%1)"), {sqlite3_errstr(sqliteCode)});
   }
 }
 
@@ -125,7 +126,7 @@ std::unique_ptr<OutboxStore> OutboxStore::Open(const std::string& path, Durabili
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
     if (!text || std::string(text) != "wal") {
-      why = Ru("файл очереди не переводится в режим WAL");
+      why = TrCp("OutboxStore", "файл очереди не переводится в режим WAL");
       return nullptr;
     }
   }
@@ -141,12 +142,12 @@ std::unique_ptr<OutboxStore> OutboxStore::Open(const std::string& path, Durabili
     version = sqlite3_column_int(read.get(), 0);
   }
   if (version > kSchemaVersion) {
-    why = Ru("файл очереди записан более новой версией программы");
+    why = TrCp("OutboxStore", "файл очереди записан более новой версией программы");
     return nullptr;
   }
   if (version < kSchemaVersion) {
-    const std::string create = std::string("BEGIN IMMEDIATE;") + kSchema + "PRAGMA user_version=" +
-                               std::to_string(kSchemaVersion) + ";COMMIT;";
+    const std::string create = std::string("BEGIN IMMEDIATE;") + kSchema +
+                               "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";COMMIT;";
     if (!Exec(db, create.c_str(), why)) {
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
       return nullptr;

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 
 namespace {
 
@@ -82,16 +83,16 @@ TargetSender::~TargetSender() {
 
 bool TargetSender::Start(std::string& why) {
   if (wakeFd_ < 0) {
-    why = Ru("не удалось создать средство пробуждения потока");
+    why = TrCp("TargetSender", "не удалось создать средство пробуждения потока");
   } else {
     store_ = OutboxStore::Open(options_.storePath, OutboxStore::Durability::kNormal, why, options_.vfs);
   }
   const int64_t waiting = store_ ? store_->Count(target_.name) : -1;
-  if (store_ && waiting < 0) why = Ru("очередь не читается");
+  if (store_ && waiting < 0) why = TrCp("TargetSender", "очередь не читается");
   if (waiting < 0) {
     store_.reset();
     std::unique_lock lock(stateMutex_);
-    state_.lastError = Ru("очередь пересылки недоступна: ") + why;
+    state_.lastError = WithArgs(TrCp("TargetSender", "очередь пересылки недоступна: %1"), {why});
     Emit(lock);
     return false;
   }

@@ -12,6 +12,7 @@
 
 #include "common/Cp1251.h"
 #include "common/FileIo.h"
+#include "common/Tr.h"
 #include "history/HistoryFile.h"
 #include "history/TrackTime.h"
 
@@ -137,14 +138,14 @@ std::string Note(const QString& text) {
 std::string ErrnoReason(int err) {
   switch (err) {
     case ENOENT:
-      return Ru("файл не найден");
+      return TrCp("GpxRead", "файл не найден");
     case EACCES:
     case EPERM:
-      return Ru("доступ запрещён");
+      return TrCp("GpxRead", "доступ запрещён");
     case EISDIR:
-      return Ru("это папка, а не файл");
+      return TrCp("GpxRead", "это папка, а не файл");
     default:
-      return Ru("ошибка ввода-вывода ") + std::to_string(err);
+      return WithArgs(TrCp("GpxRead", "ошибка ввода-вывода %1"), {std::to_string(err)});
   }
 }
 
@@ -265,9 +266,10 @@ GpxReadResult ReadGpx(int fd, const std::function<void(const TrackPoint&)>& visi
   GpxReadResult result;
   const int64_t maxMb = limits.maxBytes >> 20;
   const std::string tooBig =
-      Ru("файл больше ") +
-      (maxMb > 0 ? std::to_string(maxMb) + Ru(" МБ") : std::to_string(limits.maxBytes) + Ru(" байт")) +
-      Ru(": столько точек список истории не вместит");
+      maxMb > 0 ? WithArgs(TrCp("GpxRead", "файл больше %1 МБ: столько точек список истории не вместит"),
+                           {std::to_string(maxMb)})
+                : WithArgs(TrCp("GpxRead", "файл больше %1 байт: столько точек список истории не вместит"),
+                           {std::to_string(limits.maxBytes)});
   struct stat info {};
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > limits.maxBytes) {
     result.err = EFBIG;
@@ -282,7 +284,7 @@ GpxReadResult ReadGpx(int fd, const std::function<void(const TrackPoint&)>& visi
   switch (file.stop()) {
     case BoundedFile::Stop::kCancelled:
       result.err = ECANCELED;
-      result.reason = Ru("загрузка прервана");
+      result.reason = TrCp("GpxRead", "загрузка прервана");
       return result;
     case BoundedFile::Stop::kTooBig:
       result.err = EFBIG;
@@ -297,17 +299,17 @@ GpxReadResult ReadGpx(int fd, const std::function<void(const TrackPoint&)>& visi
   }
   if (!gpx) {
     result.err = EBADMSG;
-    result.reason = Ru("это XML, но не GPX (первый элемент ") + Ru("«") + ToCp1251(root) + Ru("»)");
+    result.reason = WithArgs(TrCp("GpxRead", "это XML, но не GPX (первый элемент «%1»)"), {ToCp1251(root)});
   } else if (file.bytesRead() == 0) {
     result.err = EBADMSG;
-    result.reason = Ru("файл пуст");
+    result.reason = TrCp("GpxRead", "файл пуст");
   } else if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
     result.err = EBADMSG;
-    result.reason = Ru("документ обрывается на строке ") + std::to_string(xml.lineNumber());
+    result.reason = WithArgs(TrCp("GpxRead", "документ обрывается на строке %1"), {std::to_string(xml.lineNumber())});
   } else if (xml.hasError()) {
     result.err = EBADMSG;
-    result.reason =
-        Ru("это не документ XML или он повреждён (ошибка разметки в строке ") + std::to_string(xml.lineNumber()) + ")";
+    result.reason = WithArgs(TrCp("GpxRead", "это не документ XML или он повреждён (ошибка разметки в строке %1)"),
+                             {std::to_string(xml.lineNumber())});
   }
   return result;
 }
@@ -321,7 +323,7 @@ GpxReadResult ReadGpxFile(const std::string& path, const std::function<void(cons
   if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     GpxReadResult result;
     result.err = fd < 0 ? errno : EINVAL;
-    result.reason = fd < 0 ? ErrnoReason(result.err) : Ru("это не обычный файл");
+    result.reason = fd < 0 ? ErrnoReason(result.err) : TrCp("GpxRead", "это не обычный файл");
     if (fd >= 0) CloseFile(fd);
     return result;
   }
@@ -361,7 +363,7 @@ GpxReadResult ReadGpxHistory(int fd, HistoryLines& lines, const QLocale& locale,
       [&](int64_t bytesRead) { return !full && (!keepGoing || keepGoing(bytesRead)); }, limits);
   if (full && (result.err == 0 || result.err == ECANCELED)) {
     result.err = EFBIG;
-    result.reason = Ru("в файле больше точек, чем вмещает список истории");
+    result.reason = TrCp("GpxRead", "в файле больше точек, чем вмещает список истории");
   }
   return result;
 }
@@ -379,5 +381,7 @@ bool LooksLikeXml(std::string_view head) {
 }
 
 std::string GpxLoadFailureText(const GpxReadResult& result, const std::string& path) {
-  return Ru("Не удалось загрузить файл GPX ") + path + ": " + result.reason + Ru(". Список истории не изменён.");
+  //: %1 is the file, %2 the reason, which starts in lower case
+  return WithArgs(TrCp("GpxRead", "Не удалось загрузить файл GPX %1: %2. Список истории не изменён."),
+                  {path, result.reason});
 }

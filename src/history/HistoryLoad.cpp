@@ -18,6 +18,7 @@
 #include "common/Cp1251.h"
 #include "common/FileIo.h"
 #include "common/Mailbox.h"
+#include "common/Tr.h"
 #include "history/HistoryFile.h"
 
 namespace {
@@ -166,10 +167,10 @@ void HistoryLoad::Read(HistoryLoad* self, const std::shared_ptr<Job>& job, const
         GpxReadResult result;
         if (!LooksLikeXml(head)) {
           result.err = EBADMSG;
-          result.reason = head.empty() ? Ru("файл пуст") : Ru("это не документ XML");
+          result.reason = head.empty() ? TrCp("GpxRead", "файл пуст") : TrCp("GpxRead", "это не документ XML");
         } else if (!regular) {
           result.err = EINVAL;
-          result.reason = Ru("это не обычный файл");
+          result.reason = TrCp("GpxRead", "это не обычный файл");
         } else {
           result = ReadGpxHistory(fd, *outcome.lines, job->locale, keepGoing, job->limits);
         }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 
 namespace {
 
@@ -12,14 +13,19 @@ constexpr qint64 kHour = 60 * kMinute;
 constexpr qint64 kDay = 24 * kHour;
 
 std::string DurationText(qint64 seconds) {
-  if (seconds < kHour) return std::to_string(seconds / kMinute) + Ru(" мин");
+  //: minutes
+  if (seconds < kHour) return WithArgs(TrCp("ReportAge", "%1 мин"), {std::to_string(seconds / kMinute)});
   if (seconds < kDay) {
-    return std::to_string(seconds / kHour) + Ru(" ч ") + std::to_string(seconds % kHour / kMinute) + Ru(" мин");
+    //: hours and minutes
+    return WithArgs(TrCp("ReportAge", "%1 ч %2 мин"),
+                    {std::to_string(seconds / kHour), std::to_string(seconds % kHour / kMinute)});
   }
-  return std::to_string(seconds / kDay) + Ru(" дн ") + std::to_string(seconds % kDay / kHour) + Ru(" ч");
+  //: days and hours
+  return WithArgs(TrCp("ReportAge", "%1 дн %2 ч"),
+                  {std::to_string(seconds / kDay), std::to_string(seconds % kDay / kHour)});
 }
 
-std::string AgeText(qint64 seconds) { return DurationText(seconds) + Ru(" назад"); }
+std::string AgeText(qint64 seconds) { return WithArgs(TrCp("ReportAge", "%1 назад"), {DurationText(seconds)}); }
 
 QString WhenText(const QDateTime& report, const QDateTime& now) {
   const QDate day = report.date();
@@ -32,7 +38,9 @@ QString WhenText(const QDateTime& report, const QDateTime& now) {
 
 std::string LastReportText(const QDateTime& report, const QDateTime& now) {
   const qint64 seconds = std::max<qint64>(0, report.secsTo(now));
-  return Ru("последний отчёт ") + ToCp1251(WhenText(report.toLocalTime(), now.toLocalTime())) + ", " + AgeText(seconds);
+  //: %1 is the report's time, %2 its age ("5 min ago")
+  return WithArgs(TrCp("ReportAge", "последний отчёт %1, %2"),
+                  {ToCp1251(WhenText(report.toLocalTime(), now.toLocalTime())), AgeText(seconds)});
 }
 
 ReportTimes ReportTimesOf(std::optional<int64_t> stampUtc, int64_t receivedUtc, int64_t toleranceSeconds) {
@@ -48,13 +56,21 @@ std::string ReportTimesTooltip(const ReportTimes& times) {
   auto local = [](int64_t utc) {
     return ToCp1251(QDateTime::fromSecsSinceEpoch(utc).toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
   };
-  std::string text = Ru("Время сети: ") + (times.stampUtc ? local(*times.stampUtc) : Ru("нет")) + "\n" +
-                     Ru("Получено: ") + local(times.receivedUtc);
+  //: the network's time stamp of a message
+  std::string text = WithArgs(TrCp("ReportAge", "Время сети: %1"),
+                              {times.stampUtc ? local(*times.stampUtc) : TrCp("ReportAge", "нет")}) +
+                     "\n" + WithArgs(TrCp("ReportAge", "Получено: %1"), {local(times.receivedUtc)});
   if (times.stampUtc && !times.stampBelieved) {
     const int64_t behind = times.receivedUtc - *times.stampUtc;
-    text += "\n" +
-            Ru(behind > 0 ? "Время сети отстаёт от часов компьютера на " : "Время сети опережает часы компьютера на ") +
-            DurationText(std::abs(behind)) + Ru(": возраст отчёта считается от получения.");
+    const std::string by = DurationText(std::abs(behind));
+    text +=
+        "\n" + WithArgs(behind > 0 ? TrCp("ReportAge",
+                                          "Время сети отстаёт от часов компьютера на %1: возраст отчёта считается от "
+                                          "получения.")
+                                   : TrCp("ReportAge",
+                                          "Время сети опережает часы компьютера на %1: возраст отчёта считается от "
+                                          "получения."),
+                        {by});
   }
   return text;
 }

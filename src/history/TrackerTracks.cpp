@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 #include "common/TrackerAddress.h"
 #include "history/GpxRead.h"
 #include "history/TrackLog.h"
@@ -61,7 +62,8 @@ std::vector<RecentTrack> ReadRecentTracks(const std::vector<TrackerTrackFolder>&
                                                },
                                                {});
       if (result.err != 0 && result.err != ENOENT) {
-        track.problems.push_back(Ru("Трек не прочитан целиком из файла ") + path + ": " + result.reason + ".");
+        track.problems.push_back(
+            WithArgs(TrCp("TrackerTracks", "Трек не прочитан целиком из файла %1: %2."), {path, result.reason}));
       }
     }
   }

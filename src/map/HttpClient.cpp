@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 
 namespace {
 
@@ -116,48 +117,53 @@ std::string ReasonText(const HttpResult& r, long stallSeconds, std::chrono::mill
     case HttpFailure::kNone:
       return std::string();
     case HttpFailure::kNoAnswer:
-      return Ru("нет ответа от сервера ") + seconds + Ru(" с");
+      //: %1 seconds
+      return WithArgs(TrCp("HttpClient", "нет ответа от сервера %1 с"), {seconds});
     case HttpFailure::kTooSlow:
-      return Ru("сервер передаёт меньше ") + std::to_string(HttpClient::kMinBytesPerSecond) + Ru(" байт/с уже ") +
-             seconds + Ru(" с");
+      //: less than %1 bytes a second for %2 seconds
+      return WithArgs(TrCp("HttpClient", "сервер передаёт меньше %1 байт/с уже %2 с"),
+                      {std::to_string(HttpClient::kMinBytesPerSecond), seconds});
     case HttpFailure::kDeadline:
-      return Ru("ответ сервера не пришёл целиком за ") + DeadlineSeconds(deadline) + Ru(" с");
+      return WithArgs(TrCp("HttpClient", "ответ сервера не пришёл целиком за %1 с"), {DeadlineSeconds(deadline)});
     case HttpFailure::kBrokenOff:
-      return Ru("передача прервана");
+      return TrCp("HttpClient", "передача прервана");
     case HttpFailure::kTooLarge:
-      return Ru("ответ сервера больше ") + std::to_string(HttpClient::kMaxBodyBytes / (1024 * 1024)) + Ru(" МБ");
+      return WithArgs(TrCp("HttpClient", "ответ сервера больше %1 МБ"),
+                      {std::to_string(HttpClient::kMaxBodyBytes / (1024 * 1024))});
     case HttpFailure::kStatus:
-      return Ru("сервер ответил кодом ") + std::to_string(r.status);
+      return WithArgs(TrCp("HttpClient", "сервер ответил кодом %1"), {std::to_string(r.status)});
     case HttpFailure::kNoConnection:
-      if (r.curlCode == CURLE_COULDNT_RESOLVE_HOST) return Ru("имя сервера не найдено");
-      if (r.curlCode == CURLE_COULDNT_RESOLVE_PROXY) return Ru("имя прокси-сервера не найдено");
-      return Ru("нет соединения с сервером");
+      if (r.curlCode == CURLE_COULDNT_RESOLVE_HOST) return TrCp("HttpClient", "имя сервера не найдено");
+      if (r.curlCode == CURLE_COULDNT_RESOLVE_PROXY) return TrCp("HttpClient", "имя прокси-сервера не найдено");
+      return TrCp("HttpClient", "нет соединения с сервером");
     case HttpFailure::kProxyRefused:
-      if (r.proxyStatus == 407) return Ru("прокси-сервер требует пароль, ответ 407");
-      return Ru("прокси-сервер не открыл соединение с сервером, ответ ") + std::to_string(r.proxyStatus);
+      if (r.proxyStatus == 407) return TrCp("HttpClient", "прокси-сервер требует пароль, ответ 407");
+      return WithArgs(TrCp("HttpClient", "прокси-сервер не открыл соединение с сервером, ответ %1"),
+                      {std::to_string(r.proxyStatus)});
     case HttpFailure::kTls: {
       // libcurl says which: a certificate nobody vouches for, one made out to another name, a handshake that failed.
       const std::string why = r.libraryReason.empty() ? "curl " + std::to_string(r.curlCode) : r.libraryReason;
-      if (r.curlCode == CURLE_PEER_FAILED_VERIFICATION) return Ru("сертификат сервера не принят: ") + why;
-      return Ru("ошибка TLS: ") + why;
+      if (r.curlCode == CURLE_PEER_FAILED_VERIFICATION)
+        return WithArgs(TrCp("HttpClient", "сертификат сервера не принят: %1"), {why});
+      return WithArgs(TrCp("HttpClient", "ошибка TLS: %1"), {why});
     }
     case HttpFailure::kTransfer:
       break;
   }
   switch (r.curlCode) {
     case CURLE_PARTIAL_FILE:
-      return Ru("ответ сервера оборвался");
+      return TrCp("HttpClient", "ответ сервера оборвался");
     case CURLE_GOT_NOTHING:
-      return Ru("сервер закрыл соединение, ничего не ответив");
+      return TrCp("HttpClient", "сервер закрыл соединение, ничего не ответив");
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
-      return Ru("соединение с сервером оборвалось");
+      return TrCp("HttpClient", "соединение с сервером оборвалось");
     case CURLE_UNSUPPORTED_PROTOCOL:
-      return Ru("адрес не начинается с http:// или https://");
+      return TrCp("HttpClient", "адрес не начинается с http:// или https://");
     default:
       break;
   }
-  return Ru("ошибка передачи (код curl ") + std::to_string(r.curlCode) + ")";
+  return WithArgs(TrCp("HttpClient", "ошибка передачи (код curl %1)"), {std::to_string(r.curlCode)});
 }
 
 void Fail(HttpResult& result, CURLcode code, long stallSeconds, std::chrono::milliseconds deadline,

@@ -1,6 +1,7 @@
 #include "map/LegacyTileSource.h"
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 #include "map/TileDecoder.h"
 #include "map/TileGeometry.h"
 #include "map/TileHttpFailure.h"
@@ -48,7 +49,7 @@ TileReply LegacyTileSource::Download(int32_t x, int32_t y, int32_t level, const 
     return reply;
   };
   if (hooks.beforeRequest && !hooks.beforeRequest())
-    return fail(TileFailure::kStopped, PlainFailure(Ru("остановлено")));
+    return fail(TileFailure::kStopped, PlainFailure(TrCp("TileSource", "остановлено")));
   // Switched for the rest of the run, as every tile download of these forms has always done.
   http_.SetUserAgent(kTileUserAgent);
   const HttpResult result = http_.Get(Url(x, y, level), proxyHost_, proxyPort_, hooks.progress);
@@ -60,7 +61,7 @@ TileReply LegacyTileSource::Download(int32_t x, int32_t y, int32_t level, const 
     return reply;
   }
   if (hooks.Stopped() || hooks.Superseded()) {
-    TileReply stopped = fail(TileFailure::kStopped, PlainFailure(Ru("остановлено")));
+    TileReply stopped = fail(TileFailure::kStopped, PlainFailure(TrCp("TileSource", "остановлено")));
     stopped.asked = true;
     stopped.trafficBytes = static_cast<int64_t>(result.body.size());
     return stopped;
@@ -74,10 +75,10 @@ TileReply LegacyTileSource::Download(int32_t x, int32_t y, int32_t level, const 
   if (!Decode(result.body, reply.decoded)) {
     TileReply refused =
         fail(TileFailure::kNotAPicture, CellFailure{CellFailureKind::kNotAPicture, result.status, {}, {}});
-    refused.reason = SourceReason(DisplayName(), Ru("снимок не читается"));
+    refused.reason = SourceReason(DisplayName(), TrCp("TileSource", "снимок не читается"));
     refused.asked = true;
     refused.trafficBytes = reply.trafficBytes;
-    refused.originalReason = Ru("снимок не читается");
+    refused.originalReason = TrCp("TileSource", "снимок не читается");
     return refused;
   }
   reply.origin = TileOrigin::kNetwork;

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 #include "map/TilePicture.h"
 
 namespace {
@@ -36,14 +37,16 @@ std::optional<CellFailure> FileFailure(const QByteArray& path, const std::string
     if (errno == ENOENT || errno == ENOTDIR) return CellFailure{CellFailureKind::kFileMissing, 0, shownPath, {}};
     return CellFailure{CellFailureKind::kFileUnreadable, 0, std::generic_category().message(errno), {}};
   }
-  if (S_ISDIR(info.st_mode)) return CellFailure{CellFailureKind::kFileUnreadable, 0, Ru("это папка"), {}};
+  if (S_ISDIR(info.st_mode))
+    return CellFailure{CellFailureKind::kFileUnreadable, 0, TrCp("TileSource", "это папка"), {}};
   // SQLite would wait on a pipe or a device for as long as nobody writes to it, past every deadline.
-  if (!S_ISREG(info.st_mode)) return CellFailure{CellFailureKind::kFileUnreadable, 0, Ru("это не обычный файл"), {}};
+  if (!S_ISREG(info.st_mode))
+    return CellFailure{CellFailureKind::kFileUnreadable, 0, TrCp("TileSource", "это не обычный файл"), {}};
   const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     const int error = errno;
-    const std::string why =
-        error == EACCES || error == EPERM ? Ru("нет права на чтение") : std::generic_category().message(error);
+    const std::string why = error == EACCES || error == EPERM ? TrCp("TileSource", "нет права на чтение")
+                                                              : std::generic_category().message(error);
     return CellFailure{CellFailureKind::kFileUnreadable, 0, why, {}};
   }
   close(fd);
@@ -87,8 +90,8 @@ int MbtilesTileSource::OnProgress(void* self) {
 }
 
 std::string MbtilesTileSource::UnresponsiveText() const {
-  return Ru("файл MBTiles не ответил за ") + std::to_string((queryDeadline_.count() + 999) / 1000) +
-         Ru(" с, чтение прервано");
+  return WithArgs(TrCp("TileSource", "файл MBTiles не ответил за %1 с, чтение прервано"),
+                  {std::to_string((queryDeadline_.count() + 999) / 1000)});
 }
 
 CellFailure MbtilesTileSource::SqliteFailureLocked(int code) const {
@@ -136,7 +139,7 @@ std::optional<CellFailure> MbtilesTileSource::CheckTilesLocked() {
     const bool tableOrView = StartsWithNoCase(type, "table") || StartsWithNoCase(type, "view");
     // A virtual table runs a module's code of its own on every read.
     if (!tableOrView || StartsWithNoCase(sql, "CREATE VIRTUAL")) {
-      why = CellFailure{CellFailureKind::kNotMbtiles, 0, Ru("tiles не таблица и не представление"), {}};
+      why = CellFailure{CellFailureKind::kNotMbtiles, 0, TrCp("TileSource", "tiles не таблица и не представление"), {}};
     }
   }
   sqlite3_finalize(statement);
@@ -189,9 +192,10 @@ TileReply MbtilesTileSource::Fetch(int32_t x, int32_t y, int32_t level, const Ti
     case TileAddressFailure::kNone:
       break;
     case TileAddressFailure::kZoomOutOfRange:
-      return fail(TileFailure::kZoomOutOfRange, PlainFailure(Ru("нет снимков масштаба ") + std::to_string(level)));
+      return fail(TileFailure::kZoomOutOfRange,
+                  PlainFailure(WithArgs(TrCp("TileSource", "нет снимков масштаба %1"), {std::to_string(level)})));
     case TileAddressFailure::kOutsideWorld:
-      return fail(TileFailure::kOutsideWorld, PlainFailure(Ru("клетка за краем карты")));
+      return fail(TileFailure::kOutsideWorld, PlainFailure(TrCp("TileSource", "клетка за краем карты")));
   }
   const int64_t row = (int64_t{1} << tile.z) - 1 - tile.y;
   std::optional<CellFailure> why;
@@ -221,11 +225,11 @@ TileReply MbtilesTileSource::Fetch(int32_t x, int32_t y, int32_t level, const Ti
         failure = TileFailure::kNotAPicture;
         why = CellFailure{CellFailureKind::kTooLarge,
                           0,
-                          Ru("больше ") + std::to_string(kMaxTileBytes / (1024 * 1024)) + Ru(" МБ"),
+                          WithArgs(TrCp("TileSource", "больше %1 МБ"), {std::to_string(kMaxTileBytes / (1024 * 1024))}),
                           {}};
       } else if (rc == SQLITE_INTERRUPT && interrupt_ == Interrupt::kStopped) {
         failure = TileFailure::kStopped;
-        why = PlainFailure(Ru("остановлено"));
+        why = PlainFailure(TrCp("TileSource", "остановлено"));
       } else if (rc == SQLITE_INTERRUPT) {
         // A file that took this long for one tile takes it for every other.
         unresponsive_ = true;
@@ -239,12 +243,15 @@ TileReply MbtilesTileSource::Fetch(int32_t x, int32_t y, int32_t level, const Ti
   }
   if (why) return fail(failure, *why);
   if (!found) {
-    return fail(TileFailure::kNoSuchTile,
-                CellFailure{CellFailureKind::kTileAbsent, 0, Ru("масштаб ") + std::to_string(level), {}});
+    return fail(
+        TileFailure::kNoSuchTile,
+        CellFailure{
+            CellFailureKind::kTileAbsent, 0, WithArgs(TrCp("TileSource", "масштаб %1"), {std::to_string(level)}), {}});
   }
   // Decoded here, so a broken tile is said to be the file's, not a server's.
   if (reply.bytes.empty() || !DecodePicture(reply.bytes, reply.decoded)) {
-    const std::string rule = reply.bytes.empty() ? Ru("пустая запись") : Ru("не JPEG и не PNG до 4096 x 4096");
+    const std::string rule = reply.bytes.empty() ? TrCp("TileSource", "пустая запись")
+                                                 : TrCp("TileSource", "не JPEG и не PNG до 4096 x 4096");
     return fail(TileFailure::kNotAPicture, CellFailure{CellFailureKind::kBrokenTile, 0, rule, {}});
   }
   reply.origin = TileOrigin::kFile;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 #include "map/TileCellFailure.h"
 
 namespace {
@@ -38,7 +39,7 @@ bool ParseNominatimReply(const std::string& body, std::string& displayName, std:
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(body), &error);
   if (error.error != QJsonParseError::NoError || !document.isObject()) {
-    why = Ru("Ответ службы адресов не JSON");
+    why = TrCp("AddressService", "Ответ службы адресов не JSON");
     return false;
   }
   const QJsonObject reply = document.object();
@@ -48,8 +49,12 @@ bool ParseNominatimReply(const std::string& body, std::string& displayName, std:
     return true;
   }
   const QString message = reply.value("error").toString();
-  why = message.isEmpty() ? Ru("В ответе службы адресов нет адреса")
-                          : Ru("Служба адресов: ") + OneLine(ToCp1251(message));
+  if (message.isEmpty()) {
+    why = TrCp("AddressService", "В ответе службы адресов нет адреса");
+    return false;
+  }
+  //: %1 is the address service's own words, in its language
+  why = WithArgs(TrCp("AddressService", "Служба адресов: %1"), {OneLine(ToCp1251(message))});
   return false;
 }
 
@@ -87,11 +92,11 @@ AddressReply NominatimGeocoder::Lookup(const AddressQuery& query, const HttpClie
   AddressReply reply;
   if (!std::isfinite(query.latitude) || !std::isfinite(query.longitude) || std::fabs(query.latitude) > 90 ||
       std::fabs(query.longitude) > 180) {
-    reply.reason = Ru("Служба адресов: нет такой точки");
+    reply.reason = TrCp("AddressService", "Служба адресов: нет такой точки");
     return reply;
   }
   if (settings_.baseUrl.empty() || !settings_.http) {
-    reply.reason = Ru("Служба адресов не выбрана");
+    reply.reason = TrCp("AddressService", "Служба адресов не выбрана");
     return reply;
   }
   const PositionKey key{std::llround(query.latitude * 1e4), std::llround(query.longitude * 1e4)};
@@ -110,7 +115,7 @@ AddressReply NominatimGeocoder::Lookup(const AddressQuery& query, const HttpClie
   // The wait for the turn counts against the lookup's deadline.
   const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(query.deadline - wait);
   if (rest.count() <= 0) {
-    reply.reason = Ru("Служба адресов: очередь к ней дольше, чем ждёт карта");
+    reply.reason = TrCp("AddressService", "Служба адресов: очередь к ней дольше, чем ждёт карта");
     return reply;
   }
   if (wait.count() > 0) {
@@ -129,7 +134,8 @@ AddressReply NominatimGeocoder::Lookup(const AddressQuery& query, const HttpClie
   const HttpResult result = settings_.http->Get(request, progress);
   reply.trafficBytes = static_cast<int64_t>(result.body.size());
   if (!result.ok) {
-    reply.reason = Ru("Служба адресов: ") + FailureWhy(CellFailureOf(result, !query.proxyHost.empty()));
+    reply.reason = WithArgs(TrCp("AddressService", "Служба адресов: %1"),
+                            {FailureWhy(CellFailureOf(result, !query.proxyHost.empty()))});
     return reply;
   }
   std::string why;

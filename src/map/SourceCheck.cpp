@@ -1,7 +1,7 @@
 #include "map/SourceCheck.h"
 
 #include "common/Cp1251.h"
-#include "map/TileGeometry.h"
+#include "common/Tr.h"
 #include "map/HttpClient.h"
 #include "map/TileDecoder.h"
 #include "map/TileGeometry.h"
@@ -12,21 +12,16 @@
 
 namespace {
 
-std::string Where(const SourceCheckInputs& in) {
-  return Ru("масштаб ") + std::to_string(in.level) + Ru(", клетка ") + std::to_string(in.x) + ", " +
-         std::to_string(in.y);
-}
-
 std::string OriginText(TileOrigin origin) {
   switch (origin) {
     case TileOrigin::kNetwork:
-      return Ru("с сервера");
+      return TrCp("SourceCheck", "с сервера");
     case TileOrigin::kFreshCache:
-      return Ru("из кэша: снимок ещё свежий, сервер не спрашивался");
+      return TrCp("SourceCheck", "из кэша: снимок ещё свежий, сервер не спрашивался");
     case TileOrigin::kStaleCache:
-      return Ru("из кэша");
+      return TrCp("SourceCheck", "из кэша");
     case TileOrigin::kFile:
-      return Ru("из файла");
+      return TrCp("SourceCheck", "из файла");
     case TileOrigin::kNone:
       break;
   }
@@ -70,7 +65,7 @@ SourceCheckResult CheckTileSource(const SourceCheckInputs& in, const std::atomic
   const std::unique_ptr<TileSource> source = MakeTileSource(in.line, context);
   if (!source) {
     result.failure = TileFailure::kUnreachable;
-    result.text = Ru("Проверка невозможна: нет HTTP-клиента.");
+    result.text = TrCp("SourceCheck", "Проверка невозможна: нет HTTP-клиента.");
     return result;
   }
   TileFetchHooks hooks;
@@ -85,12 +80,12 @@ SourceCheckResult CheckTileSource(const SourceCheckInputs& in, const std::atomic
   }
   const bool originalForm = entry.kind == TileSourceKind::kLegacyPrefix;
   if (!DecodeAsBuilt(in, originalForm, reply, result.picture)) {
-    const char* why = !originalForm        ? "снимок не читается как JPEG или PNG до 4096 x 4096"
-                      : in.satelliteLayer ? "снимок не читается как JPEG"
-                                          : "снимок не читается как PNG";
+    const std::string why = !originalForm ? TrCp("SourceCheck", "снимок не читается как JPEG или PNG до 4096 x 4096")
+                            : in.satelliteLayer ? TrCp("SourceCheck", "снимок не читается как JPEG")
+                                                : TrCp("SourceCheck", "снимок не читается как PNG");
     result.failure = TileFailure::kNotAPicture;
     result.origin = TileOrigin::kNone;
-    result.text = SourceReason(source->DisplayName(), Ru(why)) + ".";
+    result.text = SourceReason(source->DisplayName(), why) + ".";
     return result;
   }
   result.ok = reply.origin != TileOrigin::kStaleCache;
@@ -98,7 +93,10 @@ SourceCheckResult CheckTileSource(const SourceCheckInputs& in, const std::atomic
     result.text = reply.reason + ".";
     return result;
   }
-  result.text = Ru("Снимок получен (") + Where(in) + "), " + OriginText(reply.origin) + ".";
+  //: zoom level %1, cell %2, %3; %4 where the tile came from
+  result.text =
+      WithArgs(TrCp("SourceCheck", "Снимок получен (масштаб %1, клетка %2, %3), %4."),
+               {std::to_string(in.level), std::to_string(in.x), std::to_string(in.y), OriginText(reply.origin)});
   if (reply.uncached) result.text += " " + reply.reason + ".";
   return result;
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 #include "map/TileFreshness.h"
 #include "map/TileHttpFailure.h"
 #include "map/TileStore.h"
@@ -44,8 +45,12 @@ TileReply TemplateTileSource::StaleOr(const TemplateTile& tile, const CachedTile
   reply.origin = TileOrigin::kStaleCache;
   reply.trafficBytes = failure.trafficBytes;
   reply.cachedAt = cached.validators.received;
-  const std::string since = reply.cachedAt > 0 ? Ru(" от ") + LocalDateTimeText(reply.cachedAt) : std::string();
-  reply.reason = SourceReason(DisplayName(), FailureWhy(failure.why) + Ru("; показан снимок из кэша") + since);
+  //: %1 is why the server gave no tile; %2 the date of the cached copy
+  const std::string shown = reply.cachedAt > 0
+                                ? WithArgs(TrCp("TileSource", "%1; показан снимок из кэша от %2"),
+                                           {FailureWhy(failure.why), LocalDateTimeText(reply.cachedAt)})
+                                : WithArgs(TrCp("TileSource", "%1; показан снимок из кэша"), {FailureWhy(failure.why)});
+  reply.reason = SourceReason(DisplayName(), shown);
   reply.why = std::move(failure.why);
   return reply;
 }
@@ -60,7 +65,7 @@ TileReply TemplateTileSource::Revalidated(const TemplateTile& tile, CachedTile c
   cached.validators.received = Now();
   TileReply reply;
   reply.bytes = cache_.ReadPicture(tile, cached);
-  if (reply.bytes.empty()) return Failed(TileFailure::kUnreachable, Ru("снимок из кэша не читается"));
+  if (reply.bytes.empty()) return Failed(TileFailure::kUnreachable, TrCp("TileSource", "снимок из кэша не читается"));
   cache_.Renew(tile, cached);
   reply.origin = TileOrigin::kFreshCache;
   return reply;
@@ -72,7 +77,7 @@ TileReply TemplateTileSource::Downloaded(const TemplateTile& tile, const HttpRes
   // Only a whole picture goes into the cache, where every later build would take it for the tile.
   if (!DecodePicture(result.body, reply.decoded)) {
     TileReply failed = Failed(TileFailure::kNotAPicture,
-                              CellFailure{CellFailureKind::kNotAPicture, result.status, Ru(kPictureRule), {}});
+                              CellFailure{CellFailureKind::kNotAPicture, result.status, PictureRuleText(), {}});
     failed.trafficBytes = reply.trafficBytes;
     return failed;
   }
@@ -96,9 +101,10 @@ TileReply TemplateTileSource::Fetch(int32_t x, int32_t y, int32_t level, const T
     case TileAddressFailure::kNone:
       break;
     case TileAddressFailure::kZoomOutOfRange:
-      return Failed(TileFailure::kZoomOutOfRange, Ru("нет снимков масштаба ") + std::to_string(level));
+      return Failed(TileFailure::kZoomOutOfRange,
+                    WithArgs(TrCp("TileSource", "нет снимков масштаба %1"), {std::to_string(level)}));
     case TileAddressFailure::kOutsideWorld:
-      return Failed(TileFailure::kOutsideWorld, Ru("клетка за краем карты"));
+      return Failed(TileFailure::kOutsideWorld, TrCp("TileSource", "клетка за краем карты"));
   }
   CachedTile cached = cache_.Look(tile, Now());
   if (cached.state == TileState::kFresh) {
@@ -108,8 +114,9 @@ TileReply TemplateTileSource::Fetch(int32_t x, int32_t y, int32_t level, const T
     if (!reply.bytes.empty()) return reply;
     cached = CachedTile{};
   }
-  if (!settings_.connection.http) return Failed(TileFailure::kUnreachable, Ru("нет HTTP-клиента"));
-  if (hooks.beforeRequest && !hooks.beforeRequest()) return Failed(TileFailure::kStopped, Ru("остановлено"));
+  if (!settings_.connection.http) return Failed(TileFailure::kUnreachable, TrCp("TileSource", "нет HTTP-клиента"));
+  if (hooks.beforeRequest && !hooks.beforeRequest())
+    return Failed(TileFailure::kStopped, TrCp("TileSource", "остановлено"));
   const HttpResult result = settings_.connection.http->Get(RequestFor(tile, cached), hooks.progress);
   TileReply reply = Answered(tile, cached, result, hooks);
   reply.asked = true;
@@ -119,7 +126,7 @@ TileReply TemplateTileSource::Fetch(int32_t x, int32_t y, int32_t level, const T
 TileReply TemplateTileSource::Answered(const TemplateTile& tile, const CachedTile& cached, const HttpResult& result,
                                        const TileFetchHooks& hooks) const {
   if (hooks.stopRequested && hooks.stopRequested->load()) {
-    TileReply stopped = Failed(TileFailure::kStopped, Ru("остановлено"));
+    TileReply stopped = Failed(TileFailure::kStopped, TrCp("TileSource", "остановлено"));
     stopped.trafficBytes = static_cast<int64_t>(result.body.size());
     return stopped;
   }

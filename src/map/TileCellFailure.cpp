@@ -2,11 +2,13 @@
 
 #include <curl/curl.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <cerrno>
 
 #include "common/Cp1251.h"
 #include "common/Text.h"
+#include "common/Tr.h"
 
 namespace {
 
@@ -17,43 +19,44 @@ constexpr long kNotModified = 304;
 std::string Headline(const CellFailure& f) {
   switch (f.kind) {
     case CellFailureKind::kNoConnection:
-      return Ru("сервер недоступен");
+      return TrCp("CellFailure", "сервер недоступен");
     case CellFailureKind::kProxyRefused:
-      return Ru("прокси-сервер отказал");
+      return TrCp("CellFailure", "прокси-сервер отказал");
     case CellFailureKind::kTimeOut:
-      return Ru("истекло время ожидания");
+      return TrCp("CellFailure", "истекло время ожидания");
     case CellFailureKind::kTls:
-      return Ru("защищённое соединение не установлено");
+      return TrCp("CellFailure", "защищённое соединение не установлено");
     case CellFailureKind::kHttpStatus:
-      return Ru("сервер ответил ошибкой HTTP ") + std::to_string(f.status);
+      return WithArgs(TrCp("CellFailure", "сервер ответил ошибкой HTTP %1"), {std::to_string(f.status)});
     case CellFailureKind::kRedirect:
-      return Ru("сервер отсылает по другому адресу (ответ ") + std::to_string(f.status) + Ru("), туда Plover не ходит");
+      return WithArgs(TrCp("CellFailure", "сервер отсылает по другому адресу (ответ %1), туда Plover не ходит"),
+                      {std::to_string(f.status)});
     case CellFailureKind::kNotAPicture:
-      return Ru("ответ сервера не является снимком");
+      return TrCp("CellFailure", "ответ сервера не является снимком");
     case CellFailureKind::kTooLarge:
-      return Ru("снимок слишком велик");
+      return TrCp("CellFailure", "снимок слишком велик");
     case CellFailureKind::kNotCached:
-      return Ru("снимок не записан в кэш");
+      return TrCp("CellFailure", "снимок не записан в кэш");
     case CellFailureKind::kFileMissing:
-      return Ru("файл не найден");
+      return TrCp("CellFailure", "файл не найден");
     case CellFailureKind::kFileUnreadable:
-      return Ru("файл не читается");
+      return TrCp("CellFailure", "файл не читается");
     case CellFailureKind::kNotMbtiles:
-      return Ru("файл не в формате MBTiles");
+      return TrCp("CellFailure", "файл не в формате MBTiles");
     case CellFailureKind::kFileBroken:
-      return Ru("файл повреждён");
+      return TrCp("CellFailure", "файл повреждён");
     case CellFailureKind::kTileAbsent:
-      return Ru("в файле нет снимков этого места");
+      return TrCp("CellFailure", "в файле нет снимков этого места");
     case CellFailureKind::kBrokenTile:
-      return Ru("снимок в файле повреждён");
+      return TrCp("CellFailure", "снимок в файле повреждён");
     case CellFailureKind::kTransfer:
       break;
   }
-  return Ru("ошибка передачи");
+  return TrCp("CellFailure", "ошибка передачи");
 }
 
 // After "из": "из 21 клетки", but "из 9 клеток" and "из 11 клеток".
-std::string CellsWord(int count) { return count % 10 == 1 && count % 100 != 11 ? Ru("клетки") : Ru("клеток"); }
+bool TakesGenitiveSingular(int count) { return count % 10 == 1 && count % 100 != 11; }
 
 bool IsRedirect(long status) { return status >= 300 && status <= 399 && status != kNotModified; }
 
@@ -67,7 +70,8 @@ CellFailure CellFailureOf(const HttpResult& result, bool viaProxy) {
     case HttpFailure::kNoConnection:
       f.kind = viaProxy ? CellFailureKind::kProxyRefused : CellFailureKind::kNoConnection;
       // Through a proxy the connection that failed is the proxy's.
-      if (viaProxy && result.curlCode != CURLE_COULDNT_RESOLVE_PROXY) f.reason = Ru("нет соединения с прокси-сервером");
+      if (viaProxy && result.curlCode != CURLE_COULDNT_RESOLVE_PROXY)
+        f.reason = TrCp("CellFailure", "нет соединения с прокси-сервером");
       break;
     case HttpFailure::kProxyRefused:
       f.kind = CellFailureKind::kProxyRefused;
@@ -86,7 +90,7 @@ CellFailure CellFailureOf(const HttpResult& result, bool viaProxy) {
     case HttpFailure::kStatus:
       if (viaProxy && result.status == kProxyAuthenticationRequired) {
         f.kind = CellFailureKind::kProxyRefused;
-        f.reason = Ru("прокси-сервер требует пароль, ответ 407");
+        f.reason = TrCp("HttpClient", "прокси-сервер требует пароль, ответ 407");
       } else {
         f.kind = IsRedirect(result.status) ? CellFailureKind::kRedirect : CellFailureKind::kHttpStatus;
         f.reason.clear();  // the headline says the status already
@@ -102,7 +106,9 @@ CellFailure CellFailureOf(const HttpResult& result, bool viaProxy) {
 CellFailure CacheWriteFailure(int err) {
   CellFailure f;
   f.kind = CellFailureKind::kNotCached;
-  f.reason = err == ENOSPC || err == EDQUOT ? Ru("диск переполнен") : Ru("ошибка записи, код ") + std::to_string(err);
+  f.reason = err == ENOSPC || err == EDQUOT
+                 ? TrCp("CellFailure", "диск переполнен")
+                 : WithArgs(TrCp("CellFailure", "ошибка записи, код %1"), {std::to_string(err)});
   return f;
 }
 
@@ -115,14 +121,21 @@ std::string FailureWhy(const CellFailure& f) {
 
 std::string FailureWords(const CellFailure& f) {
   if (f.source.empty()) return FailureWhy(f);
-  return Ru("источник «") + f.source + Ru("»: ") + FailureWhy(f);
+  //: %1 is the tile source's name, %2 what went wrong
+  return WithArgs(TrCp("CellFailure", "источник «%1»: %2"), {f.source, FailureWhy(f)});
 }
 
 std::string MapFailureText(int failedCells, const CellFailure& first) { return MapFailureText(failedCells, 9, first); }
 
 std::string MapFailureText(int failedCells, int cells, const CellFailure& first) {
-  return Ru("Карта: нет снимков в ") + std::to_string(failedCells) + Ru(" из ") + std::to_string(cells) + " " +
-         CellsWord(cells) + Ru(" — ") + FailureWords(first) + ".";
+  // Russian inflects the word by the count's last digits, English by the
+  // count itself: each Russian form carries English plural forms of its own.
+  //: %1 cells without a tile, of %n cells in all; %2 what went wrong
+  const QString sentence =
+      TakesGenitiveSingular(cells)
+          ? QCoreApplication::translate("CellFailure", "Карта: нет снимков в %1 из %n клетки — %2.", nullptr, cells)
+          : QCoreApplication::translate("CellFailure", "Карта: нет снимков в %1 из %n клеток — %2.", nullptr, cells);
+  return WithArgs(ToCp1251(sentence), {std::to_string(failedCells), FailureWords(first)});
 }
 
 std::string LocalDateTimeText(int64_t unixSeconds) {
@@ -134,8 +147,12 @@ std::string LocalDateTimeText(int64_t unixSeconds) {
 
 std::string StaleTilesText(int64_t cachedAt, const CellFailure& why) {
   // A copy of unknown age (a cache written before its dates were kept) is still said to be one.
-  const std::string since = cachedAt > 0 ? Ru(" от ") + LocalDateTimeText(cachedAt) : std::string();
-  return Ru("Карта: показаны снимки из кэша") + since + ": " + FailureWords(why) + ".";
+  if (cachedAt > 0) {
+    //: %1 is the date of the cached copy, %2 why the server gave no tile
+    return WithArgs(TrCp("CellFailure", "Карта: показаны снимки из кэша от %1: %2."),
+                    {LocalDateTimeText(cachedAt), FailureWords(why)});
+  }
+  return WithArgs(TrCp("CellFailure", "Карта: показаны снимки из кэша: %1."), {FailureWords(why)});
 }
 
 void PlaceholderCells::Failed(int cell, const CellFailure& failure) {

@@ -2,11 +2,15 @@
 
 #include "common/Cp1251.h"
 #include "common/Text.h"
+#include "common/Tr.h"
 #include "map/TilePicture.h"
 
 std::string SourceReason(const std::string& sourceName, const std::string& why) {
-  return Ru("Источник «") + sourceName + Ru("»: ") + ContinuedSentence(why);
+  //: %1 is the tile source's name, %2 what went wrong, in lower case
+  return WithArgs(TrCp("TileSource", "Источник «%1»: %2"), {sourceName, ContinuedSentence(why)});
 }
+
+std::string PictureRuleText() { return TrCp("TileSource", "нужен JPEG или PNG до 4096 x 4096"); }
 
 CellFailure PlainFailure(const std::string& reason) { return CellFailure{CellFailureKind::kTransfer, 0, reason, {}}; }
 
@@ -26,7 +30,7 @@ TileReply FetchPicture(TileSource& source, int32_t x, int32_t y, int32_t level, 
   QImage decoded = reply.decoded;
   if (decoded.isNull() && !DecodePicture(reply.bytes, decoded)) {
     TileReply failed = FailedReply(TileFailure::kNotAPicture, source.DisplayName(),
-                                   CellFailure{CellFailureKind::kNotAPicture, 0, Ru(kPictureRule), {}});
+                                   CellFailure{CellFailureKind::kNotAPicture, 0, PictureRuleText(), {}});
     failed.trafficBytes = reply.trafficBytes;
     failed.asked = reply.asked;
     return failed;

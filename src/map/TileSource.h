@@ -89,8 +89,8 @@ TileReply FailedReply(TileFailure failure, const std::string& sourceName, CellFa
 // A failure that has no kind of its own (a stop, a level the source lacks): its reason alone.
 CellFailure PlainFailure(const std::string& reason);
 
-// What a tile's picture must be, as the status line says it (UTF-8).
-inline constexpr char kPictureRule[] = "нужен JPEG или PNG до 4096 x 4096";
+// What a tile's picture must be, as the status line says it.
+std::string PictureRuleText();
 
 // The reply as a picture: fetched, then decoded by what the bytes are. On a
 // failure of either step picture is left alone and the reply says why.

@@ -1,6 +1,9 @@
 #include "map/TileSourceEdit.h"
 
+#include <QtGlobal>
+
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 
 namespace {
 
@@ -21,21 +24,29 @@ bool IsFullRange(const ZoomRange& zoom) {
   return zoom.min == all.min && zoom.max == all.max;
 }
 
-ComposedLine Refused(const char* why) { return {{}, Ru(why)}; }
+// why is marked for translation where it is written.
+ComposedLine Refused(const char* why) { return {{}, TrCp("TileSourceEdit", why)}; }
 
 // The parser's reason is a clause: "неизвестная подстановка {w}".
-ComposedLine RefusedByParser(const TileSourceEntry& entry) { return {{}, Ru("Строка не годится: ") + entry.reason + "."}; }
+ComposedLine RefusedByParser(const TileSourceEntry& entry) {
+  return {{}, WithArgs(TrCp("TileSourceEdit", "Строка не годится: %1."), {entry.reason})};
+}
 
 ComposedLine ComposeOriginalForm(const TileSourceFields& f) {
-  if (f.address.empty()) return Refused("Укажите адрес сервера.");
-  if (HasBlankAtAnEnd(f.address)) return Refused("Адрес сервера начинается или кончается пробелом: уберите его.");
+  if (f.address.empty()) return Refused(QT_TRANSLATE_NOOP("TileSourceEdit", "Укажите адрес сервера."));
+  if (HasBlankAtAnEnd(f.address))
+    return Refused(
+        QT_TRANSLATE_NOOP("TileSourceEdit", "Адрес сервера начинается или кончается пробелом: уберите его."));
   const TileSourceEntry entry = ParseTileSourceLine(f.address);
   if (entry.kind == TileSourceKind::kUrlTemplate)
-    return Refused("В адресе есть подстановка вида {z}, {x}, {y}, {-y} или {q}: такая строка читается как шаблон "
-                   "адреса. Выберите вид «Шаблон адреса».");
+    return Refused(QT_TRANSLATE_NOOP(
+        "TileSourceEdit",
+        "В адресе есть подстановка вида {z}, {x}, {y}, {-y} или {q}: такая строка читается как шаблон "
+        "адреса. Выберите вид «Шаблон адреса»."));
   if (entry.kind == TileSourceKind::kMbtilesFile)
-    return Refused("Адрес оканчивается на .mbtiles: такая строка читается как файл MBTiles. "
-                   "Выберите вид «Файл MBTiles».");
+    return Refused(QT_TRANSLATE_NOOP("TileSourceEdit",
+                                     "Адрес оканчивается на .mbtiles: такая строка читается как файл MBTiles. "
+                                     "Выберите вид «Файл MBTiles»."));
   return {f.address, {}};
 }
 
@@ -55,7 +66,8 @@ TileSourceFields FieldsOfLine(const std::string& line) {
 
 ComposedLine ComposeTileSourceLine(const TileSourceFields& given) {
   for (const std::string* text : {&given.name, &given.address, &given.attribution}) {
-    if (HasLineEnd(*text)) return Refused("Поля источника не могут содержать перевод строки.");
+    if (HasLineEnd(*text))
+      return Refused(QT_TRANSLATE_NOOP("TileSourceEdit", "Поля источника не могут содержать перевод строки."));
   }
   if (given.kind == TileSourceKind::kLegacyPrefix) return ComposeOriginalForm(given);
 
@@ -64,12 +76,16 @@ ComposedLine ComposeTileSourceLine(const TileSourceFields& given) {
   f.address = Trimmed(f.address);
   f.attribution = Trimmed(f.attribution);
   if (f.address.empty())
-    return Refused(f.kind == TileSourceKind::kMbtilesFile ? "Укажите файл MBTiles." : "Укажите шаблон адреса.");
+    return Refused(f.kind == TileSourceKind::kMbtilesFile
+                       ? QT_TRANSLATE_NOOP("TileSourceEdit", "Укажите файл MBTiles.")
+                       : QT_TRANSLATE_NOOP("TileSourceEdit", "Укажите шаблон адреса."));
   if (f.name.find('|') != std::string::npos || f.address.find('|') != std::string::npos ||
       f.attribution.find('|') != std::string::npos)
-    return Refused("Знак «|» разделяет поля строки: в названии, адресе и подписи его быть не может.");
+    return Refused(QT_TRANSLATE_NOOP(
+        "TileSourceEdit", "Знак «|» разделяет поля строки: в названии, адресе и подписи его быть не может."));
   if (f.zoomLimited && (f.zoom.min < 0 || f.zoom.max > kDeepestTemplateZoom || f.zoom.min > f.zoom.max))
-    return Refused("Масштабы источника: первый не больше последнего, оба в пределах 0-30.");
+    return Refused(
+        QT_TRANSLATE_NOOP("TileSourceEdit", "Масштабы источника: первый не больше последнего, оба в пределах 0-30."));
 
   std::string line;
   const bool withZoom = f.zoomLimited && !IsFullRange(f.zoom);
@@ -88,19 +104,21 @@ ComposedLine ComposeTileSourceLine(const TileSourceFields& given) {
   if (f.kind == TileSourceKind::kUrlTemplate) {
     if (entry.kind == TileSourceKind::kUrlTemplate && !entry.Usable()) return RefusedByParser(entry);
     if (entry.kind != TileSourceKind::kUrlTemplate || !HasTemplatePlaceholder(f.address))
-      return Refused("В шаблоне нет {z}, {x} и {y} (или {-y}), нет и {q}.");
+      return Refused(QT_TRANSLATE_NOOP("TileSourceEdit", "В шаблоне нет {z}, {x} и {y} (или {-y}), нет и {q}."));
   } else {
     if (!entry.Usable() && entry.kind == TileSourceKind::kMbtilesFile) return RefusedByParser(entry);
     if (entry.kind != TileSourceKind::kMbtilesFile) {
       if (entry.kind == TileSourceKind::kUrlTemplate)
-        return Refused("В полях файла MBTiles не может быть подстановок вида {z}, {x}, {y}, {-y} или {q}.");
-      return Refused("Имя файла MBTiles должно оканчиваться на .mbtiles.");
+        return Refused(QT_TRANSLATE_NOOP(
+            "TileSourceEdit", "В полях файла MBTiles не может быть подстановок вида {z}, {x}, {y}, {-y} или {q}."));
+      return Refused(QT_TRANSLATE_NOOP("TileSourceEdit", "Имя файла MBTiles должно оканчиваться на .mbtiles."));
     }
   }
   if (!entry.Usable()) return RefusedByParser(entry);
   // A placeholder in the name or the credit would make the parser read the line otherwise.
   if (entry.address != f.address || entry.name != f.name || entry.attribution != f.attribution)
-    return Refused("Строка читалась бы не так, как заданы поля: уберите {…} из названия и подписи.");
+    return Refused(QT_TRANSLATE_NOOP("TileSourceEdit",
+                                     "Строка читалась бы не так, как заданы поля: уберите {…} из названия и подписи."));
   return {line, {}};
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 
 namespace {
 
@@ -93,25 +94,31 @@ void CheckTemplate(TileSourceEntry& entry) {
   switch (check.problem) {
     case TemplateProblem::kNone:
       if (Authority(entry.address).find("{r}") != std::string::npos) {
-        Refuse(entry, LineRefusal::kScaleInHost, Ru("{r} стоит в имени сервера, а бывает только в пути адреса"));
+        Refuse(entry, LineRefusal::kScaleInHost,
+               TrCp("TileSourceLine", "{r} стоит в имени сервера, а бывает только в пути адреса"));
         break;
       }
       // libcurl sends them as Basic authentication, which over plain http
       // anyone on the way can read. Over https they stay between the ends.
       if (strncasecmp(entry.address.c_str(), "http://", 7) == 0 &&
           Authority(entry.address).find('@') != std::string::npos) {
-        Refuse(entry, LineRefusal::kCredentialsOverHttp,
-               Ru("имя и пароль в адресе шаблона отправляются только по https://, а этот адрес начинается с http://"));
+        Refuse(
+            entry, LineRefusal::kCredentialsOverHttp,
+            TrCp("TileSourceLine",
+                 "имя и пароль в адресе шаблона отправляются только по https://, а этот адрес начинается с http://"));
       }
       break;
     case TemplateProblem::kUnknownPlaceholder:
-      Refuse(entry, LineRefusal::kUnknownPlaceholder, Ru("неизвестная подстановка ") + check.placeholder);
+      Refuse(entry, LineRefusal::kUnknownPlaceholder,
+             WithArgs(TrCp("TileSourceLine", "неизвестная подстановка %1"), {check.placeholder}));
       break;
     case TemplateProblem::kMissingPlaceholder:
-      Refuse(entry, LineRefusal::kMissingPlaceholder, Ru("в шаблоне нет {z}, {x} и {y} (или {-y}), нет и {q}"));
+      Refuse(entry, LineRefusal::kMissingPlaceholder,
+             TrCp("TileSourceLine", "в шаблоне нет {z}, {x} и {y} (или {-y}), нет и {q}"));
       break;
     case TemplateProblem::kNotHttp:
-      Refuse(entry, LineRefusal::kNotHttp, Ru("адрес шаблона не начинается с http:// или https://"));
+      Refuse(entry, LineRefusal::kNotHttp,
+             TrCp("TileSourceLine", "адрес шаблона не начинается с http:// или https://"));
       break;
   }
 }
@@ -131,15 +138,16 @@ TileSourceEntry ParseTileSourceLine(const std::string& line) {
   if (fields.size() > 1) entry.name = fields[0];
   if (fields.size() > 2) entry.attribution = fields[2];
   if (fields.size() > kMaxFields) {
-    Refuse(entry, LineRefusal::kTooManyFields, Ru("больше пяти полей через |"));
+    Refuse(entry, LineRefusal::kTooManyFields, TrCp("TileSourceLine", "больше пяти полей через |"));
     return entry;
   }
   if (fields.size() >= kZoomField && !ParseZoomRange(fields[3], entry.zoom)) {
-    Refuse(entry, LineRefusal::kBadZoomRange, Ru("масштабы не указаны как «первый-последний» в пределах 0-30"));
+    Refuse(entry, LineRefusal::kBadZoomRange,
+           TrCp("TileSourceLine", "масштабы не указаны как «первый-последний» в пределах 0-30"));
     return entry;
   }
   if (fields.size() == kMaxFields && !ParseTileSize(fields[4], entry.tileSize)) {
-    Refuse(entry, LineRefusal::kBadTileSize, Ru("размер снимка не 256 и не 512"));
+    Refuse(entry, LineRefusal::kBadTileSize, TrCp("TileSourceLine", "размер снимка не 256 и не 512"));
     return entry;
   }
   if (isTemplate) CheckTemplate(entry);

@@ -6,6 +6,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 
 int StoreTile(const std::string& path, const std::string& body) { return WriteFileAtomically(path, body); }
 
@@ -13,16 +14,16 @@ std::string CacheWriteFailureText(int error) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:
-      return Ru("Диск переполнен: снимок не сохранён в кэше.");
+      return TrCp("TileStore", "Диск переполнен: снимок не сохранён в кэше.");
     case ENOENT:
     case ENOTDIR:
-      return Ru("Снимок не сохранён в кэше: нет папки кэша.");
+      return TrCp("TileStore", "Снимок не сохранён в кэше: нет папки кэша.");
     case EACCES:
     case EPERM:
     case EROFS:
-      return Ru("Снимок не сохранён в кэше: доступ запрещён.");
+      return TrCp("TileStore", "Снимок не сохранён в кэше: доступ запрещён.");
     default:
-      return Ru("Снимок не сохранён в кэше: ошибка ввода-вывода ") + std::to_string(error) + ".";
+      return WithArgs(TrCp("TileStore", "Снимок не сохранён в кэше: ошибка ввода-вывода %1."), {std::to_string(error)});
   }
 }
 

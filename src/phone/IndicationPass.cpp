@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 #include "phone/ModemPort.h"
 #include "phone/PassSteps.h"
 #include "phone/SMSUnit.h"
@@ -28,7 +29,7 @@ bool HandleBatch(AnswerWatch& port, const PassControl& control, PollSink& sink, 
     if (control.closing) return false;
     const int count = SelectStorage(port, StorageForMemory(memory, settings.storage), options.atWaitMs);
     if (count == -1) {
-      const std::string unknown = Ru("Невозможно определить кол-во СМС-ок.");
+      const std::string unknown = TrCp("PollingPass", "Невозможно определить кол-во СМС-ок.");
       if (EndIfModemLost(port, control, sink, unknown) || !sink.ShowStatus(unknown)) return false;
     }
     if (count <= 0) continue;

@@ -1,33 +1,40 @@
 #include "phone/LongMessages.h"
 
+#include <QtGlobal>
+
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 
 namespace {
 
-std::string Missing(const JoinedMessage& joined) {
+// The same words go into SMS.txt, in Russian, and onto the message line, in
+// the user's language.
+using Say = std::string (*)(const char* utf8);
+std::string Logged(const char* utf8) { return Ru(utf8); }
+std::string Shown(const char* utf8) { return TrCp("LongMessages", utf8); }
+
+std::string Missing(const JoinedMessage& joined, Say say) {
   std::string numbers;
   for (int number : joined.missing) numbers += (numbers.empty() ? "" : ", ") + std::to_string(number);
-  return (joined.missing.size() == 1 ? Ru("нет части ") : Ru("нет частей ")) + numbers;
+  return WithArgs(joined.missing.size() == 1 ? say(QT_TRANSLATE_NOOP("LongMessages", "нет части %1"))
+                                             : say(QT_TRANSLATE_NOOP("LongMessages", "нет частей %1")),
+                  {numbers});
 }
 
-std::string Why(const JoinedMessage& joined) {
+std::string Why(const JoinedMessage& joined, Say say) {
   switch (joined.why) {
     case JoinedMessage::Why::kOverdue:
-      return Ru("ждали ") + std::to_string(joined.waitedSeconds / 3600) + Ru(" ч");
+      //: %1 is a number of hours
+      return WithArgs(say(QT_TRANSLATE_NOOP("LongMessages", "ждали %1 ч")),
+                      {std::to_string(joined.waitedSeconds / 3600)});
     case JoinedMessage::Why::kReferenceReused:
-      return Ru("её номер занят следующим сообщением");
+      return say(QT_TRANSLATE_NOOP("LongMessages", "её номер занят следующим сообщением"));
     case JoinedMessage::Why::kStoreFull:
-      return Ru("частей в ожидании слишком много");
+      return say(QT_TRANSLATE_NOOP("LongMessages", "частей в ожидании слишком много"));
     case JoinedMessage::Why::kComplete:
       break;
   }
   return {};
-}
-
-// "2 из 3 длинного SMS от +79161234567"
-std::string PartName(const ReceivedMessage& message) {
-  return std::to_string(message.part->number) + Ru(" из ") + std::to_string(message.part->count) +
-         Ru(" длинного SMS от ") + message.sender;
 }
 
 }  // namespace
@@ -38,7 +45,7 @@ MessagePart PartOf(const ReceivedMessage& message) {
 
 std::string JoinedLogText(const JoinedMessage& joined) {
   std::string head = Ru("Текст сообщения из ") + std::to_string(joined.count) + Ru(" частей");
-  if (!joined.missing.empty()) head += " (" + Missing(joined) + ", " + Why(joined) + ")";
+  if (!joined.missing.empty()) head += " (" + Missing(joined, Logged) + ", " + Why(joined, Logged) + ")";
   return head + ": " + joined.text;
 }
 
@@ -49,12 +56,20 @@ ReceivedMessage ReceivedFromJoined(const JoinedMessage& joined) {
   m.body = joined.text;
   m.logText = JoinedLogText(joined);
   m.timeStamp = joined.timeStamp;
-  if (!joined.missing.empty()) m.note = Ru("пришло не полностью: ") + Missing(joined) + ", " + Why(joined);
+  if (!joined.missing.empty()) {
+    m.note =
+        WithArgs(TrCp("LongMessages", "пришло не полностью: %1, %2"), {Missing(joined, Shown), Why(joined, Shown)});
+  }
   return m;
 }
 
-std::string PartKeptText(const ReceivedMessage& message) { return Ru("Получена часть ") + PartName(message) + "."; }
+std::string PartKeptText(const ReceivedMessage& message) {
+  //: "Part 2 of 3 of a long SMS from +79161234567 received."
+  return WithArgs(TrCp("LongMessages", "Получена часть %1 из %2 длинного SMS от %3."),
+                  {std::to_string(message.part->number), std::to_string(message.part->count), message.sender});
+}
 
 std::string PartRepeatedText(const ReceivedMessage& message) {
-  return Ru("Часть ") + PartName(message) + Ru(" пришла повторно; она уже есть в сообщении.");
+  return WithArgs(TrCp("LongMessages", "Часть %1 из %2 длинного SMS от %3 пришла повторно; она уже есть в сообщении."),
+                  {std::to_string(message.part->number), std::to_string(message.part->count), message.sender});
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 #include "phone/TrackerMessage.h"
 #include "phone/TrackerRouting.h"
 
@@ -32,9 +33,11 @@ MessageDecision Deleted(const ReceivedMessage& message) {
   if (!message.deliveryReport.empty()) {
     text = message.deliveryReport;
   } else if (IsDeliveryReport(text, message.cleaned)) {
-    text = Ru("Отчет о доставке СМС - доставлено успешно.");
+    text = TrCp("MessageDecision", "Отчет о доставке СМС - доставлено успешно.");
   }
-  return {MessageDecision::Action::kDeleted, Ru("Удалено: ") + WithNote(text, message.note), {}};
+  return {MessageDecision::Action::kDeleted,
+          WithArgs(TrCp("MessageDecision", "Удалено: %1"), {WithNote(text, message.note)}),
+          {}};
 }
 
 }  // namespace
@@ -49,8 +52,9 @@ MessageDecision DecideMessage(const ReceivedMessage& message, const std::vector<
   if (position.kind == ReportKind::kNone || !route.FromTracker()) return Deleted(message);
   const std::string text = position.kind == ReportKind::kLayout ? message.firstLine : OneLine(message.body);
   if (!position.ok) {
-    return {
-        MessageDecision::Action::kUnrecognised, Ru("Координаты не распознаны: ") + WithNote(text, message.note), {}};
+    return {MessageDecision::Action::kUnrecognised,
+            WithArgs(TrCp("MessageDecision", "Координаты не распознаны: %1"), {WithNote(text, message.note)}),
+            {}};
   }
   MessageDecision decision{MessageDecision::Action::kReport, {}, ShowingOf(position, WithNote(text, message.note))};
   decision.report.trackerId = trackers[route.index].id;

@@ -1,6 +1,7 @@
 #include "phone/PassSteps.h"
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 #include "phone/LongMessages.h"
 #include "phone/MessageDecision.h"
 #include "phone/ModemPort.h"
@@ -21,8 +22,10 @@ bool HandleMessage(PollSink& sink, const ReceivedMessage& message, const std::ve
 }
 
 std::string CutAtLimitStatus(int cell) {
-  return Ru("SMS в ячейке ") + std::to_string(cell) +
-         Ru(": ответ телефона длиннее 16 КБ, в журнал SMS.txt записано только его начало. SMS удалено из телефона.");
+  return WithArgs(TrCp("PassSteps",
+                       "SMS в ячейке %1: ответ телефона длиннее 16 КБ, в журнал SMS.txt записано только его начало. "
+                       "SMS удалено из телефона."),
+                  {std::to_string(cell)});
 }
 
 }  // namespace
@@ -34,7 +37,8 @@ bool HandleReadyMessages(PollSink& sink, const PollOptions& options, const std::
   // that goes meanwhile loses none of them.
   bool logged = true;
   for (const JoinedMessage& joined : ready) logged = LogSmsTo(options.smsLogPath, JoinedLogText(joined)) && logged;
-  if (!logged && !sink.ShowStatus(Ru("Не удалось записать в журнал SMS.txt текст сообщения, собранного из частей."))) {
+  if (!logged && !sink.ShowStatus(TrCp(
+                     "PassSteps", "Не удалось записать в журнал SMS.txt текст сообщения, собранного из частей."))) {
     return false;
   }
   for (const JoinedMessage& joined : ready) {
@@ -43,15 +47,17 @@ bool HandleReadyMessages(PollSink& sink, const PollOptions& options, const std::
   return true;
 }
 
-std::string PortLostText() { return Ru("Соединение с портом разорвано."); }
+std::string PortLostText() { return TrCp("PassSteps", "Соединение с портом разорвано."); }
 
 bool EndIfModemLost(const AnswerWatch& watch, const PassControl& control, PollSink& sink, const std::string& before) {
   const AnswerWatch::Verdict verdict = watch.Judge();
   if (verdict == AnswerWatch::Verdict::kAnswers || control.linkEnding) return false;
   std::string text = before.empty() ? std::string() : before + " ";
-  text += verdict == AnswerWatch::Verdict::kGone ? Ru("Устройство телефона отключилось, порт закрыт.")
-                                                 : Ru("Телефон перестал отвечать, порт закрыт.");
-  text += Ru(" Чтобы подключиться снова, проверьте телефон и кабель и поставьте галочку «Подключиться к телефону».");
+  text += verdict == AnswerWatch::Verdict::kGone ? TrCp("PassSteps", "Устройство телефона отключилось, порт закрыт.")
+                                                 : TrCp("PassSteps", "Телефон перестал отвечать, порт закрыт.");
+  text += " ";
+  text += TrCp("PassSteps",
+               "Чтобы подключиться снова, проверьте телефон и кабель и поставьте галочку «Подключиться к телефону».");
   sink.ModemLost(text);
   return true;
 }
@@ -73,7 +79,7 @@ bool HandleMessageCell(ModemPort& port, const PassControl& control, PollSink& si
   const SeenMessages::State before = seen.StateOf(sms);
   if (before == SeenMessages::State::kNew) {
     if (!LogSmsTo(options.smsLogPath, message.logText)) {
-      return sink.ShowStatus(Ru("Не удалось записать SMS в журнал SMS.txt. SMS оставлено в телефоне."));
+      return sink.ShowStatus(TrCp("PassSteps", "Не удалось записать SMS в журнал SMS.txt. SMS оставлено в телефоне."));
     }
     seen.MarkLogged(sms);
   }
@@ -83,15 +89,16 @@ bool HandleMessageCell(ModemPort& port, const PassControl& control, PollSink& si
   if (keepsPart && before != SeenMessages::State::kHandled) {
     kept = options.parts->Keep(PartOf(message));
     if (kept == PartStore::Kept::kNotSaved) {
-      return sink.ShowStatus(Ru("Не удалось сохранить часть длинного SMS в файл ") + kPartStoreFile +
-                             Ru(". SMS оставлено в телефоне."));
+      return sink.ShowStatus(
+          WithArgs(TrCp("PassSteps", "Не удалось сохранить часть длинного SMS в файл %1. SMS оставлено в телефоне."),
+                   {kPartStoreFile}));
     }
   }
   // Logged and still in the phone: the next pass reads it again.
   if (control.closing) return false;
   if (!DeleteSms(port, cell, options.atWaitMs)) {
     if (before != SeenMessages::State::kNew) return true;
-    return sink.ShowStatus(Ru("SMS удалить не удалось. Обработка этой SMS не выполнена."));
+    return sink.ShowStatus(TrCp("PassSteps", "SMS удалить не удалось. Обработка этой SMS не выполнена."));
   }
   if (before == SeenMessages::State::kHandled) return true;
   seen.MarkHandled(sms);

@@ -7,6 +7,7 @@
 
 #include "common/Cp1251.h"
 #include "common/Text.h"
+#include "common/Tr.h"
 #include "phone/ModemPort.h"
 #include "phone/ReplyFraming.h"
 #include "phone/SMSUnit.h"
@@ -27,12 +28,12 @@ bool EnterPin(ModemPort& port, const StatusSink& show, const PinRequest& askPin,
   std::string pin;
   if (!askPin || !askPin(pin)) {
     Forget(pin);
-    show(Ru("PIN-код не введён. Подключение прервано."));
+    show(TrCp("PhoneLink", "PIN-код не введён. Подключение прервано."));
     return false;
   }
   if (!PinIsValid(pin)) {
     Forget(pin);
-    show(Ru("PIN-код — это от 4 до 8 цифр. Подключение прервано."));
+    show(TrCp("PhoneLink", "PIN-код — это от 4 до 8 цифр. Подключение прервано."));
     return false;
   }
   std::string command = PinCommand(pin);
@@ -42,9 +43,9 @@ bool EnterPin(ModemPort& port, const StatusSink& show, const PinRequest& askPin,
   const bool accepted = LastFinalResultLine(reply.text) == "OK";
   Forget(reply.text);
   if (!accepted) {
-    show(
-        Ru("SIM-карта не приняла PIN-код. Подключение прервано. После трёх неверных попыток "
-           "SIM-карта потребует PUK-код."));
+    show(TrCp("PhoneLink",
+              "SIM-карта не приняла PIN-код. Подключение прервано. После трёх неверных попыток "
+              "SIM-карта потребует PUK-код."));
   }
   return accepted;
 }
@@ -55,9 +56,9 @@ bool OpenSim(ModemPort& port, const StatusSink& show, const PinRequest& askPin, 
     case SimLock::kPin:
       return EnterPin(port, show, askPin, wait);
     case SimLock::kPuk:
-      show(
-          Ru("SIM-карта заблокирована и ждёт PUK-код. Подключение прервано: разблокируйте SIM-карту в телефоне "
-             "PUK-кодом оператора."));
+      show(TrCp("PhoneLink",
+                "SIM-карта заблокирована и ждёт PUK-код. Подключение прервано: разблокируйте SIM-карту в телефоне "
+                "PUK-кодом оператора."));
       return false;
     case SimLock::kReady:
     case SimLock::kUnknown:
@@ -77,19 +78,20 @@ bool SetMode(ModemPort& port, const StatusSink& show, const LinkPacing& pacing, 
       return true;
     }
     if (pacing.modes == Modes::kTextOnly) {
-      show(Ru("Невозможно установить текстовый режим SMS."));
+      show(TrCp("PhoneLink", "Невозможно установить текстовый режим SMS."));
       return false;
     }
   }
   if (SetMessageFormat(port, '0', pacing.atWaitMs)) {
     mode = SmsMode::kPdu;
     if (pacing.modes == Modes::kTextOrPdu) {
-      notes.push_back(Ru("Телефон не принял текстовый режим SMS: SMS читаются и отправляются в режиме PDU."));
+      notes.push_back(
+          TrCp("PhoneLink", "Телефон не принял текстовый режим SMS: SMS читаются и отправляются в режиме PDU."));
     }
     return true;
   }
-  show(pacing.modes == Modes::kPduOnly ? Ru("Невозможно установить режим PDU для SMS.")
-                                       : Ru("Невозможно установить текстовый режим SMS."));
+  show(pacing.modes == Modes::kPduOnly ? TrCp("PhoneLink", "Невозможно установить режим PDU для SMS.")
+                                       : TrCp("PhoneLink", "Невозможно установить текстовый режим SMS."));
   return false;
 }
 
@@ -104,18 +106,18 @@ LinkSetup SetUpLink(ModemPort& port, int portNumber, int baud, const StatusSink&
     return setup;
   }
   if (!port.ConfigurePort(baud)) {
-    show(Ru("Невозможно сконфигурировать порт телефона."));
+    show(TrCp("PhoneLink", "Невозможно сконфигурировать порт телефона."));
     return setup;
   }
-  show(Ru("Подключились к порту телефона."));
+  show(TrCp("PhoneLink", "Подключились к порту телефона."));
   if (pacing.settle.count() > 0) std::this_thread::sleep_for(pacing.settle);
   if (!Contains(port.SendReceive("AT\r", pacing.atWaitMs), "OK")) {
-    show(Ru("Отклик от телефона: отсутствует."));
+    show(TrCp("PhoneLink", "Отклик от телефона: отсутствует."));
     return setup;
   }
   // Connected only once the SIM card is open and the phone set up: the PIN
   // dialog may still be to come.
-  show(Ru("Отклик от телефона: успешно."));
+  show(TrCp("PhoneLink", "Отклик от телефона: успешно."));
   if (!OpenSim(port, show, askPin, pacing.atWaitMs)) return setup;
   // What the phone would not take, said after the connect, so the line ends with it.
   std::vector<std::string> notes;
@@ -127,13 +129,13 @@ LinkSetup SetUpLink(ModemPort& port, int portNumber, int baud, const StatusSink&
     // lost, so nothing is said.
     SetFullHeader(port, true, pacing.atWaitMs);
     if (!SetDeliveryReports(port, true, pacing.atWaitMs)) {
-      notes.push_back(Ru("Невозможно сконфигурировать получение отчетов о доставке СМС."));
+      notes.push_back(TrCp("PhoneLink", "Невозможно сконфигурировать получение отчетов о доставке СМС."));
     }
   }
   // The polling timer stays the fallback for a phone that announces nothing.
   if (pacing.askIndications) SetNewMessageIndications(port, pacing.atWaitMs);
   setup.outcome = ConnectOutcome::kConnected;
-  show(Ru("Отклик от телефона: успешно. Подключились."));
+  show(TrCp("PhoneLink", "Отклик от телефона: успешно. Подключились."));
   for (const std::string& note : notes) show(note);
   return setup;
 }
@@ -149,5 +151,5 @@ bool ConnectPhone(ModemPort& port, int portNumber, int baud, const StatusSink& s
 
 void DisconnectPhone(ModemPort& port, const StatusSink& show) {
   port.ClosePort();
-  show(Ru("Отключились от телефона."));
+  show(TrCp("PhoneLink", "Отключились от телефона."));
 }

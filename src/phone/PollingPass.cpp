@@ -1,6 +1,7 @@
 #include "phone/PollingPass.h"
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 #include "common/TrackerNumber.h"
 #include "phone/ModemPort.h"
 #include "phone/PassSteps.h"
@@ -39,7 +40,7 @@ class PollingPass {
     const StorageUse use = SelectStorageUse(watch, settings.storage, options_.atWaitMs);
     const int count = use.total;
     if (count == -1) {
-      const std::string unknown = Ru("Невозможно определить кол-во СМС-ок.");
+      const std::string unknown = TrCp("PollingPass", "Невозможно определить кол-во СМС-ок.");
       if (EndIfModemLost(watch, control_, sink_, unknown) || !sink_.ShowStatus(unknown)) return;
     }
     if (count <= 0) return;
@@ -67,9 +68,11 @@ class PollingPass {
 }  // namespace
 
 std::string UnreadText(int unread, int cells) {
-  return Ru("Непрочитанных СМС в телефоне: ") + std::to_string(unread) + Ru(" (опрос читает ячейки с 1-й по ") +
-         std::to_string(cells) +
-         Ru("-ю). Чтобы прочитать их, увеличьте кол-во просматриваемых ячеек SMS-памяти на вкладке «Настройки».");
+  //: %1 unread messages; the pass reads cells 1 to %2
+  return WithArgs(TrCp("PollingPass",
+                       "Непрочитанных СМС в телефоне: %1 (опрос читает ячейки с 1-й по %2-ю). Чтобы прочитать их, "
+                       "увеличьте кол-во просматриваемых ячеек SMS-памяти на вкладке «Настройки»."),
+                  {std::to_string(unread), std::to_string(cells)});
 }
 
 bool IsTrackerMessage(const std::string& text) { return HasLayoutMark(text); }

@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 
 namespace {
 
@@ -16,19 +17,21 @@ std::string Reason(int error) {
     case ENODEV:
     case ENXIO:
     case ENOTDIR:
-      return Ru("нет такого устройства. Проверьте номер порта на вкладке «Настройки» и что телефон подключён.");
+      return TrCp("PortOpenFailure",
+                  "нет такого устройства. Проверьте номер порта на вкладке «Настройки» и что телефон подключён.");
     case EACCES:
     case EPERM:
-      return Ru(
-          "нет прав на доступ к нему. Добавьте себя в группу dialout и войдите в систему заново "
-          "(вкладка «Помощь», раздел «Права доступа»).");
+      return TrCp("PortOpenFailure",
+                  "нет прав на доступ к нему. Добавьте себя в группу dialout и войдите в систему заново "
+                  "(вкладка «Помощь», раздел «Права доступа»).");
     case EBUSY:
     case EWOULDBLOCK:
-      return Ru("порт занят другой программой (например, ModemManager). Закройте её или запретите ей этот порт.");
+      return TrCp("PortOpenFailure",
+                  "порт занят другой программой (например, ModemManager). Закройте её или запретите ей этот порт.");
     case ENOTTY:
-      return Ru("это не последовательный порт.");
+      return TrCp("PortOpenFailure", "это не последовательный порт.");
     default:
-      return Ru("ошибка системы ") + std::to_string(error) + ".";
+      return WithArgs(TrCp("PortOpenFailure", "ошибка системы %1."), {std::to_string(error)});
   }
 }
 
@@ -48,7 +51,8 @@ std::string ShownDevice(const std::string& path) {
 }
 
 std::string PortOpenFailureText(const PortOpenFailure& failure) {
-  std::string text = Ru("Невозможно открыть порт телефона.");
-  if (failure.device.empty() || failure.error == 0) return text;
-  return text + " " + ShownDevice(failure.device) + ": " + Reason(failure.error);
+  if (failure.device.empty() || failure.error == 0) return TrCp("PortOpenFailure", "Невозможно открыть порт телефона.");
+  //: %1 is the device's path, %2 the reason, which starts in lower case
+  return WithArgs(TrCp("PortOpenFailure", "Невозможно открыть порт телефона. %1: %2"),
+                  {ShownDevice(failure.device), Reason(failure.error)});
 }

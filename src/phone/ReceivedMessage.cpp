@@ -1,9 +1,24 @@
 #include "phone/ReceivedMessage.h"
 
+#include <QtGlobal>
+
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 #include "phone/Ucs2.h"
 
 namespace {
+
+// What could not be read is said twice: in SMS.txt, in Russian, and beside
+// the message on the message line, in the user's language.
+using Say = std::string (*)(const char* utf8);
+std::string Logged(const char* utf8) { return Ru(utf8); }
+std::string Shown(const char* utf8) { return TrCp("ReceivedMessage", utf8); }
+
+// Sets the shown note and returns the logged one.
+std::string Note(ReceivedMessage& m, const char* utf8) {
+  m.note = Shown(utf8);
+  return Logged(utf8);
+}
 
 constexpr int kUdhi = 0x40;
 
@@ -18,12 +33,15 @@ std::string PartLabel(const Concatenation& part) {
 void TakeUserData(ReceivedMessage& m, const UserData& data, const std::string& received) {
   switch (data.fault) {
     case UserData::Fault::kHeaderOverruns:
-      m.note = Ru("заголовок данных SMS длиннее самих данных, текст не прочитан");
-      m.logText = received + "\r\n" + Ru("Не прочитано: ") + m.note + ".";
+      m.logText = received + "\r\n" + Ru("Не прочитано: ") +
+                  Note(m, QT_TRANSLATE_NOOP("ReceivedMessage",
+                                            "заголовок данных SMS длиннее самих данных, текст не прочитан")) +
+                  ".";
       return;
     case UserData::Fault::kUnknownCoding:
-      m.note = Ru("кодировка SMS не поддерживается, текст не прочитан");
-      m.logText = received + "\r\n" + Ru("Не прочитано: ") + m.note + ".";
+      m.logText = received + "\r\n" + Ru("Не прочитано: ") +
+                  Note(m, QT_TRANSLATE_NOOP("ReceivedMessage", "кодировка SMS не поддерживается, текст не прочитан")) +
+                  ".";
       return;
     case UserData::Fault::kNone:
       break;
@@ -31,52 +49,63 @@ void TakeUserData(ReceivedMessage& m, const UserData& data, const std::string& r
   m.body = data.text;
   m.firstLine = FirstLineOf(data.text);
   m.part = data.part;
-  if (data.cut) m.note = Ru("в SMS меньше данных, чем указано в нём самом, текст обрезан");
   m.logText = received + "\r\n" + (data.part ? PartLabel(*data.part) : Ru("Текст: ")) + data.text;
-  if (data.cut) m.logText += "\r\n" + Ru("Обрезано: ") + m.note + ".";
+  if (data.cut) {
+    m.logText +=
+        "\r\n" + Ru("Обрезано: ") +
+        Note(m, QT_TRANSLATE_NOOP("ReceivedMessage", "в SMS меньше данных, чем указано в нём самом, текст обрезан")) +
+        ".";
+  }
 }
 
-std::string PduFaultNote(PduFault fault) {
+std::string PduFaultNote(PduFault fault, Say say) {
   switch (fault) {
     case PduFault::kNotHex:
-      return Ru("PDU не прочитан: в нём не только шестнадцатеричные цифры");
+      return say(QT_TRANSLATE_NOOP("ReceivedMessage", "PDU не прочитан: в нём не только шестнадцатеричные цифры"));
     case PduFault::kTooShort:
-      return Ru("PDU не прочитан: он обрывается посреди поля");
+      return say(QT_TRANSLATE_NOOP("ReceivedMessage", "PDU не прочитан: он обрывается посреди поля"));
     case PduFault::kBadAddress:
-      return Ru("PDU не прочитан: номер в нём длиннее 20 цифр");
+      return say(QT_TRANSLATE_NOOP("ReceivedMessage", "PDU не прочитан: номер в нём длиннее 20 цифр"));
     case PduFault::kNone:
       break;
   }
   return {};
 }
 
-std::string DeliveryReportText(int status) {
+std::string DeliveryReportText(int status, Say say) {
   switch (DeliveryStateOf(status)) {
     case DeliveryState::kDelivered:
-      return Ru("Отчет о доставке СМС - доставлено успешно.");
+      return say(QT_TRANSLATE_NOOP("ReceivedMessage", "Отчет о доставке СМС - доставлено успешно."));
     case DeliveryState::kPending:
-      return Ru("Отчет о доставке СМС - пока не доставлено, сеть ещё пытается.");
+      return say(QT_TRANSLATE_NOOP("ReceivedMessage", "Отчет о доставке СМС - пока не доставлено, сеть ещё пытается."));
     case DeliveryState::kFailed:
       break;
   }
-  return Ru("Отчет о доставке СМС - не доставлено (код ") + std::to_string(status) + ").";
+  return WithArgs(say(QT_TRANSLATE_NOOP("ReceivedMessage", "Отчет о доставке СМС - не доставлено (код %1).")),
+                  {std::to_string(status)});
+}
+
+std::string CutNote(size_t bytes, Say say) {
+  return WithArgs(
+      say(QT_TRANSLATE_NOOP("ReceivedMessage", "ответ телефона длиннее 16 КБ, записано только его начало (%1 байт)")),
+      {std::to_string(bytes)});
 }
 
 void TakePdu(ReceivedMessage& m, const ReadSmsResult& sms) {
   if (!sms.pdu) {
-    m.note = PduFaultNote(sms.pduFault);
-    m.logText = sms.cleaned + "\r\n" + m.note + ".";
+    m.note = PduFaultNote(sms.pduFault, Shown);
+    m.logText = sms.cleaned + "\r\n" + PduFaultNote(sms.pduFault, Logged) + ".";
     return;
   }
   const PduMessage& pdu = *sms.pdu;
   switch (pdu.type) {
     case PduType::kStatusReport:
-      m.deliveryReport = DeliveryReportText(pdu.status);
-      m.logText = sms.cleaned + "\r\n" + m.deliveryReport;
+      m.deliveryReport = DeliveryReportText(pdu.status, Shown);
+      m.logText = sms.cleaned + "\r\n" + DeliveryReportText(pdu.status, Logged);
       return;
     case PduType::kOther:
-      m.note = Ru("PDU неизвестного типа, текст не прочитан");
-      m.logText = sms.cleaned + "\r\n" + Ru("Не прочитано: ") + m.note + ".";
+      m.logText = sms.cleaned + "\r\n" + Ru("Не прочитано: ") +
+                  Note(m, QT_TRANSLATE_NOOP("ReceivedMessage", "PDU неизвестного типа, текст не прочитан")) + ".";
       return;
     case PduType::kDeliver:
     case PduType::kSubmit:
@@ -87,15 +116,13 @@ void TakePdu(ReceivedMessage& m, const ReadSmsResult& sms) {
 
 }  // namespace
 
-std::string CutAtLimitNote(size_t bytes) {
-  return Ru("ответ телефона длиннее 16 КБ, записано только его начало (") + std::to_string(bytes) + Ru(" байт)");
-}
+std::string CutAtLimitNote(size_t bytes) { return CutNote(bytes, Logged); }
 
 ReceivedMessage ReceivedFrom(const ReadSmsResult& sms) {
   ReceivedMessage m{sms.sender, sms.text, sms.body, sms.cleaned, sms.cleaned, sms.timeStamp, {}, {}, {}};
   if (sms.cutAtLimit) {
-    m.note = CutAtLimitNote(sms.cleaned.size());
-    m.logText = sms.cleaned + "\r\n" + Ru("Обрезано: ") + m.note + ".";
+    m.note = CutNote(sms.cleaned.size(), Shown);
+    m.logText = sms.cleaned + "\r\n" + Ru("Обрезано: ") + CutAtLimitNote(sms.cleaned.size()) + ".";
     return m;
   }
   if (sms.pdu || sms.pduFault != PduFault::kNone) {
@@ -108,8 +135,11 @@ ReceivedMessage ReceivedFrom(const ReadSmsResult& sms) {
     // Behind a user-data header the body is the hexadecimal digits of the
     // whole user data, whatever its coding.
     if (!HexToBytes(sms.body, octets)) {
-      m.note = Ru("данные SMS с заголовком пришли не шестнадцатеричными цифрами, текст не прочитан");
-      m.logText = sms.cleaned + "\r\n" + Ru("Не прочитано: ") + m.note + ".";
+      m.logText = sms.cleaned + "\r\n" + Ru("Не прочитано: ") +
+                  Note(m, QT_TRANSLATE_NOOP(
+                              "ReceivedMessage",
+                              "данные SMS с заголовком пришли не шестнадцатеричными цифрами, текст не прочитан")) +
+                  ".";
       return m;
     }
     TakeUserData(m, DecodeUserData(octets, facts.length, sms.coding, true), sms.cleaned);

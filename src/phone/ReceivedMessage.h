@@ -35,5 +35,6 @@ struct ReceivedMessage {
 // never as a guess, with a note that says why.
 ReceivedMessage ReceivedFrom(const ReadSmsResult& sms);
 
-// What SMS.txt and the message line say of a read reply that outgrew the read limit.
+// What SMS.txt says of a read reply that outgrew the read limit (the message
+// line says the same in the user's language).
 std::string CutAtLimitNote(size_t bytes);

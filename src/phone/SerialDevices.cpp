@@ -19,6 +19,7 @@
 #include <set>
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ std::string Underscores(std::string text) {
 std::string Unescaped(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' && std::isxdigit(static_cast<unsigned char>(text[i + 2])) &&
+    if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2])) &&
         std::isxdigit(static_cast<unsigned char>(text[i + 3]))) {
       out.push_back(static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16)));
       i += 3;
@@ -150,14 +152,14 @@ std::string WriteFailure(int err) {
   switch (err) {
     case EACCES:
     case EPERM:
-      return Ru("нет прав на запись в эту папку");
+      return TrCp("SerialDevices", "нет прав на запись в эту папку");
     case EROFS:
-      return Ru("папка только для чтения");
+      return TrCp("SerialDevices", "папка только для чтения");
     case ENOSPC:
     case EDQUOT:
-      return Ru("диск переполнен");
+      return TrCp("SerialDevices", "диск переполнен");
     default:
-      return Ru("ошибка системы ") + std::to_string(err);
+      return WithArgs(TrCp("SerialDevices", "ошибка системы %1"), {std::to_string(err)});
   }
 }
 
@@ -219,23 +221,25 @@ std::string PortDeviceOf(int number, const std::string& folder) {
 }
 
 PortChoice ChoosePortDevice(int number, const std::string& device, const std::string& folder) {
-  if (number < 1 || number > 999) return {false, Ru("Номер COM-порта должен быть от 1 до 999.")};
+  if (number < 1 || number > 999) return {false, TrCp("SerialDevices", "Номер COM-порта должен быть от 1 до 999.")};
   const std::string port = "COM" + std::to_string(number);
   struct stat st;
   if (!IsCharDevice(device, st)) {
-    return {false, Ru("Устройства ") + Local(device) +
-                       Ru(" больше нет: его отключили? Подключите его и выберите снова. Порт ") + port +
-                       Ru(" не изменён.")};
+    return {false, WithArgs(TrCp("SerialDevices",
+                                 "Устройства %1 больше нет: его отключили? Подключите его и выберите снова. "
+                                 "Порт %2 не изменён."),
+                            {Local(device), port})};
   }
   const std::string entry = folder + "/" + port;
   if (lstat(entry.c_str(), &st) == 0) {
     if (!S_ISLNK(st.st_mode)) {
-      return {false, Ru("В рабочей папке уже есть ") + port +
-                         Ru(", и это не ссылка на устройство: Plover его не заменяет. Уберите его сами, "
-                            "чтобы выбрать устройство здесь.")};
+      return {false, WithArgs(TrCp("SerialDevices",
+                                   "В рабочей папке уже есть %1, и это не ссылка на устройство: Plover его не "
+                                   "заменяет. Уберите его сами, чтобы выбрать устройство здесь."),
+                              {port})};
     }
     if (PortDeviceOf(number, folder) == device)
-      return {true, Ru("Порт ") + port + Ru(" уже открывает ") + Local(device) + "."};
+      return {true, WithArgs(TrCp("SerialDevices", "Порт %1 уже открывает %2."), {port, Local(device)})};
   }
   // A link of a name of its own, then renamed over the entry: the entry is
   // always either the old link or the new one.
@@ -253,10 +257,11 @@ PortChoice ChoosePortDevice(int number, const std::string& device, const std::st
     unlink(temporary.c_str());
   }
   if (err != 0) {
-    return {false, Ru("Не удалось записать ссылку ") + Local(entry) + Ru(" в рабочей папке: ") +
-                       WriteFailure(err) + Ru(". Порт ") + port + Ru(" не изменён.")};
+    return {false,
+            WithArgs(TrCp("SerialDevices", "Не удалось записать ссылку %1 в рабочей папке: %2. Порт %3 не изменён."),
+                     {Local(entry), WriteFailure(err), port})};
   }
-  return {true, Ru("Порт ") + port + Ru(" теперь открывает ") + Local(device) + "."};
+  return {true, WithArgs(TrCp("SerialDevices", "Порт %1 теперь открывает %2."), {port, Local(device)})};
 }
 
 SerialDeviceWatcher::SerialDeviceWatcher(SerialDeviceRoots roots, QObject* parent)

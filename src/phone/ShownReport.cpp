@@ -1,6 +1,7 @@
 #include "phone/ShownReport.h"
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 #include "history/HistoryFile.h"
 
 namespace {
@@ -20,6 +21,7 @@ Hemispheres LettersToSet(const TrackerPosition& report) {
 
 }  // namespace
 
+// The history line keeps the note in Russian; the message line says it in the user's language.
 std::string NoFixNote() { return Ru("нет GPS-фикса"); }
 
 ShownReport ShowingOf(const TrackerPosition& report, const std::string& text) {
@@ -34,7 +36,7 @@ ShownReport ShowingOf(const TrackerPosition& report, const std::string& text) {
   shown.status = text;
   if (!report.currentFix) {
     shown.historyExtra += (report.extra.empty() ? "" : ", ") + NoFixNote();
-    shown.status += " (" + NoFixNote() + ")";
+    shown.status += " (" + TrCp("ShownReport", "нет GPS-фикса") + ")";
   }
   return shown;
 }

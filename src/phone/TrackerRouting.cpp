@@ -1,6 +1,7 @@
 #include "phone/TrackerRouting.h"
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 #include "common/TrackerNumber.h"
 
 SenderRoute RouteSender(const std::string& sender, const std::vector<TrackerAddress>& trackers) {
@@ -15,4 +16,6 @@ SenderRoute RouteSender(const std::string& sender, const std::vector<TrackerAddr
 
 std::vector<TrackerAddress> MainTrackerOnly(const std::string& number) { return {{kMainTrackerId, number}}; }
 
-std::string ReportOfRemovedTrackerText(const std::string& messageText) { return Ru("Удалено: ") + messageText; }
+std::string ReportOfRemovedTrackerText(const std::string& messageText) {
+  return WithArgs(TrCp("MessageDecision", "Удалено: %1"), {messageText});
+}

@@ -1,6 +1,7 @@
 #include "phone/TrackerSend.h"
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 #include "common/TrackerNumber.h"
 #include "history/HistoryFile.h"
 #include "phone/SMSUnit.h"
@@ -22,19 +23,19 @@ std::string SentDateTimeText(const QLocale& locale, const QDateTime& when) {
 
 bool MaySendTrackerCommand(const TrackerCommand& command, bool phoneConnected, const StatusSink& show) {
   if (!TrackerNumberEntered(command.number)) {
-    show(Ru("Не введен номер телефона трекера (см. Настройки)"));
+    show(TrCp("TrackerSend", "Не введен номер телефона трекера (см. Настройки)"));
     return false;
   }
   if (command.text.empty()) {
-    show(Ru("Не введен текст СМС."));
+    show(TrCp("TrackerSend", "Не введен текст СМС."));
     return false;
   }
   if (HasRefusedLetter(command.text)) {
-    show(Ru("Допускаются только латинские буквы в тексте СМС."));
+    show(TrCp("TrackerSend", "Допускаются только латинские буквы в тексте СМС."));
     return false;
   }
   if (!phoneConnected) {
-    show(Ru("Не подключен телефон к порту компьютера."));
+    show(TrCp("TrackerSend", "Не подключен телефон к порту компьютера."));
     return false;
   }
   return true;
@@ -46,18 +47,18 @@ bool SendTrackerCommand(ModemPort& port, const TrackerCommand& command, const St
     case SendOutcome::kSent:
       break;
     case SendOutcome::kRefused:
-      show(Ru("Не удалось отправить СМС."));
+      show(TrCp("TrackerSend", "Не удалось отправить СМС."));
       return false;
     case SendOutcome::kNoAnswer:
-      show(Ru("Не удалось отправить СМС: телефон не ответил."));
+      show(TrCp("TrackerSend", "Не удалось отправить СМС: телефон не ответил."));
       return false;
   }
-  show(Ru("СМС успешно отправлено."));
+  show(TrCp("TrackerSend", "СМС успешно отправлено."));
   const std::string when = SentDateTimeText(QLocale::system(), options.clock());
   // The log names the command as the user wrote it, also past the 160
   // characters that went out.
   if (!LogSmsTo(options.smsLogPath, SentCommandLine(command.text, command.number, when))) {
-    show(Ru("СМС успешно отправлено. Не удалось записать его в журнал SMS.txt."));
+    show(TrCp("TrackerSend", "СМС успешно отправлено. Не удалось записать его в журнал SMS.txt."));
   }
   return true;
 }

@@ -8,26 +8,26 @@
 #include "common/AtomicFile.h"
 #include "common/Cp1251.h"
 #include "common/FileIo.h"
+#include "common/Tr.h"
 
 namespace {
 
 std::string Describe(FileErrorKind kind, int code) {
-  // Source files are UTF-8; the program's texts are code page 1251.
   switch (kind) {
     case FileErrorKind::NotFound:
-      return ToCp1251(QString::fromUtf8("Файл не найден"));
+      return TrCp("FileError", "Файл не найден");
     case FileErrorKind::AccessDenied:
-      return ToCp1251(QString::fromUtf8("Доступ запрещён"));
+      return TrCp("FileError", "Доступ запрещён");
     case FileErrorKind::ReadBeyondEnd:
-      return ToCp1251(QString::fromUtf8("Чтение за концом файла"));
+      return TrCp("FileError", "Чтение за концом файла");
     case FileErrorKind::DiskFull:
-      return ToCp1251(QString::fromUtf8("Диск переполнен"));
+      return TrCp("FileError", "Диск переполнен");
     case FileErrorKind::NotAPlainFile:
-      return ToCp1251(QString::fromUtf8("Это не обычный файл (канал или устройство)"));
+      return TrCp("FileError", "Это не обычный файл (канал или устройство)");
     case FileErrorKind::Io:
       break;
   }
-  return ToCp1251(QString::fromUtf8("Ошибка ввода-вывода ")) + std::to_string(code);
+  return WithArgs(TrCp("FileError", "Ошибка ввода-вывода %1"), {std::to_string(code)});
 }
 
 std::string Message(FileErrorKind kind, const std::string& path, int code) {

@@ -11,6 +11,7 @@
 
 #include "common/Cp1251.h"
 #include "common/FileIo.h"
+#include "common/Tr.h"
 #include "common/TrackerAddress.h"
 #include "common/TrackerNumber.h"
 #include "shell/FileError.h"
@@ -26,8 +27,6 @@ bool IsNumberCharacter(char c, bool atStart) {
   return (c >= '0' && c <= '9') || c == ' ' || c == '-' || c == '(' || c == ')' || (c == '+' && atStart);
 }
 
-std::string Quoted(const std::string& cp1251) { return Ru("«") + cp1251 + Ru("»"); }
-
 // One line of the file read into a tracker, or the reason it cannot be.
 struct LineRead {
   Tracker tracker;
@@ -38,13 +37,14 @@ LineRead ReadLine(const QString& line) {
   LineRead out;
   const QStringList fields = line.split(u'\t');
   if (fields.size() != 4 && fields.size() != 5) {
-    out.problem = Ru("нужно 5 полей через табуляцию, а их ") + std::to_string(fields.size());
+    out.problem =
+        WithArgs(TrCp("TrackerList", "нужно 5 полей через табуляцию, а их %1"), {std::to_string(fields.size())});
     return out;
   }
   Tracker& t = out.tracker;
   t.id = fields[0].trimmed().toStdString();
   if (!IsSafeTrackerId(t.id)) {
-    out.problem = Ru("код трекера ") + Quoted(ToCp1251(fields[0])) + Ru(" недопустим");
+    out.problem = WithArgs(TrCp("TrackerList", "код трекера «%1» недопустим"), {ToCp1251(fields[0])});
     return out;
   }
   t.name = fields[1].trimmed();
@@ -54,7 +54,7 @@ LineRead ReadLine(const QString& line) {
   }
   t.number = ToCp1251(fields[2].trimmed());
   if (!ParseColourText(fields[3].trimmed().toStdString(), t.rgb)) {
-    out.problem = Ru("цвет ") + Quoted(ToCp1251(fields[3])) + Ru(" не в виде #rrggbb");
+    out.problem = WithArgs(TrCp("TrackerList", "цвет «%1» не в виде #rrggbb"), {ToCp1251(fields[3])});
     return out;
   }
   if (fields.size() == 5) t.commandFile = fields[4].trimmed();
@@ -76,12 +76,13 @@ std::string LineNumbers(const std::vector<int>& numbers) {
 
 std::string CheckTrackerName(const QString& name) {
   const QString trimmed = name.trimmed();
-  if (trimmed.isEmpty()) return Ru("Введите имя трекера.");
+  if (trimmed.isEmpty()) return TrCp("TrackerList", "Введите имя трекера.");
   if (trimmed.size() > kMaxTrackerNameLength) {
-    return Ru("Имя трекера длиннее ") + std::to_string(kMaxTrackerNameLength) + Ru(" знаков.");
+    return WithArgs(TrCp("TrackerList", "Имя трекера длиннее %1 знаков."), {std::to_string(kMaxTrackerNameLength)});
   }
   for (QChar c : trimmed) {
-    if (c.category() == QChar::Other_Control) return Ru("Имя трекера не может содержать табуляцию или перевод строки.");
+    if (c.category() == QChar::Other_Control)
+      return TrCp("TrackerList", "Имя трекера не может содержать табуляцию или перевод строки.");
   }
   return {};
 }
@@ -90,19 +91,24 @@ std::string CheckTrackerNumber(const std::string& number, bool first) {
   if (first && (number.empty() || number == kDesignTrackerNumber)) return {};
   const int limit = first ? kMaxFirstNumberLength : kMaxNumberLength;
   if (static_cast<int>(number.size()) > limit) {
-    return Ru("Номер ") + Quoted(number) + Ru(" длиннее ") + std::to_string(limit) + Ru(" знаков") +
-           (first ? Ru(": столько вмещает поле «Тел-н трекера:» на вкладке «Настройки».") : Ru("."));
+    return WithArgs(first ? TrCp("TrackerList",
+                                 "Номер «%1» длиннее %2 знаков: столько вмещает поле «Тел-н трекера:» на вкладке "
+                                 "«Настройки».")
+                          : TrCp("TrackerList", "Номер «%1» длиннее %2 знаков."),
+                    {number, std::to_string(limit)});
   }
   for (size_t i = 0; i < number.size(); ++i) {
     if (!IsNumberCharacter(number[i], i == 0)) {
-      return Ru("В номере ") + Quoted(number) + Ru(" допустимы только цифры, «+» в начале, пробелы, скобки и дефисы.");
+      return WithArgs(
+          TrCp("TrackerList", "В номере «%1» допустимы только цифры, «+» в начале, пробелы, скобки и дефисы."),
+          {number});
     }
   }
   if (!TrackerNumberEntered(number)) {
     if (number == kDesignTrackerNumber) {
-      return Ru("Номер 80000000000 означает «номер не введён»: введите номер трекера.");
+      return TrCp("TrackerList", "Номер 80000000000 означает «номер не введён»: введите номер трекера.");
     }
-    return Ru("В номере ") + Quoted(number) + Ru(" нет ни одной цифры.");
+    return WithArgs(TrCp("TrackerList", "В номере «%1» нет ни одной цифры."), {number});
   }
   return {};
 }
@@ -159,8 +165,9 @@ TrackerFileRead ParseTrackerList(const std::string& bytes, const std::string& pa
   std::vector<std::string> problems;
   if (utf8.hasError()) {
     decoded = FromCp1251(std::string(text));
-    problems.push_back(Ru("Список трекеров ") + path +
-                       Ru(" записан не в UTF-8: он прочитан как CP1251 и будет сохранён в UTF-8."));
+    problems.push_back(WithArgs(
+        TrCp("TrackerList", "Список трекеров %1 записан не в UTF-8: он прочитан как CP1251 и будет сохранён в UTF-8."),
+        {path}));
   }
   static const QRegularExpression kLineEnd(QStringLiteral("\r\n|\r|\n"));
   const QStringList lines = decoded.split(kLineEnd);
@@ -196,14 +203,15 @@ TrackerFileRead ParseTrackerList(const std::string& bytes, const std::string& pa
     LineRead read = ReadLine(line);
     const Tracker& t = read.tracker;
     if (read.problem.empty() && ids.contains(QString::fromStdString(t.id))) {
-      read.problem = Ru("код ") + t.id + Ru(" уже встречался");
+      read.problem = WithArgs(TrCp("TrackerList", "код %1 уже встречался"), {t.id});
     }
     if (read.problem.empty() && names.contains(t.name.toCaseFolded())) {
-      read.problem = Ru("имя ") + Quoted(ToCp1251(t.name)) + Ru(" уже встречалось");
+      read.problem = WithArgs(TrCp("TrackerList", "имя «%1» уже встречалось"), {ToCp1251(t.name)});
     }
     if (read.problem.empty()) {
       if (const Tracker* owner = numberOwner(t.number)) {
-        read.problem = Ru("номер ") + Quoted(t.number) + Ru(" уже у трекера ") + Quoted(ToCp1251(owner->name));
+        read.problem =
+            WithArgs(TrCp("TrackerList", "номер «%1» уже у трекера «%2»"), {t.number, ToCp1251(owner->name)});
       }
     }
     if (!read.problem.empty()) {
@@ -217,9 +225,11 @@ TrackerFileRead ParseTrackerList(const std::string& bytes, const std::string& pa
     out.others.push_back(t);
   }
   if (!badLines.empty()) {
-    problems.push_back(Ru("Список трекеров ") + path + Ru(": не прочитаны строки ") + LineNumbers(badLines) +
-                       Ru(" (строка ") + std::to_string(badLines.front()) + ": " + firstReason +
-                       Ru("). Они оставлены в файле как есть; остальные трекеры работают."));
+    //: %1 is the file, %2 the numbers of the lines not read, %3 the first of them and %4 why it was not read
+    problems.push_back(WithArgs(TrCp("TrackerList",
+                                     "Список трекеров %1: не прочитаны строки %2 (строка %3: %4). Они оставлены в "
+                                     "файле как есть; остальные трекеры работают."),
+                                {path, LineNumbers(badLines), std::to_string(badLines.front()), firstReason}));
   }
   for (const std::string& p : problems) out.problem += (out.problem.empty() ? "" : " ") + p;
   return out;
@@ -231,10 +241,11 @@ TrackerFileRead ReadTrackerListFile(const std::string& path, const std::string& 
   out.main.number = firstNumber;
   auto unreadable = [&](int err, const std::string& why) {
     out.unreadable = true;
-    out.problem = Ru("Список трекеров не прочитан: ") +
-                  (why.empty() ? ErrorBoxText(FileError::FromErrno(err, path)) : why) +
-                  Ru(" Работает первый трекер (номер на вкладке «Настройки»); файл оставлен как есть и не "
-                     "будет перезаписан.");
+    //: %1 is why the file was not read, a whole sentence
+    out.problem = WithArgs(TrCp("TrackerList",
+                                "Список трекеров не прочитан: %1 Работает первый трекер (номер на вкладке "
+                                "«Настройки»); файл оставлен как есть и не будет перезаписан."),
+                           {why.empty() ? ErrorBoxText(FileError::FromErrno(err, path)) : why});
     return out;
   };
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -259,7 +270,7 @@ TrackerFileRead ReadTrackerListFile(const std::string& path, const std::string& 
   CloseFile(fd);
   if (err) return unreadable(err, {});
   if (bytes.size() > kMaxTrackerListBytes) {
-    return unreadable(0, Ru("файл ") + path + Ru(" больше 1 МБ, это не список трекеров."));
+    return unreadable(0, WithArgs(TrCp("TrackerList", "файл %1 больше 1 МБ, это не список трекеров."), {path}));
   }
   return ParseTrackerList(bytes, path, firstNumber);
 }

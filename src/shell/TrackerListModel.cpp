@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "common/Cp1251.h"
+#include "common/Tr.h"
 #include "common/TrackerNumber.h"
 #include "shell/FileError.h"
 
 namespace {
 
-std::string Quoted(const QString& text) { return Ru("«") + ToCp1251(text) + Ru("»"); }
+std::string Name(const QString& text) { return ToCp1251(text); }
 
 }  // namespace
 
@@ -31,13 +32,16 @@ std::string TrackerListModel::Load(const std::string& path, const std::string& f
 
 std::string TrackerListModel::Save(const std::string& path) const {
   if (fileUnreadable_) {
-    return Ru("Список трекеров не сохранён: файл ") + path +
-           Ru(" не удалось прочитать при запуске, и он оставлен как есть.");
+    return WithArgs(
+        TrCp("TrackerListModel",
+             "Список трекеров не сохранён: файл %1 не удалось прочитать при запуске, и он оставлен как есть."),
+        {path});
   }
   try {
     ReplaceFile(path, EncodeTrackerList(trackers_[0], {trackers_.begin() + 1, trackers_.end()}, keptLines_));
   } catch (const FileError& error) {
-    return Ru("Список трекеров не сохранён. ") + ErrorBoxText(error);
+    //: %1 is the file's error, a whole sentence
+    return WithArgs(TrCp("TrackerListModel", "Список трекеров не сохранён. %1"), {ErrorBoxText(error)});
   }
   return {};
 }
@@ -91,7 +95,7 @@ std::vector<TrackerAddress> TrackerListModel::Addresses() const {
 }
 
 std::string TrackerListModel::CheckRow(int row) const {
-  if (row < 0 || row >= rowCount()) return Ru("Такого трекера в списке нет.");
+  if (row < 0 || row >= rowCount()) return TrCp("TrackerListModel", "Такого трекера в списке нет.");
   return {};
 }
 
@@ -101,8 +105,10 @@ std::string TrackerListModel::NumberTaken(const std::string& number, int skip) c
     const Tracker& t = trackers_[i];
     if (static_cast<int>(i) == skip || !TrackerNumberEntered(t.number)) continue;
     if (SameTrackerNumber(number, t.number)) {
-      return Ru("Номер ") + Ru("«") + number + Ru("» уже у трекера ") + Quoted(t.name) +
-             Ru(" (номера сравниваются по последним 10 цифрам: +7…, 8… и номер без кода — один номер).");
+      return WithArgs(TrCp("TrackerListModel",
+                           "Номер «%1» уже у трекера «%2» (номера сравниваются по последним 10 цифрам: +7…, 8… и "
+                           "номер без кода — один номер)."),
+                      {number, Name(t.name)});
     }
   }
   return {};
@@ -112,7 +118,7 @@ std::string TrackerListModel::NameTaken(const QString& name, int skip) const {
   const QString folded = name.trimmed().toCaseFolded();
   for (size_t i = 0; i < trackers_.size(); ++i) {
     if (static_cast<int>(i) != skip && trackers_[i].name.toCaseFolded() == folded) {
-      return Ru("Трекер с именем ") + Quoted(trackers_[i].name) + Ru(" уже есть в списке.");
+      return WithArgs(TrCp("TrackerListModel", "Трекер с именем «%1» уже есть в списке."), {Name(trackers_[i].name)});
     }
   }
   return {};
@@ -190,7 +196,7 @@ std::string TrackerListModel::SetCommandFile(int row, const QString& file) {
   if (std::string refusal = CheckRow(row); !refusal.empty()) return refusal;
   for (QChar c : file) {
     if (c.category() == QChar::Other_Control) {
-      return Ru("В имени файла команд не может быть табуляции или перевода строки.");
+      return TrCp("TrackerListModel", "В имени файла команд не может быть табуляции или перевода строки.");
     }
   }
   trackers_[static_cast<size_t>(row)].commandFile = file;
@@ -201,7 +207,8 @@ std::string TrackerListModel::SetCommandFile(int row, const QString& file) {
 std::string TrackerListModel::Remove(int row) {
   if (std::string refusal = CheckRow(row); !refusal.empty()) return refusal;
   if (row == 0) {
-    return Ru("Первый трекер удалить нельзя: его номер — в поле «Тел-н трекера:» на вкладке «Настройки».");
+    return TrCp("TrackerListModel",
+                "Первый трекер удалить нельзя: его номер — в поле «Тел-н трекера:» на вкладке «Настройки».");
   }
   beginRemoveRows({}, row, row);
   trackers_.erase(trackers_.begin() + row);
@@ -214,7 +221,8 @@ std::string TrackerListModel::Move(int from, int to) {
     if (!refusal.empty()) return refusal;
   }
   if (from == 0 || to == 0) {
-    return Ru("Первый трекер всегда стоит первым: его номер — в поле «Тел-н трекера:» на вкладке «Настройки».");
+    return TrCp("TrackerListModel",
+                "Первый трекер всегда стоит первым: его номер — в поле «Тел-н трекера:» на вкладке «Настройки».");
   }
   if (from == to) return {};
   // Qt names the row before which the moved row lands.
@@ -232,8 +240,10 @@ std::string TrackerListModel::TakeFirstNumber(const std::string& number) {
   if (!TrackerNumberEntered(number)) return {};
   for (size_t i = 1; i < trackers_.size(); ++i) {
     if (SameTrackerNumber(number, trackers_[i].number)) {
-      return Ru("Номер первого трекера совпадает с номером трекера ") + Quoted(trackers_[i].name) +
-             Ru(": пока это так, отчёты с этого номера считаются отчётами первого трекера.");
+      return WithArgs(TrCp("TrackerListModel",
+                           "Номер первого трекера совпадает с номером трекера «%1»: пока это так, отчёты с этого "
+                           "номера считаются отчётами первого трекера."),
+                      {Name(trackers_[i].name)});
     }
   }
   return {};

@@ -2,6 +2,7 @@
 
 #include "common/Cp1251.h"
 #include "common/Text.h"
+#include "common/Tr.h"
 
 TEST(Text, PosCountsFromOne) {
   EXPECT_EQ(Pos("b", "abc"), 2u);
@@ -36,4 +37,24 @@ TEST(Text, AContinuedSentenceStartsInLowerCase) {
       {"«Кавычки»", "«Кавычки»"},
   };
   for (const auto& c : cases) EXPECT_EQ(ContinuedSentence(Ru(c.text)), Ru(c.continued)) << c.text;
+}
+
+TEST(Text, WithArgsFillsEachPlaceOnce) {
+  struct Case {
+    const char* sentence;
+    std::vector<std::string> pieces;
+    const char* filled;
+  } const cases[] = {
+      {"Port %1 now opens %2.", {"COM4", "/dev/ttyUSB0"}, "Port COM4 now opens /dev/ttyUSB0."},
+      // A translation may move the places.
+      {"%2 opens for %1", {"COM4", "/dev/ttyUSB0"}, "/dev/ttyUSB0 opens for COM4"},
+      {"%1, %1", {"x"}, "x, x"},
+      // A piece is never read again: a file or an SMS may hold "%2".
+      {"File %1: %2", {"100%2.txt", "gone"}, "File 100%2.txt: gone"},
+      // A place without a piece, and a percent sign before anything else, stay as written.
+      {"%1 of %3", {"a", "b"}, "a of %3"},
+      {"100% done, %", {}, "100% done, %"},
+      {"%0 %10", {"a"}, "%0 a0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithArgs(c.sentence, c.pieces), c.filled) << c.sentence;
 }
