@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/Cp1251.h"
@@ -240,17 +242,23 @@ TEST_F(BigMapWindowTest, ATileThatArrivesRepaintsItsOwnSquareAlone) {
   UseTestClock();
   ASSERT_TRUE(Settle());
   // The tile that failed comes a minute later, once the view moves; everything
-  // else is in and painted before it arrives.
-  ScriptedReply slow;
-  slow.body = Encoded(Solid(Qt::blue), "PNG");
-  slow.delay = 300ms;
-  server.Script(late, slow);
+  // else is in and painted before it arrives: the server holds its answer
+  // until the paints are being watched, however slowly the view moved.
+  const auto release = std::make_shared<std::atomic<bool>>(false);
+  const std::string blue = Encoded(Solid(Qt::blue), "PNG");
+  server.Respond(late, [release, blue](const RecordedRequest&) {
+    for (int i = 0; i < 1000 && !release->load(); ++i) std::this_thread::sleep_for(10ms);
+    ScriptedReply reply;
+    reply.body = blue;
+    return reply;
+  });
   now = now.addSecs(BigMapView::kRetryAfter.count() + 1);
   QTest::keyClick(&View(), Qt::Key_Right);
   QTest::keyClick(&View(), Qt::Key_Left);
   View().repaint();
   PaintWatch watch;
   View().installEventFilter(&watch);
+  release->store(true);
   const double left = std::llround(View().CentrePixel().x() - View().width() / 2.0);
   const double top = std::llround(View().CentrePixel().y() - View().height() / 2.0);
   const QRect square(static_cast<int>((p.TileX + 1) * 256.0 - left), static_cast<int>(p.TileY * 256.0 - top), 256, 256);
