@@ -15,4 +15,7 @@ export QT_QPA_PLATFORM=offscreen
 # read) made long before the window ran it.
 export TSAN_OPTIONS="suppressions=$PWD/tests/support/tsan.supp:halt_on_error=1:second_deadlock_stack=1:print_suppressions=0:history_size=7"
 cd build-tsan
-ctest -j2 -L threaded --output-on-failure --timeout 600
+# Four at a time: these tests mostly wait for modems, servers and timers. On
+# two processors four at a time took 142 s instead of 268 s, the processors
+# still less than half busy.
+ctest -j4 -L threaded --output-on-failure --timeout 600
