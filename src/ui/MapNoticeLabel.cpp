@@ -49,8 +49,8 @@ void MapNoticeLabel::mouseReleaseEvent(QMouseEvent* event) {
 
 void MapNoticeLabel::Place() {
   // A short note takes only its own width; a long one wraps.
-  const int natural = fontMetrics().horizontalAdvance(text()) + contentsMargins().left() +
-                      contentsMargins().right() + 2 * margin() + 12;
+  const int natural = fontMetrics().horizontalAdvance(text()) + contentsMargins().left() + contentsMargins().right() +
+                      2 * margin() + 12;
   const int width = std::max(1, std::min({natural, kMostWidth, box_->viewport()->width() - 2 * kMargin}));
   resize(width, heightForWidth(width));
   move(kMargin, kMargin);

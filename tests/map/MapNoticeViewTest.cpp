@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "MbtilesWriter.h"
 #include "app/Journal.h"
 #include "map/MapViewHarness.h"
 #include "support/ComputerTimeZone.h"
@@ -128,7 +129,23 @@ TEST_F(MapNoticeTest, AMendedSourceTakesBackItsComplaintAndTheNextFailureHasTheL
   ServeTiles({.status = 404, .body = "none"});
   SetPosition("10.000000", "20.000000");
   BuildAndWait();
-  EXPECT_NE(Message().find(Ru("сервер ответил ошибкой HTTP 404")), std::string::npos) << FromCp1251(Message()).toStdString() << " / " << FromCp1251(NoticeText()).toStdString();
+  EXPECT_NE(Message().find(Ru("сервер ответил ошибкой HTTP 404")), std::string::npos)
+      << FromCp1251(Message()).toStdString() << " / " << FromCp1251(NoticeText()).toStdString();
+  EXPECT_EQ(NoticeText(), Message());
+}
+
+TEST_F(MapNoticeTest, AnMbtilesFileWithoutThePlaceSaysSo) {
+  Start(Settings(/*useCache=*/false));
+  MbtilesContent content;
+  content.tiles.push_back({1, 0, 0, Encoded(Solid(kTileColour), "PNG")});  // the world, nothing nearer
+  std::string why;
+  ASSERT_TRUE(WriteMbtiles(work->path() + "/region.mbtiles", content, why)) << why;
+  FillSourceBox(form().settingsTab->ComboBox2, {Ru("Без сети|region.mbtiles")});
+  form().settingsTab->ComboBox2->setCurrentIndex(0);
+  BuildAndWait();
+  EXPECT_EQ(
+      NoticeText(),
+      Ru("Карта: нет снимков в 9 из 9 клеток — источник «Без сети»: в файле нет снимков этого места (масштаб 18)."));
   EXPECT_EQ(NoticeText(), Message());
 }
 

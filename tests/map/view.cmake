@@ -23,7 +23,7 @@ add_executable(map_view_tests
 )
 target_include_directories(map_view_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(map_view_tests PRIVATE plover_window_fixture plover_recording_server plover_tile_pictures
-  plover_tile_art plover_ui plover_test_support plover_gui_test_main SQLite::SQLite3)
+  plover_tile_art plover_ui plover_test_support plover_gui_test_main plover_mbtiles_writer SQLite::SQLite3)
 # The large window's screenshots land beside the test.
 target_compile_definitions(map_view_tests PRIVATE PLOVER_SCREENSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
 gtest_discover_tests(map_view_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
