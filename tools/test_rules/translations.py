@@ -265,14 +265,14 @@ def check_unfinished(build_dir, lupdate, cmake, generate_project):
                 faults.append(f'{target}: the lupdate project could not be made: {run.stderr.strip()}')
                 continue
             with open(generated, encoding='utf-8') as f:
-                spec = json.load(f)
+                description = json.load(f)
             try:
-                options = lupdate_options(spec['projectFile'], target)
+                options = lupdate_options(description['projectFile'], target)
             except ValueError as error:
                 faults.append(f'{target}: {error}')
                 continue
             copies = {}
-            for ts in spec['translations']:
+            for ts in description['translations']:
                 if not os.path.isfile(ts):
                     print(f'{target}: {ts} does not exist, skipped')
                     continue
@@ -281,9 +281,9 @@ def check_unfinished(build_dir, lupdate, cmake, generate_project):
                 copies[copy] = ts
             if not copies:
                 continue
-            spec['translations'] = list(copies)
+            description['translations'] = list(copies)
             with open(generated, 'w', encoding='utf-8') as f:
-                json.dump(spec, f)
+                json.dump(description, f)
             run = subprocess.run([lupdate, '-project', generated] + options, capture_output=True, text=True)
             if run.returncode != 0:
                 faults.append(f'{target}: lupdate failed ({run.returncode}): {run.stderr.strip()}')
