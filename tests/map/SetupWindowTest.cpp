@@ -30,6 +30,7 @@
 #include "ui/SourceEditDialog.h"
 #include "ui/SourceListDialog.h"
 #include "ui/StatusBar.h"
+#include "support/GuiWait.h"
 
 namespace {
 
@@ -39,23 +40,6 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const QColor kTemplateColour(40, 170, 90);
 constexpr char kCentrePath[] = "/17/103503/43131.png";
-
-template <typename W>
-W* Child(QWidget& parent, const char* name) {
-  W* w = parent.findChild<W*>(QString::fromLatin1(name));
-  EXPECT_NE(w, nullptr) << name;
-  return w;
-}
-
-// Serves the GUI thread until done() holds; false after the limit.
-bool Until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 class SetupWindow : public MapViewTest {
  protected:

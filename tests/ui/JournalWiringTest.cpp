@@ -15,6 +15,7 @@
 
 #include "app/Journal.h"
 #include "common/Cp1251.h"
+#include "support/GuiWait.h"
 #include "support/TempWorkDir.h"
 #include "support/WindowFixture.h"
 #include "ui/Form1.h"
@@ -27,15 +28,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-bool Until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 bool Holds(const Journal& journal, JournalSource source, const QString& part) {
   for (const JournalEntry& e : journal.Entries()) {

@@ -10,19 +10,13 @@
 #include <QSpinBox>
 
 #include "common/AppConfig.h"
+#include "support/GuiWait.h"
 #include "support/TempWorkDir.h"
 #include "ui/OptionsDialog.h"
 
 namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-template <typename W>
-W* Child(QWidget& parent, const char* name) {
-  W* w = parent.findChild<W*>(QString::fromLatin1(name));
-  EXPECT_NE(w, nullptr) << name;
-  return w;
-}
 
 TEST(OptionsDialogTest, OkWritesTheOptionsAndKeepsTheRestOfTheFile) {
   TempWorkDir dir;

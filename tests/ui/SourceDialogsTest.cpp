@@ -24,6 +24,7 @@
 #include "map/HttpClient.h"
 #include "map/RecordingServer.h"
 #include "map/SourcePictures.h"
+#include "support/GuiWait.h"
 #include "support/TempWorkDir.h"
 #include "ui/SourceEditDialog.h"
 #include "ui/SourceListDialog.h"
@@ -37,23 +38,6 @@ std::string R(const char* utf8) { return Ru(utf8); }
 
 constexpr char kCentrePath[] = "/17/103503/43131.png";
 const QRgb kColour = qRgb(40, 170, 90);
-
-template <typename W>
-W* Child(QWidget& parent, const char* name) {
-  W* w = parent.findChild<W*>(QString::fromLatin1(name));
-  EXPECT_NE(w, nullptr) << name;
-  return w;
-}
-
-// Serves the GUI thread until done() holds; false after the limit.
-bool Until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 struct Fields {
   int kind = 0;  // 0 template, 1 MBTiles file, 2 prefix in the original form

@@ -18,6 +18,7 @@
 
 #include "app/Journal.h"
 #include "common/Cp1251.h"
+#include "support/GuiWait.h"
 #include "support/TempWorkDir.h"
 #include "ui/DesktopOpen.h"
 #include "ui/HelpWindow.h"
@@ -27,15 +28,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-bool Until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 TEST(JournalWindow, ShowsEveryTextWholeNewestFirstAndNarrowsBySource) {
   Journal journal;

@@ -42,6 +42,7 @@
 #include "MosquittoBroker.h"
 #include "forward/Outbox.h"
 #include "forward/OutboxStore.h"
+#include "LoadAverage.h"
 
 extern char** environ;
 
@@ -55,13 +56,6 @@ void Check(bool ok, const char* what) {
   if (ok) return;
   std::fprintf(stderr, "plover-bench-forward: %s\n", what);
   std::exit(1);
-}
-
-std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
 }
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }

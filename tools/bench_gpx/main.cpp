@@ -29,17 +29,11 @@
 #include "history/GpxTrack.h"
 #include "history/HistoryFile.h"
 #include "history/TrackLog.h"
+#include "LoadAverage.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
 
 long MaxRssKb() {
   rusage usage{};

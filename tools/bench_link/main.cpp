@@ -50,6 +50,7 @@
 #include "ui/SettingsTab.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusBar.h"
+#include "LoadAverage.h"
 
 namespace {
 
@@ -91,13 +92,6 @@ void Require(bool ok, const char* what) {
   if (ok) return;
   std::fprintf(stderr, "plover-bench-link: %s\n", what);
   std::exit(1);
-}
-
-std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
 }
 
 // The working folder: the shipped data, settings for COM4 with the tracker's

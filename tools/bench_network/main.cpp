@@ -45,6 +45,7 @@
 #include "ui/SettingsTab.h"
 #include "ui/SourceBox.h"
 #include "ui/StatusBar.h"
+#include "LoadAverage.h"
 
 namespace {
 
@@ -58,13 +59,6 @@ constexpr char kLongitude[] = "104.281969";
 constexpr int kVersion = 24;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
 
 // The server: every request waits out the delay, then gets the tile.
 class DelayServer {

@@ -25,17 +25,11 @@
 #include "history/TrackLog.h"
 #include "history/TrackerTracks.h"
 #include "shell/TrackerListModel.h"
+#include "LoadAverage.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());

@@ -54,6 +54,7 @@
 #include "ui/SourceEditDialog.h"
 #include "ui/SourceListDialog.h"
 #include "ui/StatusBar.h"
+#include "LoadAverage.h"
 
 namespace {
 
@@ -66,13 +67,6 @@ constexpr char kModemName[] = "usb-Plover_Demo_Modem_0001-if00-port0";
 [[noreturn]] void Fail(const std::string& why) {
   std::fprintf(stderr, "plover-bench-setup: %s\n", why.c_str());
   std::exit(1);
-}
-
-std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
 }
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }

@@ -34,6 +34,7 @@
 #include "common/FileIo.h"
 #include "history/GpxTrack.h"
 #include "history/TrackLog.h"
+#include "LoadAverage.h"
 
 namespace {
 
@@ -46,13 +47,6 @@ void Require(bool ok, const char* what) {
   if (ok) return;
   std::fprintf(stderr, "plover-bench-tracklog: %s\n", what);
   std::exit(1);
-}
-
-std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
 }
 
 long long BytesWritten() {
